@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Renders quorvel.svg into the PNG sizes that the window, the desktop entry and the Windows
+# icon use, and packs them into quorvel.ico. Needs librsvg2-bin and imagemagick; the results
+# are kept in the repository, so a build does not run this.
+set -euo pipefail
+cd "$(dirname "$0")"
+sizes=(128 64 48 32 24 16)
+for size in "${sizes[@]}"; do
+    rsvg-convert --width "$size" --height "$size" --format png quorvel.svg \
+        --output "icons/quorvel-$size.png"
+done
+pngs=()
+for size in "${sizes[@]}"; do pngs+=("icons/quorvel-$size.png"); done
+# Every image keeps 32 bits per pixel with its alpha channel.
+convert "${pngs[@]}" -define icon:format=png32 quorvel.ico
