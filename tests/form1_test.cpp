@@ -1,0 +1,289 @@
+#include "convert/entities.h"
+#include "convert/exceptions.h"
+#include "ui/application.h"
+#include "ui/form1.h"
+#include "ui/guarded.h"
+#include "ui/splitter.h"
+#include "ui/text_io.h"
+#include "window_test_support.h"
+
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QWindow>
+#include <QtTest>
+
+#include <memory>
+#include <string>
+
+using namespace std::string_literals;
+
+namespace {
+
+QMargins FrameOf(const QWidget *window) {
+    return window->windowHandle()->frameMargins();
+}
+
+} // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InitializeApplication(); }
+
+    void init() {
+        form = std::make_unique<TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void cleanup() { form.reset(); }
+
+    void opensWithModeChoiceOnly() {
+        QCOMPARE(Form1, form.get());
+        QCOMPARE(form->windowTitle(), QStringLiteral("Quorvel"));
+        QVERIFY(form->GroupBox1->isVisible());
+        QCOMPARE(form->GroupBox1->title(), QStringLiteral("Выберите вариант начала работы: "));
+        QVERIFY(form->Splitter1->isVisible());
+        QVERIFY(form->Out_Memo->isVisible());
+        QVERIFY(form->Out_Memo->isReadOnly());
+        QCOMPARE(ReadText(form->Out_Memo), u""s);
+        QVERIFY(form->In_Memo->isHidden());
+        QVERIFY(form->Type_Edit->isHidden());
+        QVERIFY(form->Type_Edit->isReadOnly());
+        QVERIFY(!form->DecodeMode);
+        QVERIFY(!form->PlaceholderCleared);
+        QCOMPARE(form->palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(form->Out_Memo->palette().color(QPalette::Base),
+                 QGuiApplication::palette().color(QPalette::Button));
+    }
+
+    void radioButtonsCarryCaptionsAndTheOnlyHints() {
+        const QList<std::tuple<QRadioButton *, QString, QString>> buttons = {
+            {form->RadioButton1, "Copy -> Paste", "Вставьте текст и получите HTML-код"},
+            {form->RadioButton2, "Typing",
+             "Печать на греческом для компьютеров, не поддерживающих язык"},
+            {form->RadioButton3, "HTML -> Greek",
+             "Переводит кракозябры типа: &#919; &#950;&#969;&#942; в нормальный текст "},
+        };
+        for (const auto &[button, caption, hint] : buttons) {
+            QCOMPARE(button->text(), caption);
+            QCOMPARE(button->toolTip(), hint);
+            QVERIFY(!button->isChecked());
+        }
+        for (const QWidget *widget : form->findChildren<QWidget *>())
+            if (qobject_cast<const QRadioButton *>(widget) == nullptr)
+                QVERIFY2(widget->toolTip().isEmpty(), qPrintable(widget->objectName()));
+    }
+
+    void fontDrawsEveryGreekLetter() {
+        QCOMPARE(form->font().families().value(0), QStringLiteral("Tahoma"));
+        QCOMPARE(form->font().pixelSize(), 11);
+        const QFontMetrics metrics(form->Out_Memo->font());
+        for (const char16_t letter : GreekLetters)
+            QVERIFY2(metrics.inFont(QChar(letter)), qPrintable(QString(QChar(letter))));
+    }
+
+    void layoutAtDesignedClientSize_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("Splitter1") << "Splitter1" << QRect(3, 115, 398, 2);
+        QTest::newRow("In_Memo") << "In_Memo" << QRect(3, 3, 398, 106);
+        QTest::newRow("Out_Memo") << "Out_Memo" << QRect(3, 123, 398, 89);
+        QTest::newRow("GroupBox1") << "GroupBox1" << QRect(8, 10, 386, 55);
+        QTest::newRow("RadioButton1") << "RadioButton1" << QRect(10, 15, 97, 17);
+        QTest::newRow("RadioButton2") << "RadioButton2" << QRect(130, 15, 71, 17);
+        QTest::newRow("RadioButton3") << "RadioButton3" << QRect(240, 15, 105, 17);
+        QTest::newRow("Type_Edit") << "Type_Edit" << QRect(8, 71, 372, 21);
+    }
+    void layoutAtDesignedClientSize() {
+        QFETCH(QString, control);
+        QFETCH(QRect, geometry);
+        // Without a window frame the outer minimum is larger than the designed client area.
+        form->setMinimumSize(0, 0);
+        form->resize(404, 215);
+        QCOMPARE(form->findChild<QWidget *>(control)->geometry(), geometry);
+    }
+
+    void resizingStretchesWidthsAndGivesHeightToInMemo() {
+        form->resize(600, 400);
+        QCOMPARE(form->Out_Memo->geometry(), QRect(3, 400 - 3 - 89, 594, 89));
+        QCOMPARE(form->Splitter1->geometry(), QRect(3, 400 - 3 - 89 - 3 - 3 - 2, 594, 2));
+        QCOMPARE(form->In_Memo->geometry(), QRect(3, 3, 594, 400 - 89 - 2 - 18));
+        QCOMPARE(form->GroupBox1->geometry(), QRect(8, 10, 600 - 18, 55));
+        QCOMPARE(form->Type_Edit->geometry(), QRect(8, 71, 600 - 32, 21));
+        QCOMPARE(form->RadioButton3->geometry(), QRect(240, 15, 105, 17));
+    }
+
+    void outerSizeNeverBelowMinimum() {
+        QCOMPARE(form->minimumSize().grownBy(FrameOf(form.get())), QSize(420, 250));
+        form->resize(100, 100);
+        QCOMPARE(form->frameGeometry().size(), QSize(420, 250));
+    }
+
+    void opensCentredOnWholeDesktop() {
+        const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+        const QPoint offset = form->frameGeometry().center() - desktop.center();
+        QVERIFY2(offset.manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("off by %1,%2").arg(offset.x()).arg(offset.y())));
+    }
+
+    void splitterResizesOutMemoOnReleaseWithinLimits() {
+        QTest::mouseClick(form->RadioButton1, Qt::LeftButton);
+        const int clientHeight = form->height();
+        Splitter *splitter = form->Splitter1;
+        const auto drag = [splitter](int dy) {
+            QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(20, 1));
+            QTest::mouseMove(splitter, QPoint(20, 1 + dy));
+            const int heightWhileDragging = Form1->Out_Memo->height();
+            QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(20, 1 + dy));
+            return heightWhileDragging;
+        };
+        QCOMPARE(drag(-30), 89);
+        QCOMPARE(form->Out_Memo->height(), 119);
+        QCOMPARE(form->Splitter1->y(), form->Out_Memo->y() - 3 - 3 - 2);
+        drag(-1000);
+        QCOMPARE(form->Out_Memo->height(), clientHeight - 52);
+        drag(1000);
+        QCOMPARE(form->Out_Memo->height(), 50);
+        form->resize(form->width() + 50, clientHeight + 80);
+        QCOMPARE(form->Out_Memo->height(), 50);
+    }
+
+    void copyPasteShowsEmptyInputOnly() {
+        QTest::mouseClick(form->RadioButton1, Qt::LeftButton);
+        QVERIFY(form->RadioButton1->isChecked());
+        QVERIFY(form->GroupBox1->isHidden());
+        QVERIFY(form->In_Memo->isVisible());
+        QVERIFY(form->In_Memo->hasFocus());
+        QVERIFY(form->Type_Edit->isHidden());
+        QCOMPARE(ReadText(form->In_Memo), u""s);
+        QCOMPARE(ReadText(form->Out_Memo), u""s);
+        QVERIFY(!form->DecodeMode);
+        QVERIFY(!form->PlaceholderCleared);
+        // Nothing offers another mode for the rest of the run.
+        QVERIFY(!form->RadioButton2->isVisible());
+        QVERIFY(!form->RadioButton3->isVisible());
+    }
+
+    void typingConvertsAtOnce_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("greek words") << ToQString(u"Η ζωή") << "&#919; &#950;&#969;&#942;";
+        QTest::newRow("no greek") << "plain <b>text</b> & 42"
+                                  << "plain <b>text</b> & 42";
+        QTest::newRow("mixed with accents") << ToQString(u"Ώρα 5!") << "&#911;&#961;&#945; 5!";
+        QTest::newRow("astral kept") << ToQString(u"\U0001F600ω") << ToQString(u"\U0001F600&#969;");
+    }
+    void typingConvertsAtOnce() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QTest::mouseClick(form->RadioButton1, Qt::LeftButton);
+        TypeText(form->In_Memo, typed);
+        QCOMPARE(ToQString(ReadText(form->In_Memo)), typed);
+        QCOMPARE(ToQString(ReadText(form->Out_Memo)), shown);
+    }
+
+    void pasteOverSelectionIsOneChange() {
+        QTest::mouseClick(form->RadioButton1, Qt::LeftButton);
+        TypeText(form->In_Memo, QStringLiteral("old"));
+        QGuiApplication::clipboard()->setText(ToQString(u"Η ζωή\nabc\u00A0ω"));
+        QTest::keySequence(form->In_Memo, QKeySequence::SelectAll);
+        QSignalSpy changes(form->In_Memo, &QPlainTextEdit::textChanged);
+        QTest::keySequence(form->In_Memo, QKeySequence::Paste);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(ReadText(form->Out_Memo), u"&#919; &#950;&#969;&#942;\nabc\u00A0&#969;"s);
+    }
+
+    // The first left click empties both boxes only while In_Memo holds what the mode put
+    // there; text the user typed before clicking is kept.
+    void firstClick_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("erased");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("untouched box") << "" << 0 << ""
+                                       << "";
+        QTest::newRow("typed then erased: stale output goes") << ToQString(u"α") << 1 << ""
+                                                              << "";
+        QTest::newRow("user text kept")
+            << ToQString(u"αβ") << 0 << ToQString(u"αβ") << "&#945;&#946;";
+    }
+    void firstClick() {
+        QFETCH(QString, typed);
+        QFETCH(int, erased);
+        QFETCH(QString, input);
+        QFETCH(QString, output);
+        QTest::mouseClick(form->RadioButton1, Qt::LeftButton);
+        TypeText(form->In_Memo, typed);
+        for (int i = 0; i < erased; ++i)
+            QTest::keyClick(form->In_Memo, Qt::Key_Backspace);
+        ClickInto(form->In_Memo);
+        QCOMPARE(ToQString(ReadText(form->In_Memo)), input);
+        QCOMPARE(ToQString(ReadText(form->Out_Memo)), output);
+        QVERIFY(form->PlaceholderCleared);
+
+        TypeText(form->In_Memo, QStringLiteral("ω"));
+        ClickInto(form->In_Memo);
+        QCOMPARE(ToQString(ReadText(form->In_Memo)), input + QStringLiteral("ω"));
+        QCOMPARE(ToQString(ReadText(form->Out_Memo)), output + QStringLiteral("&#969;"));
+    }
+
+    void emptyingTheInputBeforeAndAfterTheFirstClick() {
+        QTest::mouseClick(form->RadioButton1, Qt::LeftButton);
+        TypeText(form->In_Memo, QStringLiteral("αβ"));
+        QTest::keySequence(form->In_Memo, QKeySequence::SelectAll);
+        QTest::keyClick(form->In_Memo, Qt::Key_Delete);
+        QCOMPARE(ReadText(form->Out_Memo), u"&#945;&#946;"s);
+
+        TypeText(form->In_Memo, QStringLiteral("γ"));
+        ClickInto(form->In_Memo);
+        QTest::keySequence(form->In_Memo, QKeySequence::SelectAll);
+        QTest::keyClick(form->In_Memo, Qt::Key_Delete);
+        QCOMPARE(ReadText(form->Out_Memo), u""s);
+    }
+
+    void typingLineEncodesOnlyWhenItsTextChanges() {
+        QSignalSpy outputChanges(form->Out_Memo, &QPlainTextEdit::textChanged);
+        SetTextIfChanged(form->Type_Edit, u"αβ ");
+        QCOMPARE(ReadText(form->Out_Memo), u"&#945;&#946; "s);
+        SetTextIfChanged(form->Type_Edit, u"αβ ");
+        QCOMPARE(outputChanges.count(), 1);
+        SetTextIfChanged(form->Type_Edit, u"");
+        QCOMPARE(ReadText(form->Out_Memo), u""s);
+    }
+
+    void escapedExceptionIsShownAndTheWindowGoesOn() {
+        ExceptionRecorder recorder;
+        connect(form->In_Memo, &QPlainTextEdit::textChanged, form.get(),
+                Guarded([] { throw EConvertError(u"Broken on purpose"); }));
+        QTest::mouseClick(form->RadioButton1, Qt::LeftButton);
+        TypeText(form->In_Memo, QStringLiteral("αβ"));
+        QCOMPARE(recorder.shown.size(), 2);
+        QCOMPARE(recorder.shown.front().first, QStringLiteral("\"Quorvel\""));
+        QCOMPARE(recorder.shown.front().second, QStringLiteral("Broken on purpose."));
+        QCOMPARE(ReadText(form->Out_Memo), u"&#945;&#946;"s);
+    }
+
+    void closingBeforeAnyModeEndsCleanly() {
+        const qsizetype children = form->findChildren<QWidget *>().size();
+        QVERIFY(form->close());
+        QVERIFY(!form->isVisible());
+        QCOMPARE(form->findChildren<QWidget *>().size(), children);
+        form->FreeKeys();
+        QCOMPARE(form->findChildren<QWidget *>().size(), children);
+    }
+
+private:
+    std::unique_ptr<TForm1> form;
+};
+
+QTEST_MAIN(Form1Test)
+#include "form1_test.moc"
