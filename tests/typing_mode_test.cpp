@@ -53,7 +53,21 @@ private slots:
 
     void cleanup() { form.reset(); }
 
+    // The handler checks its own button; called directly it must still build one keyboard.
+    void selectingTypingShowsTheKeyboard_data() {
+        QTest::addColumn<bool>("byHandler");
+        QTest::newRow("mouse click") << false;
+        QTest::newRow("handler called directly") << true;
+    }
     void selectingTypingShowsTheKeyboard() {
+        QFETCH(bool, byHandler);
+        if (byHandler) {
+            form.reset();
+            form = std::make_unique<TForm1>();
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+            form->RadioButton2Click();
+        }
         QVERIFY(form->RadioButton2->isChecked());
         QVERIFY(form->GroupBox1->isHidden());
         QVERIFY(form->In_Memo->isHidden());
@@ -72,28 +86,35 @@ private slots:
         QTest::addColumn<QRect>("geometry");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("pixelSize");
+        const QString tahoma = QStringLiteral("Tahoma");
+        const QString symbols = QStringLiteral("DejaVu Sans");
         const QString topRow = QStringLiteral("αβγδεζηθικλμν");
         for (int i = 0; i < 13; ++i)
-            QTest::addRow("key %d", i)
-                << i << QRect(10 + 30 * i, 10, 23, 22) << topRow.mid(i, 1) << topRow.mid(i, 1);
+            QTest::addRow("key %d", i) << i << QRect(10 + 30 * i, 10, 23, 22) << topRow.mid(i, 1)
+                                       << topRow.mid(i, 1) << tahoma << 12;
         const QString secondRow = QStringLiteral("ξοπρσςτυφχψω");
         for (int i = 0; i < 12; ++i)
-            QTest::addRow("key %d", 13 + i) << 13 + i << QRect(10 + 30 * i, 40, 23, 22)
-                                            << secondRow.mid(i, 1) << secondRow.mid(i, 1);
+            QTest::addRow("key %d", 13 + i)
+                << 13 + i << QRect(10 + 30 * i, 40, 23, 22) << secondRow.mid(i, 1)
+                << secondRow.mid(i, 1) << tahoma << 12;
         QTest::newRow("space") << 25 << QRect(370, 40, 23, 22) << "_"
-                               << "Space";
+                               << "Space" << tahoma << 12;
         QTest::newRow("shift") << 26 << QRect(400, 10, 23, 52) << QStringLiteral("\u21F3")
-                               << "Shift";
+                               << "Shift" << symbols << 16;
         QTest::newRow("tonos") << 27 << QRect(430, 40, 38, 22) << "Tonos"
-                               << "Tonos";
-        QTest::newRow("backspace")
-            << 28 << QRect(430, 10, 38, 22) << QStringLiteral("\u2190") << "Backspace";
+                               << "Tonos" << tahoma << 12;
+        QTest::newRow("backspace") << 28 << QRect(430, 10, 38, 22) << QStringLiteral("\u2190")
+                                   << "Backspace" << symbols << 16;
     }
     void keysPlacedAndLabelled() {
         QFETCH(int, index);
         QFETCH(QRect, geometry);
         QFETCH(QString, caption);
         QFETCH(QString, name);
+        QFETCH(QString, family);
+        QFETCH(int, pixelSize);
         KeyPanel *key = Key(index);
         QVERIFY(key != nullptr);
         QCOMPARE(key->parentWidget(), form.get());
@@ -103,8 +124,8 @@ private slots:
         QVERIFY(key->isVisible());
         QCOMPARE(key->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(key->focusPolicy(), Qt::NoFocus);
-        QCOMPARE(key->font().families().value(0), QStringLiteral("Tahoma"));
-        QCOMPARE(key->font().pixelSize(), 12);
+        QCOMPARE(key->font().families().value(0), family);
+        QCOMPARE(key->font().pixelSize(), pixelSize);
         QVERIFY(key->font().bold());
         QCOMPARE(key->Color(), ButtonFace());
         QCOMPARE(key->FontColor(), QColor(Qt::blue));
@@ -116,20 +137,25 @@ private slots:
         QCOMPARE(accessible->text(QAccessible::Name), name);
     }
 
-    // Every caption a key can show, the arrows included, is drawn from a real glyph.
-    void keyFontDrawsEveryCaption() {
-        for (std::size_t index = 0; index < KeyCount; ++index) {
-            const QFontMetrics metrics(Key(static_cast<int>(index))->font());
-            QString captions = Key(static_cast<int>(index))->Caption();
-            if (index < LetterKeyCount)
+    // Every caption a key can show, the arrows included, is drawn from a real glyph and fits
+    // on the face inside the bevel.
+    void keyCaptionsAreDrawnWhole() {
+        for (int index = 0; index < static_cast<int>(KeyCount); ++index) {
+            const KeyPanel *key = Key(index);
+            const QFontMetrics metrics(key->font());
+            QStringList captions{key->Caption()};
+            if (index < static_cast<int>(LetterKeyCount))
                 for (const std::u16string_view row :
                      {KeyRowLower, KeyRowLowerTonos, KeyRowUpperTonos, KeyRowUpper})
-                    captions += QChar(row[index]);
-            for (const QChar character : captions)
-                QVERIFY2(metrics.inFontUcs4(character.unicode()),
-                         qPrintable(QStringLiteral("key %1: U+%2")
-                                        .arg(index)
-                                        .arg(character.unicode(), 4, 16, QLatin1Char('0'))));
+                    captions.append(QChar(row[static_cast<std::size_t>(index)]));
+            const QRect face = key->rect().adjusted(1, 1, -1, -1);
+            for (const QString &caption : captions) {
+                const QString where = QStringLiteral("key %1: %2").arg(index).arg(caption);
+                for (const QChar character : caption)
+                    QVERIFY2(metrics.inFontUcs4(character.unicode()), qPrintable(where));
+                QVERIFY2(metrics.horizontalAdvance(caption) <= face.width(), qPrintable(where));
+                QVERIFY2(metrics.height() <= face.height(), qPrintable(where));
+            }
         }
     }
 

@@ -17,3 +17,11 @@ QFont KeyFont() {
     font.setBold(true);
     return font;
 }
+
+QFont KeySymbolFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Segoe UI Symbol")});
+    font.setPixelSize(16);
+    font.setBold(true);
+    return font;
+}

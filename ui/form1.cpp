@@ -198,7 +198,7 @@ void TForm1::BuildKeys() {
         key->move(10 + 30 * column, KeyTop);
 
         // The second row holds 12 letters and the space; shift spans both rows, and backspace
-        // stands above tonos at the right. The arrows stand in for the symbol-font captions.
+        // stands above tonos at the right.
         if (index >= 13 && index < LetterKeyCount) key->move(10 + 30 * (column - 13), KeyTop + 30);
         switch (index) {
         case SpaceKey:
@@ -209,6 +209,7 @@ void TForm1::BuildKeys() {
         case ShiftKey:
             key->move(400, KeyTop);
             key->resize(key->width(), 52);
+            key->setFont(KeySymbolFont());
             key->SetCaption(QString(QChar(0x21F3)));
             key->setAccessibleName(QStringLiteral("Shift"));
             break;
@@ -221,6 +222,7 @@ void TForm1::BuildKeys() {
         case BackspaceKey:
             key->move(430, KeyTop);
             key->resize(38, key->height());
+            key->setFont(KeySymbolFont());
             key->SetCaption(QString(QChar(0x2190)));
             key->setAccessibleName(QStringLiteral("Backspace"));
             break;
