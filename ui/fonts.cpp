@@ -9,3 +9,19 @@ QFont TahomaFont() {
     font.setPixelSize(11);
     return font;
 }
+
+QFont KeyFont() {
+    // DejaVu Sans, among the fallbacks, draws the arrows that Liberation Sans lacks.
+    QFont font = TahomaFont();
+    font.setPixelSize(12);
+    font.setBold(true);
+    return font;
+}
+
+QFont KeySymbolFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Segoe UI Symbol")});
+    font.setPixelSize(16);
+    font.setBold(true);
+    return font;
+}

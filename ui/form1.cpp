@@ -1,8 +1,11 @@
 #include "ui/form1.h"
 
 #include "convert/entities.h"
+#include "convert/exceptions.h"
+#include "keyboard/key_rows.h"
 #include "ui/fonts.h"
 #include "ui/guarded.h"
+#include "ui/key_panel.h"
 #include "ui/splitter.h"
 #include "ui/text_io.h"
 
@@ -14,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTextCursor>
 #include <QWindow>
 
@@ -35,6 +39,8 @@ constexpr QRect kGroupBoxRect(8, 10, 386, 55);
 constexpr QRect kTypeEditRect(8, 71, 372, 21);
 constexpr int kGroupBoxRightGap = 404 - 8 - 386;
 constexpr int kTypeEditRightGap = 404 - 8 - 372;
+// Typing mode widens the window, frame included, to make room for the keys.
+constexpr int kTypingOuterWidth = 490;
 
 QColor ButtonFace() {
     return QGuiApplication::palette().color(QPalette::Button);
@@ -124,6 +130,9 @@ TForm1::TForm1(QWidget *parent)
     connect(RadioButton1, &QRadioButton::toggled, this, Guarded([this](bool checked) {
                 if (checked) RadioButton1Click();
             }));
+    connect(RadioButton2, &QRadioButton::toggled, this, Guarded([this](bool checked) {
+                if (checked) RadioButton2Click();
+            }));
     connect(In_Memo, &QPlainTextEdit::textChanged, this, Guarded([this] { In_MemoChange(); }));
     connect(Type_Edit, &QLineEdit::textChanged, this, Guarded([this] { Type_EditChange(); }));
     connect(Splitter1, &Splitter::Moved, this, Guarded([this](int newSize) {
@@ -155,6 +164,127 @@ void TForm1::RadioButton1Click() {
     In_Memo->setFocus();
 }
 
+void TForm1::RadioButton2Click() {
+    DecodeMode = false;
+    {
+        // Checking the button from here must not run this handler a second time.
+        const QSignalBlocker ownClick(RadioButton2);
+        RadioButton2->setChecked(true);
+    }
+    GroupBox1->hide();
+    Type_Edit->show();
+    const QMargins frame = FrameMargins(this);
+    resize(kTypingOuterWidth - frame.left() - frame.right(), height());
+    BuildKeys();
+}
+
+void TForm1::BuildKeys() {
+    for (std::size_t index = 0; index < KeyCount; ++index) {
+        auto *key = new KeyPanel(this);
+        Keys[index] = key;
+        key->setObjectName(QStringLiteral("Key%1").arg(index));
+        key->setCursor(Qt::PointingHandCursor);
+        key->setFont(KeyFont());
+        key->SetColor(ButtonFace());
+        key->SetFontColor(Qt::blue);
+        key->resize(23, 22);
+        key->show();
+        key->Tag = index;
+        connect(key, &KeyPanel::clicked, this, Guarded([this, key] { KeyClick(key); }));
+        connect(key, &KeyPanel::mousePressed, this, Guarded([this, key] { KeyMouseDown(key); }));
+        connect(key, &KeyPanel::mouseMoved, this, Guarded([this, key] { KeyMouseMove(key); }));
+        connect(key, &KeyPanel::mouseLeft, this, Guarded([this, key] { KeyMouseLeave(key); }));
+        const int column = static_cast<int>(index);
+        key->move(10 + 30 * column, KeyTop);
+
+        // The second row holds 12 letters and the space; shift spans both rows, and backspace
+        // stands above tonos at the right.
+        if (index >= 13 && index < LetterKeyCount) key->move(10 + 30 * (column - 13), KeyTop + 30);
+        switch (index) {
+        case SpaceKey:
+            key->move(370, KeyTop + 30);
+            key->SetCaption(QStringLiteral("_"));
+            key->setAccessibleName(QStringLiteral("Space"));
+            break;
+        case ShiftKey:
+            key->move(400, KeyTop);
+            key->resize(key->width(), 52);
+            key->setFont(KeySymbolFont());
+            key->SetCaption(QString(QChar(0x21F3)));
+            key->setAccessibleName(QStringLiteral("Shift"));
+            break;
+        case TonosKey:
+            key->move(430, KeyTop + 30);
+            key->resize(38, key->height());
+            key->SetCaption(QStringLiteral("Tonos"));
+            key->setAccessibleName(QStringLiteral("Tonos"));
+            break;
+        case BackspaceKey:
+            key->move(430, KeyTop);
+            key->resize(38, key->height());
+            key->setFont(KeySymbolFont());
+            key->SetCaption(QString(QChar(0x2190)));
+            key->setAccessibleName(QStringLiteral("Backspace"));
+            break;
+        default:
+            break;
+        }
+    }
+    RelabelKeys(KeyRowLower);
+    Type_Edit->setCursorPosition(0);
+    Type_Edit->setFocus();
+}
+
+void TForm1::RelabelKeys(std::u16string_view row) {
+    for (std::size_t index = 0; index < LetterKeyCount; ++index) {
+        const QString caption = ToQString(KeyCaptionAt(row, index));
+        KeyPanel *key = Keys[index];
+        if (key == nullptr) continue;
+        key->SetCaption(caption);
+        // A screen reader names a letter key by the letter it types.
+        key->setAccessibleName(caption);
+    }
+}
+
+void TForm1::KeyClick(KeyPanel *sender) {
+    KeyPanel *key = KeyFor(sender);
+    const std::size_t index = key->Tag;
+    if (const auto row = Keyboard.PressKey(index, ToU16(key->Caption()))) RelabelKeys(*row);
+    const std::u16string &typed = Keyboard.TypedText;
+    const int end = static_cast<int>(typed.size());
+    if (index == BackspaceKey) {
+        SetTextIfChanged(Type_Edit, typed);
+        Type_Edit->setCursorPosition(end);
+    }
+    SetTextIfChanged(Type_Edit, typed);
+    Type_Edit->setFocus();
+    Type_Edit->setCursorPosition(end);
+}
+
+void TForm1::KeyMouseDown(KeyPanel *sender) {
+    KeyFor(sender)->SetFontColor(Qt::red);
+}
+
+void TForm1::KeyMouseMove(KeyPanel *sender) {
+    KeyPanel *key = KeyFor(sender);
+    key->SetColor(Qt::blue);
+    key->SetFontColor(ButtonFace());
+    update();
+}
+
+void TForm1::KeyMouseLeave(KeyPanel *sender) {
+    KeyPanel *key = KeyFor(sender);
+    key->SetColor(ButtonFace());
+    key->SetFontColor(Qt::blue);
+    update();
+}
+
+KeyPanel *TForm1::KeyFor(const KeyPanel *sender) const {
+    if (sender == nullptr || sender->Tag >= KeyCount || Keys[sender->Tag] == nullptr)
+        throw ERangeError(u"Range check error");
+    return Keys[sender->Tag];
+}
+
 void TForm1::In_MemoClick() {
     if (PlaceholderCleared) return;
     if (ReadText(In_Memo) == modeText_) {
@@ -180,7 +310,7 @@ void TForm1::FormClose() {
 }
 
 void TForm1::FreeKeys() {
-    for (QWidget *&key : Keys) {
+    for (KeyPanel *&key : Keys) {
         delete key;
         key = nullptr;
     }

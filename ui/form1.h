@@ -1,12 +1,17 @@
 #pragma once
 
+#include "keyboard/key_rows.h"
+#include "keyboard/keyboard_state.h"
+
 #include <QMargins>
 #include <QWidget>
 
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
+class KeyPanel;
 class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -20,7 +25,7 @@ class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr std::size_t KeyCount = 29;
+    static constexpr std::size_t KeyCount = ::KeyCount;
 
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
@@ -36,9 +41,25 @@ public:
 
     void In_MemoClick();
     void RadioButton1Click();
+    void RadioButton2Click();
     void FormClose();
     void In_MemoChange();
     void Type_EditChange();
+
+    // Creates the 29 keys on the window, each set up completely before the next, and labels
+    // the letter keys with KeyRowLower. Expects every slot of Keys to be empty.
+    void BuildKeys();
+    // Gives letter key i the caption row[i], for i from 0 to 24; later units of the row are
+    // ignored. A row shorter than 25 throws ERangeError at the first missing position, after
+    // the keys before it have been relabelled. Example: RelabelKeys(KeyRowUpper) shows Τ on
+    // key 18 and keeps "_", the arrows and "Tonos" on keys 25-28.
+    void RelabelKeys(std::u16string_view row);
+
+    // The keys' handlers. Each finds its key through the sender's Tag.
+    void KeyClick(KeyPanel *sender);
+    void KeyMouseDown(KeyPanel *sender);
+    void KeyMouseMove(KeyPanel *sender);
+    void KeyMouseLeave(KeyPanel *sender);
 
     // Destroys every on-screen key and empties its slot; a second run does nothing.
     void FreeKeys();
@@ -47,6 +68,8 @@ public:
     bool DecodeMode = false;
     // The first left click into In_Memo has been handled.
     bool PlaceholderCleared = false;
+    // What has been typed on the keys in this run, and the shift and tonos toggles.
+    KeyboardState Keyboard;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -61,8 +84,10 @@ private:
     void CenterOnDesktop();
     // Gives the current mode's own text to In_Memo; the first click may take it away again.
     void SetModeText(std::u16string_view text);
+    // The key in the slot named by the sender's Tag; ERangeError when there is none.
+    KeyPanel *KeyFor(const KeyPanel *sender) const;
 
-    std::array<QWidget *, KeyCount> Keys{};
+    std::array<KeyPanel *, KeyCount> Keys{};
     // What the chosen mode put into In_Memo; the first click clears the boxes only while the
     // user has not changed it, so typed or pasted text is never thrown away.
     std::u16string modeText_;

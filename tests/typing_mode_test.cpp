@@ -1,0 +1,392 @@
+#include "convert/entities.h"
+#include "convert/exceptions.h"
+#include "keyboard/key_rows.h"
+#include "ui/application.h"
+#include "ui/form1.h"
+#include "ui/key_panel.h"
+#include "ui/text_io.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+#include <string>
+
+using namespace std::string_literals;
+
+namespace {
+
+QColor ButtonFace() {
+    return QGuiApplication::palette().color(QPalette::Button);
+}
+
+void SendMouse(QWidget *widget, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
+    const QPointF position = QRectF(widget->rect()).center();
+    QMouseEvent event(type, position, widget->mapToGlobal(position), button, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+class TypingModeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InitializeApplication(); }
+
+    void init() {
+        form = std::make_unique<TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTest::mouseClick(form->RadioButton2, Qt::LeftButton);
+    }
+
+    void cleanup() { form.reset(); }
+
+    // The handler checks its own button; called directly it must still build one keyboard.
+    void selectingTypingShowsTheKeyboard_data() {
+        QTest::addColumn<bool>("byHandler");
+        QTest::newRow("mouse click") << false;
+        QTest::newRow("handler called directly") << true;
+    }
+    void selectingTypingShowsTheKeyboard() {
+        QFETCH(bool, byHandler);
+        if (byHandler) {
+            form.reset();
+            form = std::make_unique<TForm1>();
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+            form->RadioButton2Click();
+        }
+        QVERIFY(form->RadioButton2->isChecked());
+        QVERIFY(form->GroupBox1->isHidden());
+        QVERIFY(form->In_Memo->isHidden());
+        QVERIFY(form->Type_Edit->isVisible());
+        QVERIFY(form->Type_Edit->hasFocus());
+        QCOMPARE(form->Type_Edit->cursorPosition(), 0);
+        QCOMPARE(ReadText(form->Out_Memo), u""s);
+        QVERIFY(!form->DecodeMode);
+        QVERIFY(!form->PlaceholderCleared);
+        QCOMPARE(form->frameGeometry().width(), 490);
+        QCOMPARE(form->findChildren<KeyPanel *>().size(), 29);
+    }
+
+    void keysPlacedAndLabelled_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("pixelSize");
+        const QString tahoma = QStringLiteral("Tahoma");
+        const QString symbols = QStringLiteral("DejaVu Sans");
+        const QString topRow = QStringLiteral("αβγδεζηθικλμν");
+        for (int i = 0; i < 13; ++i)
+            QTest::addRow("key %d", i) << i << QRect(10 + 30 * i, 10, 23, 22) << topRow.mid(i, 1)
+                                       << topRow.mid(i, 1) << tahoma << 12;
+        const QString secondRow = QStringLiteral("ξοπρσςτυφχψω");
+        for (int i = 0; i < 12; ++i)
+            QTest::addRow("key %d", 13 + i)
+                << 13 + i << QRect(10 + 30 * i, 40, 23, 22) << secondRow.mid(i, 1)
+                << secondRow.mid(i, 1) << tahoma << 12;
+        QTest::newRow("space") << 25 << QRect(370, 40, 23, 22) << "_"
+                               << "Space" << tahoma << 12;
+        QTest::newRow("shift") << 26 << QRect(400, 10, 23, 52) << QStringLiteral("\u21F3")
+                               << "Shift" << symbols << 16;
+        QTest::newRow("tonos") << 27 << QRect(430, 40, 38, 22) << "Tonos"
+                               << "Tonos" << tahoma << 12;
+        QTest::newRow("backspace") << 28 << QRect(430, 10, 38, 22) << QStringLiteral("\u2190")
+                                   << "Backspace" << symbols << 16;
+    }
+    void keysPlacedAndLabelled() {
+        QFETCH(int, index);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, caption);
+        QFETCH(QString, name);
+        QFETCH(QString, family);
+        QFETCH(int, pixelSize);
+        KeyPanel *key = Key(index);
+        QVERIFY(key != nullptr);
+        QCOMPARE(key->parentWidget(), form.get());
+        QCOMPARE(key->Tag, static_cast<std::size_t>(index));
+        QCOMPARE(key->geometry(), geometry);
+        QCOMPARE(key->Caption(), caption);
+        QVERIFY(key->isVisible());
+        QCOMPARE(key->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(key->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(key->font().families().value(0), family);
+        QCOMPARE(key->font().pixelSize(), pixelSize);
+        QVERIFY(key->font().bold());
+        QCOMPARE(key->Color(), ButtonFace());
+        QCOMPARE(key->FontColor(), QColor(Qt::blue));
+
+        QCOMPARE(key->accessibleName(), name);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(key);
+        QVERIFY(accessible != nullptr);
+        QCOMPARE(accessible->role(), QAccessible::Button);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+    }
+
+    // Every caption a key can show, the arrows included, is drawn from a real glyph and fits
+    // on the face inside the bevel.
+    void keyCaptionsAreDrawnWhole() {
+        for (int index = 0; index < static_cast<int>(KeyCount); ++index) {
+            const KeyPanel *key = Key(index);
+            const QFontMetrics metrics(key->font());
+            QStringList captions{key->Caption()};
+            if (index < static_cast<int>(LetterKeyCount))
+                for (const std::u16string_view row :
+                     {KeyRowLower, KeyRowLowerTonos, KeyRowUpperTonos, KeyRowUpper})
+                    captions.append(QChar(row[static_cast<std::size_t>(index)]));
+            const QRect face = key->rect().adjusted(1, 1, -1, -1);
+            for (const QString &caption : captions) {
+                const QString where = QStringLiteral("key %1: %2").arg(index).arg(caption);
+                for (const QChar character : caption)
+                    QVERIFY2(metrics.inFontUcs4(character.unicode()), qPrintable(where));
+                QVERIFY2(metrics.horizontalAdvance(caption) <= face.width(), qPrintable(where));
+                QVERIFY2(metrics.height() <= face.height(), qPrintable(where));
+            }
+        }
+    }
+
+    void clicksTypeAndSwitchRows_data() {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<bool>("shiftOn");
+        QTest::addColumn<bool>("tonosOn");
+        QTest::newRow("alpha beta backspace") << QList<int>{0, 1, 28} << "α"
+                                              << "&#945;" << false << false;
+        QTest::newRow("space types a blank") << QList<int>{0, 25, 1} << "α β"
+                                             << "&#945; &#946;" << false << false;
+        QTest::newRow("both sigmas") << QList<int>{17, 18} << "σς"
+                                     << "&#963;&#962;" << false << false;
+        QTest::newRow("key 19 plain") << QList<int>{19} << "τ"
+                                      << "&#964;" << false << false;
+        QTest::newRow("key 19 shifted") << QList<int>{26, 19} << "Υ"
+                                        << "&#933;" << true << false;
+        QTest::newRow("key 19 shifted with tonos") << QList<int>{26, 27, 19} << "Ύ"
+                                                   << "&#910;" << true << true;
+        QTest::newRow("tonos then shift") << QList<int>{27, 26} << ""
+                                          << "" << true << true;
+        QTest::newRow("second shift restores the row") << QList<int>{27, 26, 26} << ""
+                                                       << "" << false << true;
+        QTest::newRow("shift stays on while typing") << QList<int>{26, 0, 1, 25, 2} << "ΑΒ Γ"
+                                                     << "&#913;&#914; &#915;" << true << false;
+        QTest::newRow("key 24 shifted types the tonos sign") << QList<int>{26, 24} << "΄"
+                                                             << "&#900;" << true << false;
+    }
+    void clicksTypeAndSwitchRows() {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, typed);
+        QFETCH(QString, output);
+        QFETCH(bool, shiftOn);
+        QFETCH(bool, tonosOn);
+        for (const int index : keys)
+            QTest::mouseClick(Key(index), Qt::LeftButton);
+
+        QCOMPARE(ToQString(form->Keyboard.TypedText), typed);
+        QCOMPARE(form->Type_Edit->text(), typed);
+        QCOMPARE(form->Type_Edit->cursorPosition(), typed.size());
+        QVERIFY(!form->Type_Edit->hasSelectedText());
+        QVERIFY(form->Type_Edit->hasFocus());
+        QCOMPARE(ToQString(ReadText(form->Out_Memo)), output);
+        QCOMPARE(form->Keyboard.ShiftOn, shiftOn);
+        QCOMPARE(form->Keyboard.TonosOn, tonosOn);
+
+        const QString row = ToQString(KeyRowFor(shiftOn, tonosOn));
+        for (int index = 0; index < 25; ++index) {
+            QCOMPARE(Key(index)->Caption(), row.mid(index, 1));
+            QCOMPARE(Key(index)->accessibleName(), row.mid(index, 1));
+        }
+        QCOMPARE(Key(25)->Caption(), QStringLiteral("_"));
+        QCOMPARE(Key(26)->Caption(), QStringLiteral("\u21F3"));
+        QCOMPARE(Key(27)->Caption(), QStringLiteral("Tonos"));
+        QCOMPARE(Key(28)->Caption(), QStringLiteral("\u2190"));
+    }
+
+    // The typing line is written only when its text changes, and only then is the output
+    // renewed; every click still brings the focus back with the caret at the end.
+    void clickRenewsOutputOnlyOnChange_data() {
+        QTest::addColumn<QList<int>>("before");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("changes");
+        QTest::newRow("letter") << QList<int>{} << 0 << 1;
+        QTest::newRow("space") << QList<int>{0} << 25 << 1;
+        QTest::newRow("backspace removing a letter") << QList<int>{0, 1} << 28 << 1;
+        QTest::newRow("backspace on empty text") << QList<int>{} << 28 << 0;
+        QTest::newRow("backspace after everything is erased") << QList<int>{0, 28} << 28 << 0;
+        QTest::newRow("shift") << QList<int>{0} << 26 << 0;
+        QTest::newRow("tonos") << QList<int>{0} << 27 << 0;
+    }
+    void clickRenewsOutputOnlyOnChange() {
+        QFETCH(QList<int>, before);
+        QFETCH(int, key);
+        QFETCH(int, changes);
+        for (const int index : before)
+            QTest::mouseClick(Key(index), Qt::LeftButton);
+        form->Out_Memo->setFocus();
+        form->Type_Edit->selectAll();
+        const QString outputBefore = form->Out_Memo->toPlainText();
+        QSignalSpy typingLineChanges(form->Type_Edit, &QLineEdit::textChanged);
+        QSignalSpy outputChanges(form->Out_Memo, &QPlainTextEdit::textChanged);
+
+        QTest::mouseClick(Key(key), Qt::LeftButton);
+
+        QCOMPARE(typingLineChanges.count(), changes);
+        QCOMPARE(outputChanges.count(), changes);
+        if (changes == 0) QCOMPARE(form->Out_Memo->toPlainText(), outputBefore);
+        QCOMPARE(ReadText(form->Out_Memo), EncodeEntities(form->Keyboard.TypedText));
+        QVERIFY(form->Type_Edit->hasFocus());
+        QCOMPARE(form->Type_Edit->cursorPosition(), form->Type_Edit->text().size());
+        QVERIFY(!form->Type_Edit->hasSelectedText());
+    }
+
+    // A real double-click arrives as press, release, double-click, release: the second press
+    // turns the caption red again but completes no click.
+    void doubleClickActsOnce_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("shiftOn");
+        QTest::newRow("letter types once") << 0 << "α" << false;
+        QTest::newRow("shift toggles once") << 26 << "" << true;
+    }
+    void doubleClickActsOnce() {
+        QFETCH(int, key);
+        QFETCH(QString, typed);
+        QFETCH(bool, shiftOn);
+        KeyPanel *target = Key(key);
+        QSignalSpy presses(target, &KeyPanel::mousePressed);
+        SendMouse(target, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(target, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+        SendMouse(target, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(target, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+
+        QCOMPARE(presses.count(), 2);
+        QCOMPARE(target->FontColor(), QColor(Qt::red));
+        QCOMPARE(form->Type_Edit->text(), typed);
+        QCOMPARE(form->Keyboard.ShiftOn, shiftOn);
+    }
+
+    void pressesThatTypeNothing_data() {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<QPoint>("releasedAt");
+        QTest::newRow("right button") << Qt::RightButton << QPoint(11, 11);
+        QTest::newRow("middle button") << Qt::MiddleButton << QPoint(11, 11);
+        QTest::newRow("left released outside the window's keys")
+            << Qt::LeftButton << QPoint(11, 70);
+        QTest::newRow("left released over the next key") << Qt::LeftButton << QPoint(41, 11);
+    }
+    void pressesThatTypeNothing() {
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(QPoint, releasedAt);
+        KeyPanel *key = Key(0);
+        QTest::mousePress(key, button, {}, QPoint(11, 11));
+        QTest::mouseRelease(key, button, {}, releasedAt);
+
+        QCOMPARE(key->FontColor(), QColor(Qt::red));
+        QCOMPARE(Key(1)->FontColor(), QColor(Qt::blue));
+        QCOMPARE(form->Type_Edit->text(), QString());
+        QCOMPARE(ReadText(form->Out_Memo), u""s);
+        // The next complete click types as usual.
+        QTest::mouseClick(key, Qt::LeftButton);
+        QCOMPARE(form->Type_Edit->text(), QStringLiteral("α"));
+    }
+
+    void coloursFollowThePointer() {
+        KeyPanel *key = Key(5);
+        QTest::mouseMove(key);
+        QCOMPARE(key->Color(), QColor(Qt::blue));
+        QCOMPARE(key->FontColor(), ButtonFace());
+
+        QTest::mousePress(key, Qt::LeftButton);
+        QCOMPARE(key->Color(), QColor(Qt::blue));
+        QCOMPARE(key->FontColor(), QColor(Qt::red));
+        QTest::mouseRelease(key, Qt::LeftButton);
+        QCOMPARE(form->Type_Edit->text(), QStringLiteral("ζ"));
+
+        QTest::mouseMove(form.get(), QPoint(form->width() / 2, 66));
+        QCOMPARE(key->Color(), ButtonFace());
+        QCOMPARE(key->FontColor(), QColor(Qt::blue));
+        for (const KeyPanel *other : form->findChildren<KeyPanel *>()) {
+            QCOMPARE(other->Color(), ButtonFace());
+            QCOMPARE(other->FontColor(), QColor(Qt::blue));
+        }
+    }
+
+    void assistivePressTypesTheLetter() {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(Key(2));
+        QVERIFY(accessible != nullptr && accessible->actionInterface() != nullptr);
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(form->Type_Edit->text(), QStringLiteral("γ"));
+    }
+
+    void relabelKeys_data() {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("rangeError");
+        const QString upper = ToQString(KeyRowUpper);
+        const QString lower = ToQString(KeyRowLower);
+        QTest::newRow("upper row") << upper << upper << false;
+        QTest::newRow("units after the 25th ignored") << upper + "xyz" << upper << false;
+        // Keys before the missing position are relabelled, the rest keep their captions.
+        QTest::newRow("short row") << upper.left(10) << upper.left(10) + lower.mid(10) << true;
+        QTest::newRow("empty row") << QString() << lower << true;
+    }
+    void relabelKeys() {
+        QFETCH(QString, row);
+        QFETCH(QString, shown);
+        QFETCH(bool, rangeError);
+        const std::u16string text = ToU16(row);
+        if (rangeError) {
+            QVERIFY_THROWS_EXCEPTION(ERangeError, form->RelabelKeys(text));
+            try {
+                form->RelabelKeys(text);
+            } catch (const ERangeError &error) {
+                QCOMPARE(error.Message(), u"Range check error"s);
+            }
+        } else {
+            form->RelabelKeys(text);
+        }
+        for (int index = 0; index < 25; ++index)
+            QCOMPARE(Key(index)->Caption(), shown.mid(index, 1));
+        QCOMPARE(Key(25)->Caption(), QStringLiteral("_"));
+        QCOMPARE(Key(26)->Caption(), QStringLiteral("\u21F3"));
+        QCOMPARE(Key(27)->Caption(), QStringLiteral("Tonos"));
+        QCOMPARE(Key(28)->Caption(), QStringLiteral("\u2190"));
+    }
+
+    void closingFreesEveryKey() {
+        QList<QPointer<KeyPanel>> keys;
+        for (KeyPanel *key : form->findChildren<KeyPanel *>())
+            keys.append(key);
+        QCOMPARE(keys.size(), 29);
+        QVERIFY(form->close());
+        for (const QPointer<KeyPanel> &key : keys)
+            QVERIFY(key.isNull());
+        QVERIFY(form->findChildren<KeyPanel *>().isEmpty());
+        QVERIFY(form->Type_Edit != nullptr && form->Out_Memo != nullptr);
+        form->FreeKeys();
+        QVERIFY(form->findChildren<KeyPanel *>().isEmpty());
+    }
+
+private:
+    KeyPanel *Key(int index) const {
+        return form->findChild<KeyPanel *>(QStringLiteral("Key%1").arg(index));
+    }
+
+    std::unique_ptr<TForm1> form;
+};
+
+QTEST_MAIN(TypingModeTest)
+#include "typing_mode_test.moc"
