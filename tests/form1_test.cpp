@@ -260,6 +260,13 @@ private slots:
         QCOMPARE(ReadText(form->Out_Memo), u""s);
     }
 
+    void typingLineKeepsTextsBeyondTheLineEditDefaultLimit() {
+        const std::u16string typed(40000, u'ω');
+        SetTextIfChanged(form->Type_Edit, typed);
+        QCOMPARE(ReadText(form->Type_Edit).size(), typed.size());
+        QCOMPARE(ReadText(form->Out_Memo), EncodeEntities(typed));
+    }
+
     void escapedExceptionIsShownAndTheWindowGoesOn() {
         ExceptionRecorder recorder;
         connect(form->In_Memo, &QPlainTextEdit::textChanged, form.get(),

@@ -22,6 +22,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <limits>
 
 TForm1 *Form1 = nullptr;
 
@@ -119,6 +120,8 @@ TForm1::TForm1(QWidget *parent)
     Type_Edit->setObjectName(QStringLiteral("Type_Edit"));
     Type_Edit->setGeometry(kTypeEditRect);
     Type_Edit->setReadOnly(true);
+    // A line edit cuts its text at 32767 units by default; the typed text is never cut.
+    Type_Edit->setMaxLength(std::numeric_limits<int>::max());
     Type_Edit->setVisible(false);
 
     setTabOrder(In_Memo, Out_Memo);
