@@ -322,7 +322,11 @@ void TForm1::RadioButton3Click() {
     DecodeMode = true;
     // Writing the sample decodes it into Out_Memo at once; emptying Out_Memo below drops that.
     SetModeText(kHtmlSample);
-    RadioButton3->setChecked(true);
+    {
+        // Checking the button from here must not run this handler a second time.
+        const QSignalBlocker ownClick(RadioButton3);
+        RadioButton3->setChecked(true);
+    }
     GroupBox1->hide();
     Type_Edit->hide();
     In_Memo->show();
