@@ -1,5 +1,5 @@
 # Every target installs the Debian packages it lacks first (scripts/install-deps.sh).
-.PHONY: deps run test check test-asan bench clean
+.PHONY: deps run test check test-asan fuzz bench clean
 
 CMAKE ?= cmake
 CTEST ?= ctest
@@ -15,8 +15,8 @@ run: deps
 	./build/release/app/quorvel
 
 # The whole suite: a warnings-as-errors debug build, then again under AddressSanitizer and
-# UndefinedBehaviorSanitizer. The window's tests run headless.
-test: check test-asan
+# UndefinedBehaviorSanitizer, then a bounded fuzz run. The window's tests run headless.
+test: check test-asan fuzz
 
 check: deps
 	$(CMAKE) --preset dev
@@ -27,6 +27,19 @@ test-asan: deps
 	$(CMAKE) --preset asan
 	$(CMAKE) --build --preset asan
 	$(CTEST) --preset asan -j $(JOBS)
+
+# The decoder held to its reference model under libFuzzer (clang) for FUZZ_SECONDS, starting
+# from the corpus kept in fuzz/corpus/. libFuzzer adds what it finds to the corpus directory
+# it is given, so it works on a copy under build/ and the repository is never written.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	$(CMAKE) --preset fuzz
+	$(CMAKE) --build --preset fuzz
+	rm -rf build/fuzz/corpus build/fuzz/artifacts
+	mkdir -p build/fuzz/artifacts
+	cp -R fuzz/corpus build/fuzz/corpus
+	./build/fuzz/fuzz/decode_fuzz -max_total_time=$(FUZZ_SECONDS) -dict=fuzz/decode.dict \
+		-print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/ build/fuzz/corpus
 
 # Benchmarks of the engine, optimised; not part of the tests.
 bench: deps

@@ -43,6 +43,10 @@ constexpr int kTypeEditRightGap = 404 - 8 - 372;
 // Typing mode widens the window, frame included, to make room for the keys.
 constexpr int kTypingOuterWidth = 490;
 
+// What HTML -> Greek mode shows in In_Memo until the first click; it decodes to "Η ζωή".
+constexpr std::u16string_view kHtmlSample =
+    u"Paste HTML code like: &#919; &#950;&#969;&#942;  here...";
+
 QColor ButtonFace() {
     return QGuiApplication::palette().color(QPalette::Button);
 }
@@ -135,6 +139,9 @@ TForm1::TForm1(QWidget *parent)
             }));
     connect(RadioButton2, &QRadioButton::toggled, this, Guarded([this](bool checked) {
                 if (checked) RadioButton2Click();
+            }));
+    connect(RadioButton3, &QRadioButton::toggled, this, Guarded([this](bool checked) {
+                if (checked) RadioButton3Click();
             }));
     connect(In_Memo, &QPlainTextEdit::textChanged, this, Guarded([this] { In_MemoChange(); }));
     connect(Type_Edit, &QLineEdit::textChanged, this, Guarded([this] { Type_EditChange(); }));
@@ -301,11 +308,37 @@ void TForm1::In_MemoClick() {
 void TForm1::In_MemoChange() {
     const std::u16string text = ReadText(In_Memo);
     if (!PlaceholderCleared && text.empty()) return;
+    if (DecodeMode) {
+        // Without a result the previous output stays; a bad number throws before any write.
+        if (const std::optional<std::u16string> decoded = DecodeEntities(text))
+            SetTextIfChanged(Out_Memo, *decoded);
+        return;
+    }
     SetTextIfChanged(Out_Memo, EncodeEntities(text));
 }
 
 void TForm1::Type_EditChange() {
     SetTextIfChanged(Out_Memo, EncodeEntities(ReadText(Type_Edit)));
+}
+
+void TForm1::RadioButton3Click() {
+    DecodeMode = true;
+    // Writing the sample decodes it into Out_Memo at once; emptying Out_Memo below drops that.
+    SetModeText(kHtmlSample);
+    {
+        // Checking the button from here must not run this handler a second time.
+        const QSignalBlocker ownClick(RadioButton3);
+        RadioButton3->setChecked(true);
+    }
+    GroupBox1->hide();
+    Type_Edit->hide();
+    In_Memo->show();
+    SetTextIfChanged(Out_Memo, u"");
+    PlaceholderCleared = false;
+    update();
+    // With the sample selected, the user's first paste or keystroke replaces it.
+    In_Memo->setFocus();
+    In_Memo->selectAll();
 }
 
 void TForm1::FormClose() {

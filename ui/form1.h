@@ -45,6 +45,7 @@ public:
     void FormClose();
     void In_MemoChange();
     void Type_EditChange();
+    void RadioButton3Click();
 
     // Creates the 29 keys on the window, each set up completely before the next, and labels
     // the letter keys with KeyRowLower. Expects every slot of Keys to be empty.

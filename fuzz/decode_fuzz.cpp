@@ -1,0 +1,62 @@
+#include "convert/entities.h"
+#include "decoder_reference.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// Bytes become code units one to one, so the kept corpus is plain text; the byte 0xFF takes
+// the next two bytes as one code unit (low byte first), so any unit can still be reached.
+std::u16string ToCodeUnits(const std::uint8_t *data, std::size_t size) {
+    std::u16string units;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] == 0xFF && i + 2 < size) {
+            units += static_cast<char16_t>(data[i + 1] | data[i + 2] << 8);
+            i += 2;
+        } else {
+            units += static_cast<char16_t>(data[i]);
+        }
+    }
+    return units;
+}
+
+[[noreturn]] void Report(const std::u16string &input, const std::string &what) {
+    std::fprintf(stderr, "input [%s]\n%s\n", reference::Hex(input).c_str(), what.c_str());
+    std::abort();
+}
+
+// U+0001 splits the input into source, opening and closing for the cutting out.
+void CheckExtractBetween(std::u16string_view input) {
+    std::u16string parts[3];
+    std::size_t part = 0;
+    for (const char16_t unit : input) {
+        if (unit == u'\x01' && part < 2)
+            ++part;
+        else
+            parts[part] += unit;
+    }
+    std::u16string expectedSource = parts[0];
+    std::u16string actualSource = parts[0];
+    const std::u16string expected = reference::ExtractBetween(expectedSource, parts[1], parts[2]);
+    const std::u16string actual = ExtractBetween(actualSource, parts[1], parts[2]);
+    if (actual != expected || actualSource != expectedSource)
+        Report(std::u16string(input), "ExtractBetween returned [" + reference::Hex(actual) +
+                                          "] leaving [" + reference::Hex(actualSource) +
+                                          "], expected [" + reference::Hex(expected) +
+                                          "] leaving [" + reference::Hex(expectedSource) + "]");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    const std::u16string input = ToCodeUnits(data, size);
+    const std::string difference = reference::FirstDifference(reference::DecodeEntities(input),
+                                                              reference::DecodeWithCore(input));
+    if (!difference.empty()) Report(input, "DecodeEntities: " + difference);
+    CheckExtractBetween(input);
+    return 0;
+}
