@@ -1,0 +1,124 @@
+#include "cli/arguments.h"
+#include "cli/failures.h"
+#include "cli/stream_io.h"
+#include "convert/entities.h"
+#include "convert/utf.h"
+
+#include <csignal>
+#include <exception>
+#include <span>
+#include <string>
+#include <utility>
+
+namespace {
+
+// The exit codes of sysexits.h, which shell scripts already know.
+enum ExitCode : int {
+    kExitConverted = 0,
+    kExitUsage = 64,
+    kExitDataError = 65,
+    kExitNoInput = 66,
+    kExitSoftware = 70,
+    kExitOutputError = 74,
+};
+
+const char *const kHelp =
+    "\n"
+    "Turns Greek text into HTML decimal numeric character references.\n"
+    "\n"
+    "  encode     replace every Greek letter, accented letter and tonos sign\n"
+    "             by its reference (\xCE\x97 becomes &#919;); copy everything else\n"
+    "  --utf16    read and write UTF-16LE code units instead of UTF-8\n"
+    "  FILE       the input; standard input when absent or \"-\"\n"
+    "\n"
+    "Exit status: 0 converted; 64 wrong arguments; 65 input not valid in its form;\n"
+    "66 input cannot be read; 74 output cannot be written. Nothing is written to\n"
+    "standard output unless the whole input converted.\n";
+
+std::string InputName(const Arguments &arguments) {
+    return arguments.file ? "'" + *arguments.file + "'" : "standard input";
+}
+
+std::u16string ToText(std::string bytes, const Arguments &arguments) {
+    if (arguments.utf16) {
+        if (bytes.size() % 2 != 0)
+            throw DataError(InputName(arguments) + ": an odd number of bytes (" +
+                            std::to_string(bytes.size()) + ") cannot be UTF-16LE code units");
+        return FromUtf16LeBytes(bytes);
+    }
+    std::u16string text;
+    const std::size_t badOffset = ToUtf16Strict(bytes, text);
+    if (badOffset != kAllConverted)
+        throw DataError(InputName(arguments) + ": not valid UTF-8 at byte offset " +
+                        std::to_string(badOffset) + " (try --utf16 for UTF-16LE input)");
+    return text;
+}
+
+std::string ToBytes(const std::u16string &text, bool utf16) {
+    if (utf16) return ToUtf16LeBytes(text);
+    std::string bytes;
+    const std::size_t badOffset = ToUtf8Strict(text, bytes);
+    if (badOffset != kAllConverted) {
+        constexpr char kDigits[] = "0123456789ABCDEF";
+        std::string unit = "U+";
+        for (int shift = 12; shift >= 0; shift -= 4)
+            unit += kDigits[(text[badOffset] >> shift) & 0xF];
+        throw DataError("the result holds a lone surrogate " + unit + " at code unit offset " +
+                        std::to_string(badOffset) +
+                        ", which UTF-8 cannot hold; use --utf16 to write UTF-16LE");
+    }
+    return bytes;
+}
+
+void WriteAndFinish(std::string_view bytes) {
+    WriteOutput(bytes);
+    FinishOutput(!bytes.empty());
+}
+
+int Run(std::span<const char *const> words) {
+    const Arguments arguments = ParseArguments(words);
+    switch (arguments.command) {
+    case Command::Help:
+        WriteAndFinish(std::string(kUsage) + kHelp);
+        return kExitConverted;
+    case Command::Version:
+        WriteAndFinish("quorvel-convert " QUORVEL_VERSION "\n");
+        return kExitConverted;
+    case Command::Encode:
+        break;
+    }
+    // The whole input is converted before the first byte goes out, so a failure at any
+    // point leaves standard output empty.
+    std::u16string text = ToText(ReadInput(arguments.file), arguments);
+    const std::u16string result = EncodeEntities(text);
+    text = std::u16string();
+    WriteAndFinish(ToBytes(result, arguments.utf16));
+    return kExitConverted;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    // A reader that stops early (head, a pager that quits) ends this program by SIGPIPE, as
+    // it ends cat; a parent that ignores the signal would otherwise turn that into an error.
+    std::signal(SIGPIPE, SIG_DFL);
+    try {
+        return Run(std::span<const char *const>(argv + 1, static_cast<std::size_t>(argc - 1)));
+    } catch (const UsageError &error) {
+        WriteDiagnostic(error.what());
+        WriteToStandardError(kUsage);
+        return kExitUsage;
+    } catch (const DataError &error) {
+        WriteDiagnostic(error.what());
+        return kExitDataError;
+    } catch (const InputError &error) {
+        WriteDiagnostic(error.what());
+        return kExitNoInput;
+    } catch (const OutputError &error) {
+        WriteDiagnostic(error.what());
+        return kExitOutputError;
+    } catch (const std::exception &error) {
+        WriteDiagnostic(std::string("internal error: ") + error.what());
+        return kExitSoftware;
+    }
+}

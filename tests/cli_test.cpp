@@ -1,0 +1,275 @@
+#include "child_process.h"
+
+#include "convert/entities.h"
+#include "convert/utf.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace std::string_literals;
+
+namespace {
+
+// Stands in a row's arguments for the path of a file that holds the row's input.
+constexpr const char *kInputFile = "@input";
+
+struct CliRow {
+    const char *name = "";
+    std::vector<std::string> arguments{};
+    std::string input{};
+    ChildInput inputKind = ChildInput::Pipe;
+    ChildOutput outputKind = ChildOutput::Pipe;
+    int exitCode = 0;
+    int signal = 0;
+    std::string out{};
+    // Standard error holds this text; when empty, standard error must be empty.
+    std::string errPart{};
+    // `out` is only the start of what is written.
+    bool outIsPrefix = false;
+};
+
+void PrintTo(const CliRow &row, std::ostream *out) {
+    *out << row.name;
+}
+
+std::string Utf16Le(std::u16string_view text) {
+    return ToUtf16LeBytes(text);
+}
+
+bool IsMember(char32_t code) {
+    return code <= 0xFFFF && GreekLetters.find(static_cast<char16_t>(code)) != std::u16string::npos;
+}
+
+// Every scalar value that is not a member of GreekLetters, as UTF-8: encode must give back
+// these bytes unchanged.
+std::string EveryOtherScalarValueAsUtf8() {
+    std::u16string text;
+    for (char32_t code = 0; code <= 0x10FFFF; ++code) {
+        if ((code >= 0xD800 && code <= 0xDFFF) || IsMember(code)) continue;
+        if (code < 0x10000) {
+            text += static_cast<char16_t>(code);
+        } else {
+            text += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+            text += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+        }
+    }
+    std::string bytes;
+    ToUtf8Strict(text, bytes);
+    return bytes;
+}
+
+// Every code unit that is not a member of GreekLetters, surrogates alone included.
+std::string EveryOtherCodeUnitAsUtf16Le() {
+    std::u16string text;
+    for (char32_t unit = 0; unit <= 0xFFFF; ++unit)
+        if (!IsMember(unit)) text += static_cast<char16_t>(unit);
+    return Utf16Le(text);
+}
+
+std::vector<CliRow> Rows() {
+    return {
+        // Encoding, UTF-8.
+        {.name = "EncodeGreekWords",
+         .arguments = {"encode"},
+         .input = "Η ζωή",
+         .out = "&#919; &#950;&#969;&#942;"},
+        {.name = "EncodeKeepsLineBreaksAndAstral",
+         .arguments = {"encode"},
+         .input = "Α\r\nβ\n😀\rx",
+         .out = "&#913;\r\n&#946;\n😀\rx"},
+        {.name = "EncodeEmptyInput", .arguments = {"encode"}, .input = "", .out = ""},
+        {.name = "EncodeKeepsEveryUtf8LengthNulAndByteOrderMark",
+         .arguments = {"encode"},
+         .input = "\xEF\xBB\xBF"
+                  "a\0é€\U0010FFFFω"s,
+         .out = "\xEF\xBB\xBF"
+                "a\0é€\U0010FFFF&#969;"s},
+        {.name = "EncodeEveryOtherScalarValueUnchanged",
+         .arguments = {"encode"},
+         .input = EveryOtherScalarValueAsUtf8(),
+         .out = EveryOtherScalarValueAsUtf8()},
+        // Where the input comes from.
+        {.name = "InputFromFileArgument",
+         .arguments = {"encode", kInputFile},
+         .input = "Ω\n",
+         .out = "&#937;\n"},
+        {.name = "InputFromRedirectedFile",
+         .arguments = {"encode"},
+         .input = "Ω\n",
+         .inputKind = ChildInput::RedirectFile,
+         .out = "&#937;\n"},
+        {.name = "DashIsStandardInput",
+         .arguments = {"encode", "-"},
+         .input = "Ω",
+         .out = "&#937;"},
+        {.name = "FileAfterDoubleDash",
+         .arguments = {"encode", "--", kInputFile},
+         .input = "Ω",
+         .out = "&#937;"},
+        {.name = "OptionAfterFile",
+         .arguments = {"encode", kInputFile, "--utf16"},
+         .input = Utf16Le(u"Ω"),
+         .out = Utf16Le(u"&#937;")},
+        // Encoding, UTF-16LE: every code unit goes through as it is.
+        {.name = "EncodeUtf16EveryCodeUnitClass",
+         .arguments = {"encode", "--utf16"},
+         .input = Utf16Le(u"\uFEFF\0A\xD800\xDC00\xDE00\xD83D\xD83D\xDE00\uFFFE\uFFFFΩ\r\n"s),
+         .out = Utf16Le(u"\uFEFF\0A\xD800\xDC00\xDE00\xD83D\xD83D\xDE00\uFFFE\uFFFF&#937;\r\n"s)},
+        {.name = "EncodeUtf16EveryOtherCodeUnitUnchanged",
+         .arguments = {"encode", "--utf16"},
+         .input = EveryOtherCodeUnitAsUtf16Le(),
+         .out = EveryOtherCodeUnitAsUtf16Le()},
+        {.name = "EncodeUtf16ByteOrderMarkIsNoSwap",
+         .arguments = {"encode", "--utf16"},
+         .input = "\xFE\xFF\x03\x91"s,
+         .out = "\xFE\xFF\x03\x91"s},
+        // Help and version go to standard output.
+        {.name = "Version", .arguments = {"--version"}, .out = "quorvel-convert 1.1.0\n"},
+        {.name = "Help",
+         .arguments = {"--help"},
+         .out = "usage: quorvel-convert encode [--utf16] [FILE]\n",
+         .outIsPrefix = true},
+        // Input that is not text in its form: exit 65, the first bad byte's offset.
+        {.name = "InvalidUtf8GivesOffset",
+         .arguments = {"encode"},
+         .input = "ab\xC0\x80",
+         .exitCode = 65,
+         .errPart = "standard input: not valid UTF-8 at byte offset 2"},
+        {.name = "TruncatedUtf8AtEnd",
+         .arguments = {"encode", kInputFile},
+         .input = "ΩΩ\xCE",
+         .exitCode = 65,
+         .errPart = "not valid UTF-8 at byte offset 4"},
+        {.name = "EncodedSurrogateIsNotUtf8",
+         .arguments = {"encode"},
+         .input = "Ω\xED\xA0\xBD\xED\xB8\x80",
+         .exitCode = 65,
+         .errPart = "not valid UTF-8 at byte offset 2"},
+        {.name = "OddByteCountUnderUtf16",
+         .arguments = {"encode", "--utf16"},
+         .input = "\xA9\x03\x41",
+         .exitCode = 65,
+         .errPart = "an odd number of bytes (3)"},
+        // Input that cannot be read: exit 66, the system's reason.
+        {.name = "MissingFile",
+         .arguments = {"encode", "/nonexistent/quorvel-input"},
+         .exitCode = 66,
+         .errPart = "cannot open '/nonexistent/quorvel-input': No such file or directory"},
+        {.name = "DirectoryAsFile",
+         .arguments = {"encode", "/"},
+         .exitCode = 66,
+         .errPart = "cannot read '/': Is a directory"},
+        // Output that cannot be written: exit 74, never a silent success.
+        {.name = "FullDisk",
+         .arguments = {"encode"},
+         .input = "Ω",
+         .outputKind = ChildOutput::FullDevice,
+         .exitCode = 74,
+         .errPart = "cannot write to standard output: No space left on device"},
+        {.name = "HelpToFullDisk",
+         .arguments = {"--help"},
+         .outputKind = ChildOutput::FullDevice,
+         .exitCode = 74,
+         .errPart = "No space left on device"},
+        {.name = "ClosedStandardOutput",
+         .arguments = {"encode"},
+         .input = "Ω",
+         .outputKind = ChildOutput::Closed,
+         .exitCode = 74,
+         .errPart = "cannot write to standard output: Bad file descriptor"},
+        // Nothing to write loses nothing, as with cat.
+        {.name = "ClosedStandardOutputNothingToWrite",
+         .arguments = {"encode"},
+         .input = "",
+         .outputKind = ChildOutput::Closed},
+        // A reader that leaves early ends the program by SIGPIPE, quietly, as it ends cat.
+        {.name = "ReaderClosesPipeEarly",
+         .arguments = {"encode"},
+         .input = "Ω",
+         .outputKind = ChildOutput::ReaderGone,
+         .exitCode = -1,
+         .signal = SIGPIPE},
+        // Wrong arguments: exit 64 with the usage.
+        {.name = "NoArguments", .arguments = {}, .exitCode = 64, .errPart = "no command given"},
+        {.name = "UnknownCommand",
+         .arguments = {"translate"},
+         .exitCode = 64,
+         .errPart = "unknown command 'translate'"},
+        {.name = "UnknownOption",
+         .arguments = {"encode", "--utf8"},
+         .exitCode = 64,
+         .errPart = "unknown option '--utf8'"},
+        {.name = "OptionBeforeCommand",
+         .arguments = {"--utf16", "encode"},
+         .exitCode = 64,
+         .errPart = "unknown command '--utf16'"},
+        {.name = "TwoFiles",
+         .arguments = {"encode", "a", "b"},
+         .exitCode = 64,
+         .errPart = "more than one FILE: 'a' and 'b'"},
+        {.name = "VersionWithMore",
+         .arguments = {"--version", "encode"},
+         .exitCode = 64,
+         .errPart = "'--version' takes no further arguments"},
+    };
+}
+
+class ConverterProcess : public testing::TestWithParam<CliRow> {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-cli-XXXXXX");
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        scratch_ = pattern;
+    }
+    void TearDown() override {
+        if (!scratch_.empty()) std::filesystem::remove_all(scratch_);
+    }
+
+    std::string scratch_;
+};
+
+TEST_P(ConverterProcess, GivesExitCodeAndStreams) {
+    const CliRow &row = GetParam();
+    std::vector<std::string> arguments = row.arguments;
+    for (std::string &argument : arguments) {
+        if (argument != kInputFile) continue;
+        argument = scratch_ + "/input.txt";
+        std::ofstream(argument, std::ios::binary) << row.input;
+    }
+    const bool inputInFile = arguments != row.arguments;
+    const ChildResult result = RunChild(QUORVEL_CONVERT, arguments, inputInFile ? "" : row.input,
+                                        row.inputKind, row.outputKind, scratch_);
+
+    EXPECT_EQ(result.exitCode, row.exitCode);
+    EXPECT_EQ(result.signal, row.signal);
+    if (row.outIsPrefix)
+        EXPECT_EQ(result.out.substr(0, row.out.size()), row.out);
+    else
+        EXPECT_TRUE(result.out == row.out)
+            << "out has " << result.out.size() << " bytes, expected " << row.out.size();
+    if (row.errPart.empty()) {
+        EXPECT_EQ(result.err, "");
+        return;
+    }
+    EXPECT_NE(result.err.find(row.errPart), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.rfind("quorvel-convert: ", 0), 0U) << result.err;
+    // One line of explanation; a usage error adds the usage after it.
+    const std::size_t lineEnd = result.err.find('\n');
+    ASSERT_NE(lineEnd, std::string::npos);
+    if (row.exitCode == 64)
+        EXPECT_EQ(result.err.substr(lineEnd + 1, 7), "usage: ") << result.err;
+    else
+        EXPECT_EQ(lineEnd + 1, result.err.size()) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, ConverterProcess, testing::ValuesIn(Rows()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
