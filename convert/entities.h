@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,30 @@ inline constexpr std::u16string_view GreekLetters =
 inline constexpr std::u16string_view EntityPrefix = u"&#";
 inline constexpr std::u16string_view EntitySuffix = u";";
 
+// What ExtractBetween gives when it finds nothing; an empty number text compares equal to it.
+inline constexpr std::u16string_view EmptyText{};
+
 // Replaces every member of GreekLetters by its decimal reference and copies every other code
 // unit unchanged; linear in the input, never fails. Example: u"Η ζωή!" -> u"&#919;
 // &#950;&#969;&#942;!".
 std::u16string EncodeEntities(std::u16string_view text);
+
+// The characters named by the references of a text, and nothing else: text before, between
+// and after references is dropped, except that a reference whose preceding text (since the
+// previous reference) ends in its only space gets that space in front. A number is decimal
+// or hexadecimal ("$", "x", "X", "0x", "0X"), may carry leading spaces and one sign, and
+// yields its value modulo 65536 as one code unit.
+// Outcomes: the decoded text; std::nullopt ("no result") when a ";" comes before the next
+// "&#" or a reference is "&#;"; EConvertError "''93a7'' is not a valid integer value" when
+// a number text is not valid. A "&#" with no ";" after it ends decoding.
+// Example: u"<p>&#919; &#950;&#x3C9;&#942;</p>" -> u"Η ζωή".
+std::optional<std::u16string> DecodeEntities(std::u16string_view text);
+
+// Cuts the text between the first `opening` and the first `closing` after it out of
+// `source`, and leaves in `source` only what followed `closing`. An empty opening stands for
+// the start of the source, an empty closing for its end. Finding nothing returns EmptyText:
+// when `opening` is missing the source is unchanged, when `closing` is missing the source
+// keeps what followed `opening`.
+// Example: source u"a<b>c", u"<", u">" -> u"b", source becomes u"c".
+std::u16string ExtractBetween(std::u16string &source, std::u16string_view opening,
+                              std::u16string_view closing);

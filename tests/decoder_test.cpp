@@ -1,0 +1,248 @@
+#include "convert/entities.h"
+#include "convert/exceptions.h"
+#include "decoder_reference.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace std::string_literals;
+using reference::Outcome;
+
+namespace {
+
+Outcome Decoded(std::u16string text) {
+    return {Outcome::Kind::Result, std::move(text)};
+}
+const Outcome kNoResult{Outcome::Kind::NoResult, u""};
+Outcome NotAnInteger(const std::u16string &numberText) {
+    return {Outcome::Kind::Error, u"''" + numberText + u"'' is not a valid integer value"};
+}
+
+std::u16string Repeated(char16_t unit, std::size_t count) {
+    return std::u16string(count, unit);
+}
+
+struct DecodeRow {
+    const char *name;
+    std::u16string input;
+    Outcome expected;
+};
+
+const std::vector<DecodeRow> kDecodeRows = {
+    // Only the characters referenced are kept; the space rule brings one blank along.
+    {"SampleText", u"Paste HTML code like: &#919; &#950;&#969;&#942;  here...", Decoded(u"Η ζωή")},
+    {"NoSpaceAnywhere", u"&#950;&#969;&#942;", Decoded(u"ζωή")},
+    {"SpaceBetweenReferences", u"&#919; &#950;&#969;&#942;", Decoded(u"Η ζωή")},
+    {"FirstReferenceAtStart", u"&#945; &#946;", Decoded(u"α β")},
+    {"LeadingSpaceKept", u" &#937;", Decoded(u" Ω")},
+    {"TwoSpacesBeforeGiveNone", u"a  &#937;", Decoded(u"Ω")},
+    {"OtherSpaceEarlierGivesNone", u"a b &#937;", Decoded(u"Ω")},
+    {"LettersAroundDropped", u"a &#945;b c&#946;", Decoded(u" αβ")},
+    // The rule looks only at the text since the previous reference.
+    {"SpaceRuleRestartsAfterEachReference", u"a b&#945; &#946;", Decoded(u"α β")},
+    {"SpaceAfterReferenceIgnored", u"x&#945; ", Decoded(u"α")},
+    {"SpaceInsideNumberIsNotBefore", u"a&# 937;", Decoded(u"Ω")},
+    {"SpaceBeforeAndInsideNumber", u" &# 937;", Decoded(u" Ω")},
+    {"TabIsNotASpace", u"\t&#945;", Decoded(u"α")},
+    {"NoBreakSpaceIsNotASpace", u"\u00A0&#945;", Decoded(u"α")},
+    {"LineBreaksDropped", u"&#945;\r\n&#946;\n&#947;", Decoded(u"αβγ")},
+    {"SpaceAfterLineBreakKept", u"&#945;\r\n &#946;", Decoded(u"α β")},
+    {"EmptyText", u"", Decoded(u"")},
+    {"PlainText", u"plain text", Decoded(u"")},
+    // With no "&#" at all, an early ";" is never looked at.
+    {"SemicolonWithoutReference", u"a;b", Decoded(u"")},
+    {"TrailingSemicolonWithoutReference", u"&#945;;", Decoded(u"α")},
+    {"UnfinishedReferenceDropped", u"&#937; &#94", Decoded(u"Ω")},
+    {"PrefixAlone", u"&#", Decoded(u"")},
+    {"ControlAndAstralTextDropped", u"\0\U0001F600\xDC00&#937;"s, Decoded(u"Ω")},
+
+    // A ";" before the next "&#", or an empty reference: no result at all.
+    {"SemicolonFirst", u"Note; &#937;", kNoResult},
+    {"SemicolonAfterSoundReference", u"&#937; x; &#945;", kNoResult},
+    {"SemicolonRightAfterReference", u"&#945;;&#946;", kNoResult},
+    {"EarlySemicolonBeatsUnfinishedReference", u"a; &#94", kNoResult},
+    {"EmptyReference", u"&#;", kNoResult},
+    {"EmptyReferenceAfterSoundOne", u"&#945;&#;", kNoResult},
+    {"EmptyReferenceBeforeBadNumber", u"&#;&#x;", kNoResult},
+
+    // Number grammar: leading spaces, one sign, decimal or a hexadecimal marker.
+    {"HexLowerMarker", u"&#x3A9;", Decoded(u"Ω")},
+    {"HexUpperMarkerLowerDigits", u"&#X3a9;", Decoded(u"Ω")},
+    {"HexDollarMarker", u"&#$3A9;", Decoded(u"Ω")},
+    {"HexZeroXMarker", u"&#0x3A9;", Decoded(u"Ω")},
+    {"HexZeroUpperXMarker", u"&#0X3a9;", Decoded(u"Ω")},
+    {"PlusSign", u"&#+937;", Decoded(u"Ω")},
+    {"LeadingSpace", u"&# 937;", Decoded(u"Ω")},
+    {"ManyLeadingSpaces", u"&#   +937;", Decoded(u"Ω")},
+    {"LeadingZero", u"&#0937;", Decoded(u"Ω")},
+    {"MinusSign", u"&#-937;", Decoded(u"\uFC57")},
+    {"SignBeforeHexMarker", u"&#-0x1;&#+x3A9;&#-$1;", Decoded(u"\uFFFFΩ\uFFFF")},
+    {"ThousandsOfLeadingZeros", u"&#" + Repeated(u'0', 10000) + u"937;", Decoded(u"Ω")},
+    {"ThousandsOfHexLeadingZeros", u"&#x" + Repeated(u'0', 10000) + u"FFFFFFFF;",
+     Decoded(u"\uFFFF")},
+
+    // Range edges on both sides, and the value modulo 65536.
+    {"LargestDecimal", u"&#2147483647;", Decoded(u"\uFFFF")},
+    {"SmallestDecimal", u"&#-2147483648;", Decoded(u"\0"s)},
+    {"LargestHex", u"&#xFFFFFFFF;&#xffffffff;", Decoded(u"\uFFFF\uFFFF")},
+    {"LargestHexNegated", u"&#-xFFFFFFFF;", Decoded(u"\u0001")},
+    {"WrapsAbove65535", u"&#66473;&#65536;&#65535;", Decoded(u"Ω\0\uFFFF"s)},
+    {"WrapsBelowZero", u"&#-1;&#-65536;&#-65537;", Decoded(u"\uFFFF\0\uFFFF"s)},
+    {"AstralValueKeepsLowUnits", u"&#128512;", Decoded(u"\uF600")},
+    {"Zero", u"&#0;&#-0;&#x0;", Decoded(u"\0\0\0"s)},
+
+    // No code unit is refused: halves of a pair make one astral character again.
+    {"SurrogatePair", u"&#55357;&#56832;", Decoded(u"\U0001F600")},
+    {"LoneSurrogates", u"&#55296;&#57343;", Decoded(u"\xD800\xDFFF"s)},
+    {"Noncharacters", u"&#65534;&#xFDD0;", Decoded(u"\uFFFE\uFDD0")},
+
+    // Invalid numbers: the message quotes the number text exactly as cut out.
+    {"LetterInDecimal", u"&#93a7;", NotAnInteger(u"93a7")},
+    {"TrailingSpace", u"&#937 ;", NotAnInteger(u"937 ")},
+    {"PrefixInsideNumber", u"&#&#937;", NotAnInteger(u"&#937")},
+    {"DecimalAboveRange", u"&#2147483648;", NotAnInteger(u"2147483648")},
+    {"PlusDecimalAboveRange", u"&#+2147483648;", NotAnInteger(u"+2147483648")},
+    {"DecimalBelowRange", u"&#-2147483649;", NotAnInteger(u"-2147483649")},
+    {"DecimalOfLargestHex", u"&#4294967295;", NotAnInteger(u"4294967295")},
+    {"HexAboveRange", u"&#x100000000;", NotAnInteger(u"x100000000")},
+    {"NegativeHexAboveRange", u"&#-x100000000;", NotAnInteger(u"-x100000000")},
+    {"ThousandsOfDigits", u"&#" + Repeated(u'9', 10000) + u";",
+     NotAnInteger(Repeated(u'9', 10000))},
+    {"SpacesOnly", u"&#   ;", NotAnInteger(u"   ")},
+    {"SignAlone", u"&#-;", NotAnInteger(u"-")},
+    {"MarkerAlone", u"&#x;", NotAnInteger(u"x")},
+    {"ZeroXAlone", u"&#0x;", NotAnInteger(u"0x")},
+    {"DollarAlone", u"&#$;", NotAnInteger(u"$")},
+    {"SignAfterMarker", u"&#$-1;", NotAnInteger(u"$-1")},
+    {"TwoSigns", u"&#+-1;", NotAnInteger(u"+-1")},
+    {"BlankAfterSign", u"&#- 1;", NotAnInteger(u"- 1")},
+    {"BlankAfterMarker", u"&#0x 1;", NotAnInteger(u"0x 1")},
+    // "00x1" is the decimal "00" followed by an "x", not a marker.
+    {"ZeroBeforeMarker", u"&#00x1;", NotAnInteger(u"00x1")},
+    {"HexDigitsWithoutMarker", u"&#3A9;", NotAnInteger(u"3A9")},
+    {"NotAHexDigit", u"&#x3G;", NotAnInteger(u"x3G")},
+    {"TabBeforeNumber", u"&#\t937;", NotAnInteger(u"\t937")},
+    {"BlankInsideDigits", u"&#9 37;", NotAnInteger(u"9 37")},
+    {"FullwidthDigit", u"&#\uFF19;", NotAnInteger(u"\uFF19")},
+    {"LoneSurrogateQuoted", u"&#\xD800;"s, NotAnInteger(u"\xD800"s)},
+    {"NulQuoted", u"&#1\0;"s, NotAnInteger(u"1\0"s)},
+    {"BadNumberAfterSoundOnes", u"&#945;&#946;&#q;", NotAnInteger(u"q")},
+    {"BadNumberBeforeEmptyReference", u"&#x;&#;", NotAnInteger(u"x")},
+};
+
+void PrintTo(const DecodeRow &row, std::ostream *out) {
+    *out << row.name << " [" << reference::Hex(row.input) << "]";
+}
+
+class DecodeEntitiesTable : public testing::TestWithParam<DecodeRow> {};
+
+TEST_P(DecodeEntitiesTable, GivesExpectedOutcome) {
+    const DecodeRow &row = GetParam();
+    EXPECT_EQ(reference::FirstDifference(row.expected, reference::DecodeWithCore(row.input)), "");
+    EXPECT_EQ(reference::FirstDifference(row.expected, reference::DecodeEntities(row.input)), "")
+        << "reference model";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, DecodeEntitiesTable, testing::ValuesIn(kDecodeRows),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+std::u16string Ascii(const std::string &text) {
+    return {text.begin(), text.end()};
+}
+
+// Every code unit can be named, in decimal, in hex and as a negative number.
+TEST(DecodeEntities, EveryCodeUnitByValue) {
+    char hex[16];
+    for (std::uint32_t value = 0; value <= 0xFFFF; ++value) {
+        std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(value));
+        const std::u16string input = u"&#" + Ascii(std::to_string(value)) + u";&#x" + Ascii(hex) +
+                                     u";&#" + Ascii(std::to_string(int(value) - 65536)) + u";";
+        const std::optional<std::u16string> decoded = DecodeEntities(input);
+        ASSERT_TRUE(decoded.has_value()) << value;
+        ASSERT_EQ(*decoded, std::u16string(3, static_cast<char16_t>(value))) << value;
+    }
+}
+
+// Every code unit alone as a number text: a digit is its own value, the closing ";" makes
+// the reference empty, anything else is quoted back unchanged in the error.
+TEST(DecodeEntities, EveryCodeUnitAsNumberText) {
+    for (std::uint32_t value = 0; value <= 0xFFFF; ++value) {
+        const auto unit = static_cast<char16_t>(value);
+        const Outcome outcome = reference::DecodeWithCore(u"&#"s + unit + u";");
+        Outcome expected = NotAnInteger(std::u16string(1, unit));
+        if (unit >= u'0' && unit <= u'9')
+            expected = Decoded(std::u16string(1, static_cast<char16_t>(unit - u'0')));
+        else if (unit == u';')
+            expected = kNoResult;
+        ASSERT_EQ(reference::FirstDifference(expected, outcome), "") << "U+" << std::hex << value;
+    }
+}
+
+// The decoder reads its input through a view and never changes it.
+TEST(DecodeEntities, LeavesItsInputAlone) {
+    const std::u16string input = u" &#937; tail";
+    const std::u16string copy = input;
+    EXPECT_EQ(DecodeEntities(input), std::optional<std::u16string>(u" Ω"));
+    EXPECT_EQ(input, copy);
+}
+
+struct ExtractRow {
+    const char *name;
+    std::u16string source;
+    std::u16string opening;
+    std::u16string closing;
+    std::u16string returned;
+    std::u16string sourceAfter;
+};
+
+const ExtractRow kExtractRows[] = {
+    {"Reference", u"&#937;", u"&#", u";", u"937", u""},
+    {"KeepsWhatFollowsClosing", u"a<b>c<d>", u"<", u">", u"b", u"c<d>"},
+    {"FirstOpeningFirstClosingAfterIt", u">a<b<c>>", u"<", u">", u"b<c", u">"},
+    {"LongDelimiters", u"xx[[yy]]zz", u"[[", u"]]", u"yy", u"zz"},
+    {"NothingBetween", u"a<>b", u"<", u">", u"", u"b"},
+    {"EmptySource", u"", u"", u"", u"", u""},
+    {"EmptySourceWithDelimiters", u"", u"<", u">", u"", u""},
+    // Not found: a missing opening leaves the source as it was ...
+    {"OpeningMissing", u"a>b", u"<", u">", u"", u"a>b"},
+    // ... a missing closing leaves it shortened past the opening.
+    {"ClosingMissing", u"a<b", u"<", u">", u"", u"b"},
+    {"ClosingOnlyBeforeOpening", u">a<b", u"<", u">", u"", u"b"},
+    {"EmptyOpeningIsTheStart", u"ab>c", u"", u">", u"ab", u"c"},
+    {"EmptyClosingIsTheEnd", u"a<bc", u"<", u"", u"bc", u""},
+    {"BothEmptyTakesEverything", u"abc", u"", u"", u"abc", u""},
+    {"AstralDelimiters", u"a\U0001F600b\U0001F600c", u"\U0001F600", u"\U0001F600", u"b", u"c"},
+};
+
+void PrintTo(const ExtractRow &row, std::ostream *out) {
+    *out << row.name;
+}
+
+class ExtractBetweenTable : public testing::TestWithParam<ExtractRow> {};
+
+TEST_P(ExtractBetweenTable, CutsOutAndShortensSource) {
+    const ExtractRow &row = GetParam();
+    std::u16string source = row.source;
+    EXPECT_EQ(ExtractBetween(source, row.opening, row.closing), row.returned);
+    EXPECT_EQ(source, row.sourceAfter);
+
+    std::u16string referenceSource = row.source;
+    EXPECT_EQ(reference::ExtractBetween(referenceSource, row.opening, row.closing), row.returned)
+        << "reference model";
+    EXPECT_EQ(referenceSource, row.sourceAfter) << "reference model";
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ExtractBetweenTable, testing::ValuesIn(kExtractRows),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ExtractBetween, NotFoundEqualsEmptyText) {
+    std::u16string source = u"no delimiters";
+    EXPECT_EQ(ExtractBetween(source, u"<", u">"), EmptyText);
+}
+
+} // namespace
