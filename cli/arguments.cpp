@@ -5,6 +5,7 @@
 #include <string_view>
 
 const char *const kUsage = "usage: quorvel-convert encode [--utf16] [FILE]\n"
+                           "       quorvel-convert decode [--utf16] [FILE]\n"
                            "       quorvel-convert --help | --version\n";
 
 Arguments ParseArguments(std::span<const char *const> words) {
@@ -19,6 +20,8 @@ Arguments ParseArguments(std::span<const char *const> words) {
     }
     if (first == "encode")
         arguments.command = Command::Encode;
+    else if (first == "decode")
+        arguments.command = Command::Decode;
     else
         throw UsageError("unknown command '" + std::string(first) + "'");
 

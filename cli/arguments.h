@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-enum class Command { Encode, Help, Version };
+enum class Command { Encode, Decode, Help, Version };
 
 struct Arguments {
     Command command = Command::Help;
@@ -15,7 +15,7 @@ struct Arguments {
 };
 
 // Reads the words after the program's name; throws UsageError when they do not fit.
-// Example: {"encode", "--utf16", "page.txt"} -> {Command::Encode, true, "page.txt"}.
+// Example: {"decode", "--utf16", "page.txt"} -> {Command::Decode, true, "page.txt"}.
 Arguments ParseArguments(std::span<const char *const> words);
 
 // The usage lines, each ending in a line break.

@@ -2,19 +2,24 @@
 #include "cli/failures.h"
 #include "cli/stream_io.h"
 #include "convert/entities.h"
+#include "convert/exceptions.h"
 #include "convert/utf.h"
 
 #include <csignal>
 #include <exception>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
 
 namespace {
 
-// The exit codes of sysexits.h, which shell scripts already know.
+// 0, 1 and 2 tell the three outcomes of decoding apart; the failures around the conversion
+// take the codes of sysexits.h, which scripts already know.
 enum ExitCode : int {
     kExitConverted = 0,
+    kExitNoResult = 1,
+    kExitNotANumber = 2,
     kExitUsage = 64,
     kExitDataError = 65,
     kExitNoInput = 66,
@@ -24,16 +29,20 @@ enum ExitCode : int {
 
 const char *const kHelp =
     "\n"
-    "Turns Greek text into HTML decimal numeric character references.\n"
+    "Turns Greek text into HTML numeric character references and back.\n"
     "\n"
     "  encode     replace every Greek letter, accented letter and tonos sign\n"
-    "             by its reference (\xCE\x97 becomes &#919;); copy everything else\n"
+    "             by its decimal reference (\xCE\x97 becomes &#919;), copy the rest\n"
+    "  decode     keep only the characters that the references name\n"
+    "             (&#919; &#x3B6; becomes \xCE\x97 \xCE\xB6), dropping the text around them\n"
     "  --utf16    read and write UTF-16LE code units instead of UTF-8\n"
     "  FILE       the input; standard input when absent or \"-\"\n"
     "\n"
-    "Exit status: 0 converted; 64 wrong arguments; 65 input not valid in its form;\n"
-    "66 input cannot be read; 74 output cannot be written. Nothing is written to\n"
-    "standard output unless the whole input converted.\n";
+    "Exit status: 0 converted; 1 decode found no result (a \";\" before its \"&#\",\n"
+    "or \"&#;\"); 2 a reference holds no valid number; 64 wrong arguments; 65 input\n"
+    "not valid in its form, or a result that UTF-8 cannot hold; 66 input cannot be\n"
+    "read; 74 output cannot be written. Standard output stays empty unless the\n"
+    "whole input converted.\n";
 
 std::string InputName(const Arguments &arguments) {
     return arguments.file ? "'" + *arguments.file + "'" : "standard input";
@@ -85,14 +94,21 @@ int Run(std::span<const char *const> words) {
         WriteAndFinish("quorvel-convert " QUORVEL_VERSION "\n");
         return kExitConverted;
     case Command::Encode:
+    case Command::Decode:
         break;
     }
     // The whole input is converted before the first byte goes out, so a failure at any
     // point leaves standard output empty.
     std::u16string text = ToText(ReadInput(arguments.file), arguments);
-    const std::u16string result = EncodeEntities(text);
+    const std::optional<std::u16string> result =
+        arguments.command == Command::Encode ? EncodeEntities(text) : DecodeEntities(text);
     text = std::u16string();
-    WriteAndFinish(ToBytes(result, arguments.utf16));
+    if (!result) {
+        WriteDiagnostic("no result: a \";\" stands before the next \"&#\", or a reference is "
+                        "empty (\"&#;\")");
+        return kExitNoResult;
+    }
+    WriteAndFinish(ToBytes(*result, arguments.utf16));
     return kExitConverted;
 }
 
@@ -104,6 +120,9 @@ int main(int argc, char *argv[]) {
     std::signal(SIGPIPE, SIG_DFL);
     try {
         return Run(std::span<const char *const>(argv + 1, static_cast<std::size_t>(argc - 1)));
+    } catch (const EConvertError &error) {
+        WriteDiagnostic(ToUtf8Lossy(error.Message()));
+        return kExitNotANumber;
     } catch (const UsageError &error) {
         WriteDiagnostic(error.what());
         WriteToStandardError(kUsage);

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace std::string_literals;
@@ -73,7 +75,49 @@ std::string EveryOtherCodeUnitAsUtf16Le() {
     return Utf16Le(text);
 }
 
+std::u16string AsciiToU16(std::string_view ascii) {
+    return std::u16string(ascii.begin(), ascii.end());
+}
+
+// A decimal reference to each of 0 to 65535, in that order.
+std::u16string ReferencesToEveryCodeUnit() {
+    std::u16string text;
+    for (int unit = 0; unit <= 0xFFFF; ++unit)
+        text += AsciiToU16("&#" + std::to_string(unit) + ";");
+    return text;
+}
+
+std::u16string EveryCodeUnit() {
+    std::u16string text;
+    for (char32_t unit = 0; unit <= 0xFFFF; ++unit)
+        text += static_cast<char16_t>(unit);
+    return text;
+}
+
+// References to every scalar value, one to each code unit of its UTF-16 form, and the UTF-8
+// that decoding them must give.
+std::pair<std::string, std::string> ReferencesToEveryScalarValue() {
+    std::string references;
+    std::u16string text;
+    for (char32_t code = 0; code <= 0x10FFFF; ++code) {
+        if (code >= 0xD800 && code <= 0xDFFF) continue;
+        const std::size_t first = text.size();
+        if (code < 0x10000) {
+            text += static_cast<char16_t>(code);
+        } else {
+            text += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+            text += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+        }
+        for (std::size_t i = first; i < text.size(); ++i)
+            references += "&#" + std::to_string(static_cast<int>(text[i])) + ";";
+    }
+    std::string bytes;
+    ToUtf8Strict(text, bytes);
+    return {references, bytes};
+}
+
 std::vector<CliRow> Rows() {
+    const auto [scalarReferences, everyScalarValue] = ReferencesToEveryScalarValue();
     return {
         // Encoding, UTF-8.
         {.name = "EncodeGreekWords",
@@ -95,6 +139,90 @@ std::vector<CliRow> Rows() {
          .arguments = {"encode"},
          .input = EveryOtherScalarValueAsUtf8(),
          .out = EveryOtherScalarValueAsUtf8()},
+        // Decoding: a result is exit 0, whatever it holds.
+        {.name = "DecodeSampleText",
+         .arguments = {"decode"},
+         .input = "Paste HTML code like: &#919; &#950;&#969;&#942;  here...",
+         .out = "Η ζωή"},
+        {.name = "DecodeHexadecimalSignedAndSpaced",
+         .arguments = {"decode"},
+         .input = "&#x3A9;&#+937;&#0x3a9;&# 937;",
+         .out = "ΩΩΩΩ"},
+        {.name = "DecodeEmptyInput", .arguments = {"decode"}, .out = ""},
+        {.name = "DecodeNoReferenceIsEmptyResult",
+         .arguments = {"decode"},
+         .input = "plain text\r\n",
+         .out = ""},
+        {.name = "DecodeUnfinishedReferenceDropped",
+         .arguments = {"decode"},
+         .input = "&#937; &#94",
+         .out = "Ω"},
+        {.name = "DecodePairToAstralNulAndByteOrderMark",
+         .arguments = {"decode"},
+         .input = "&#55357;&#56832;&#0;&#65279;",
+         .out = "😀\0\xEF\xBB\xBF"s},
+        {.name = "DecodeEveryScalarValueToUtf8",
+         .arguments = {"decode"},
+         .input = scalarReferences,
+         .out = everyScalarValue},
+        {.name = "DecodeUtf16LoneSurrogatesAndNoncharacters",
+         .arguments = {"decode", "--utf16"},
+         .input = Utf16Le(u"&#56320;&#55296;&#0;&#65279;&#65534;"),
+         .out = Utf16Le(u"\xDC00\xD800\0\uFEFF\uFFFE"s)},
+        {.name = "DecodeUtf16EveryCodeUnit",
+         .arguments = {"decode", "--utf16"},
+         .input = Utf16Le(ReferencesToEveryCodeUnit()),
+         .out = Utf16Le(EveryCodeUnit())},
+        // No result: exit 1, one line, and nothing of what was decoded before it.
+        {.name = "DecodeSemicolonBeforeReference",
+         .arguments = {"decode"},
+         .input = "Note; &#937;",
+         .exitCode = 1,
+         .errPart = "no result"},
+        {.name = "DecodeEmptyReference",
+         .arguments = {"decode"},
+         .input = "&#;",
+         .exitCode = 1,
+         .errPart = "no result"},
+        {.name = "DecodeNoResultAfterSoundReference",
+         .arguments = {"decode", kInputFile},
+         .input = "&#937; x; &#945;",
+         .exitCode = 1,
+         .errPart = "no result"},
+        // A number that is not valid: exit 2 with the conversion error's own message.
+        {.name = "DecodeInvalidNumber",
+         .arguments = {"decode"},
+         .input = "&#93a7;",
+         .exitCode = 2,
+         .errPart = "quorvel-convert: ''93a7'' is not a valid integer value\n"},
+        {.name = "DecodeInvalidNumberAfterSoundReference",
+         .arguments = {"decode", "--utf16"},
+         .input = Utf16Le(u"&#937;&#937 ;"),
+         .exitCode = 2,
+         .errPart = "''937 '' is not a valid integer value"},
+        {.name = "DecodeNumberOutOfRange",
+         .arguments = {"decode"},
+         .input = "&#x100000000;",
+         .exitCode = 2,
+         .errPart = "''x100000000'' is not a valid integer value"},
+        // A lone surrogate has no UTF-8 form: exit 65, naming where and what to do.
+        {.name = "DecodeLoneSurrogateNeedsUtf16",
+         .arguments = {"decode"},
+         .input = "&#937;&#55357;x",
+         .exitCode = 65,
+         .errPart = "lone surrogate U+D83D at code unit offset 1, which UTF-8 cannot hold; "
+                    "use --utf16"},
+        {.name = "DecodeInvalidUtf8Input",
+         .arguments = {"decode"},
+         .input = "&#937;\xCE",
+         .exitCode = 65,
+         .errPart = "not valid UTF-8 at byte offset 6"},
+        {.name = "DecodeToFullDisk",
+         .arguments = {"decode"},
+         .input = "&#937;",
+         .outputKind = ChildOutput::FullDevice,
+         .exitCode = 74,
+         .errPart = "No space left on device"},
         // Where the input comes from.
         {.name = "InputFromFileArgument",
          .arguments = {"encode", kInputFile},
@@ -134,7 +262,8 @@ std::vector<CliRow> Rows() {
         {.name = "Version", .arguments = {"--version"}, .out = "quorvel-convert 1.1.0\n"},
         {.name = "Help",
          .arguments = {"--help"},
-         .out = "usage: quorvel-convert encode [--utf16] [FILE]\n",
+         .out = "usage: quorvel-convert encode [--utf16] [FILE]\n"
+                "       quorvel-convert decode [--utf16] [FILE]\n",
          .outIsPrefix = true},
         // Input that is not text in its form: exit 65, the first bad byte's offset.
         {.name = "InvalidUtf8GivesOffset",
