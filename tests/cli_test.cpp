@@ -12,6 +12,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -22,10 +23,21 @@ namespace {
 // Stands in a row's arguments for the path of a file that holds the row's input.
 constexpr const char *kInputFile = "@input";
 
+// Generated inputs too large to write out, each with the output it must give.
+enum class Corpus {
+    None,
+    EveryOtherScalarValue,        // every scalar value but the members, UTF-8: unchanged
+    EveryOtherCodeUnit,           // every code unit but the members, UTF-16LE: unchanged
+    ReferencesToEveryScalarValue, // references to each unit of each scalar value: its UTF-8
+    ReferencesToEveryCodeUnit,    // a reference to each code unit: every unit, UTF-16LE
+};
+
 struct CliRow {
     const char *name = "";
     std::vector<std::string> arguments{};
     std::string input{};
+    // Replaces `input` and `out` when set.
+    Corpus corpus = Corpus::None;
     ChildInput inputKind = ChildInput::Pipe;
     ChildOutput outputKind = ChildOutput::Pipe;
     int exitCode = 0;
@@ -46,78 +58,67 @@ std::string Utf16Le(std::u16string_view text) {
 }
 
 bool IsMember(char32_t code) {
-    return code <= 0xFFFF && GreekLetters.find(static_cast<char16_t>(code)) != std::u16string::npos;
+    return code >= 0x384 && code <= 0x3CE &&
+           GreekLetters.find(static_cast<char16_t>(code)) != std::u16string::npos;
 }
 
-// Every scalar value that is not a member of GreekLetters, as UTF-8: encode must give back
-// these bytes unchanged.
-std::string EveryOtherScalarValueAsUtf8() {
-    std::u16string text;
-    for (char32_t code = 0; code <= 0x10FFFF; ++code) {
-        if ((code >= 0xD800 && code <= 0xDFFF) || IsMember(code)) continue;
-        if (code < 0x10000) {
-            text += static_cast<char16_t>(code);
-        } else {
-            text += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-            text += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
-        }
+void AppendScalarValue(std::u16string &text, char32_t code) {
+    if (code < 0x10000) {
+        text += static_cast<char16_t>(code);
+        return;
     }
+    text += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+    text += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+}
+
+std::string Utf8(std::u16string_view text) {
     std::string bytes;
-    ToUtf8Strict(text, bytes);
+    EXPECT_EQ(ToUtf8Strict(text, bytes), kAllConverted);
     return bytes;
 }
 
-// Every code unit that is not a member of GreekLetters, surrogates alone included.
-std::string EveryOtherCodeUnitAsUtf16Le() {
+std::u16string References(std::u16string_view units) {
     std::u16string text;
-    for (char32_t unit = 0; unit <= 0xFFFF; ++unit)
-        if (!IsMember(unit)) text += static_cast<char16_t>(unit);
-    return Utf16Le(text);
-}
-
-std::u16string AsciiToU16(std::string_view ascii) {
-    return std::u16string(ascii.begin(), ascii.end());
-}
-
-// A decimal reference to each of 0 to 65535, in that order.
-std::u16string ReferencesToEveryCodeUnit() {
-    std::u16string text;
-    for (int unit = 0; unit <= 0xFFFF; ++unit)
-        text += AsciiToU16("&#" + std::to_string(unit) + ";");
-    return text;
-}
-
-std::u16string EveryCodeUnit() {
-    std::u16string text;
-    for (char32_t unit = 0; unit <= 0xFFFF; ++unit)
-        text += static_cast<char16_t>(unit);
-    return text;
-}
-
-// References to every scalar value, one to each code unit of its UTF-16 form, and the UTF-8
-// that decoding them must give.
-std::pair<std::string, std::string> ReferencesToEveryScalarValue() {
-    std::string references;
-    std::u16string text;
-    for (char32_t code = 0; code <= 0x10FFFF; ++code) {
-        if (code >= 0xD800 && code <= 0xDFFF) continue;
-        const std::size_t first = text.size();
-        if (code < 0x10000) {
-            text += static_cast<char16_t>(code);
-        } else {
-            text += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-            text += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
-        }
-        for (std::size_t i = first; i < text.size(); ++i)
-            references += "&#" + std::to_string(static_cast<int>(text[i])) + ";";
+    text.reserve(units.size() * 8);
+    for (const char16_t unit : units) {
+        char16_t digits[5];
+        std::size_t count = 0;
+        for (unsigned value = unit; count == 0 || value != 0; value /= 10)
+            digits[count++] = static_cast<char16_t>(u'0' + value % 10);
+        text += u"&#";
+        while (count > 0)
+            text += digits[--count];
+        text += u';';
     }
-    std::string bytes;
-    ToUtf8Strict(text, bytes);
-    return {references, bytes};
+    return text;
+}
+
+std::pair<std::string, std::string> MakeCorpus(Corpus corpus) {
+    std::u16string text;
+    switch (corpus) {
+    case Corpus::None:
+        break;
+    case Corpus::EveryOtherScalarValue:
+        for (char32_t code = 0; code <= 0x10FFFF; ++code)
+            if ((code < 0xD800 || code > 0xDFFF) && !IsMember(code)) AppendScalarValue(text, code);
+        return {Utf8(text), Utf8(text)};
+    case Corpus::EveryOtherCodeUnit:
+        for (char32_t unit = 0; unit <= 0xFFFF; ++unit)
+            if (!IsMember(unit)) text += static_cast<char16_t>(unit);
+        return {Utf16Le(text), Utf16Le(text)};
+    case Corpus::ReferencesToEveryScalarValue:
+        for (char32_t code = 0; code <= 0x10FFFF; ++code)
+            if (code < 0xD800 || code > 0xDFFF) AppendScalarValue(text, code);
+        return {Utf8(References(text)), Utf8(text)};
+    case Corpus::ReferencesToEveryCodeUnit:
+        for (char32_t unit = 0; unit <= 0xFFFF; ++unit)
+            text += static_cast<char16_t>(unit);
+        return {Utf16Le(References(text)), Utf16Le(text)};
+    }
+    return {};
 }
 
 std::vector<CliRow> Rows() {
-    const auto [scalarReferences, everyScalarValue] = ReferencesToEveryScalarValue();
     return {
         // Encoding, UTF-8.
         {.name = "EncodeGreekWords",
@@ -137,8 +138,7 @@ std::vector<CliRow> Rows() {
                 "a\0é€\U0010FFFF&#969;"s},
         {.name = "EncodeEveryOtherScalarValueUnchanged",
          .arguments = {"encode"},
-         .input = EveryOtherScalarValueAsUtf8(),
-         .out = EveryOtherScalarValueAsUtf8()},
+         .corpus = Corpus::EveryOtherScalarValue},
         // Decoding: a result is exit 0, whatever it holds.
         {.name = "DecodeSampleText",
          .arguments = {"decode"},
@@ -163,16 +163,14 @@ std::vector<CliRow> Rows() {
          .out = "😀\0\xEF\xBB\xBF"s},
         {.name = "DecodeEveryScalarValueToUtf8",
          .arguments = {"decode"},
-         .input = scalarReferences,
-         .out = everyScalarValue},
+         .corpus = Corpus::ReferencesToEveryScalarValue},
         {.name = "DecodeUtf16LoneSurrogatesAndNoncharacters",
          .arguments = {"decode", "--utf16"},
          .input = Utf16Le(u"&#56320;&#55296;&#0;&#65279;&#65534;"),
          .out = Utf16Le(u"\xDC00\xD800\0\uFEFF\uFFFE"s)},
         {.name = "DecodeUtf16EveryCodeUnit",
          .arguments = {"decode", "--utf16"},
-         .input = Utf16Le(ReferencesToEveryCodeUnit()),
-         .out = Utf16Le(EveryCodeUnit())},
+         .corpus = Corpus::ReferencesToEveryCodeUnit},
         // No result: exit 1, one line, and nothing of what was decoded before it.
         {.name = "DecodeSemicolonBeforeReference",
          .arguments = {"decode"},
@@ -252,8 +250,7 @@ std::vector<CliRow> Rows() {
          .out = Utf16Le(u"\uFEFF\0A\xD800\xDC00\xDE00\xD83D\xD83D\xDE00\uFFFE\uFFFF&#937;\r\n"s)},
         {.name = "EncodeUtf16EveryOtherCodeUnitUnchanged",
          .arguments = {"encode", "--utf16"},
-         .input = EveryOtherCodeUnitAsUtf16Le(),
-         .out = EveryOtherCodeUnitAsUtf16Le()},
+         .corpus = Corpus::EveryOtherCodeUnit},
         {.name = "EncodeUtf16ByteOrderMarkIsNoSwap",
          .arguments = {"encode", "--utf16"},
          .input = "\xFE\xFF\x03\x91"s,
@@ -365,7 +362,8 @@ protected:
 };
 
 TEST_P(ConverterProcess, GivesExitCodeAndStreams) {
-    const CliRow &row = GetParam();
+    CliRow row = GetParam();
+    if (row.corpus != Corpus::None) std::tie(row.input, row.out) = MakeCorpus(row.corpus);
     std::vector<std::string> arguments = row.arguments;
     for (std::string &argument : arguments) {
         if (argument != kInputFile) continue;
