@@ -41,6 +41,16 @@ bool IsAsciiWord(const unsigned char *bytes) {
     return (word & kHighBits) == 0;
 }
 
+// Four code units at a time, for the same reason: a unit is ASCII when its top nine bits are 0.
+constexpr std::size_t kUnitsPerWord = sizeof(std::uint64_t) / sizeof(char16_t);
+constexpr std::uint64_t kNonAsciiUnitBits = 0xFF80FF80FF80FF80U;
+
+bool IsAsciiUnits(const char16_t *units) {
+    std::uint64_t word;
+    std::memcpy(&word, units, sizeof word);
+    return (word & kNonAsciiUnitBits) == 0;
+}
+
 bool IsContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
@@ -139,6 +149,11 @@ std::size_t ToUtf8Strict(std::u16string_view text, std::string &out) {
     // First pass: find the length, and any unpaired surrogate before a byte is written.
     std::size_t length = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i + kUnitsPerWord <= text.size() && IsAsciiUnits(text.data() + i)) {
+            length += kUnitsPerWord;
+            i += kUnitsPerWord - 1;
+            continue;
+        }
         const char16_t unit = text[i];
         if (unit < 0x80) {
             length += 1;
@@ -157,6 +172,13 @@ std::size_t ToUtf8Strict(std::u16string_view text, std::string &out) {
     out.resize(length);
     auto *write = reinterpret_cast<unsigned char *>(out.data());
     for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i + kUnitsPerWord <= text.size() && IsAsciiUnits(text.data() + i)) {
+            for (std::size_t k = 0; k < kUnitsPerWord; ++k)
+                write[k] = static_cast<unsigned char>(text[i + k]);
+            write += kUnitsPerWord;
+            i += kUnitsPerWord - 1;
+            continue;
+        }
         const char32_t unit = text[i];
         if (unit < 0x80) {
             *write++ = static_cast<unsigned char>(unit);
