@@ -102,6 +102,7 @@ int Run(std::span<const char *const> words) {
     std::u16string text = ToText(ReadInput(arguments.file), arguments);
     const std::optional<std::u16string> result =
         arguments.command == Command::Encode ? EncodeEntities(text) : DecodeEntities(text);
+    // Large inputs: the input's text is not needed again, and freeing it lowers the peak.
     text = std::u16string();
     if (!result) {
         WriteDiagnostic("no result: a \";\" stands before the next \"&#\", or a reference is "
@@ -119,7 +120,9 @@ int main(int argc, char *argv[]) {
     // it ends cat; a parent that ignores the signal would otherwise turn that into an error.
     std::signal(SIGPIPE, SIG_DFL);
     try {
-        return Run(std::span<const char *const>(argv + 1, static_cast<std::size_t>(argc - 1)));
+        // A program started with an empty argv has no name either, and no arguments.
+        const std::size_t count = argc > 0 ? static_cast<std::size_t>(argc) - 1 : 0;
+        return Run(std::span<const char *const>(argv + (argc > 0 ? 1 : 0), count));
     } catch (const EConvertError &error) {
         WriteDiagnostic(ToUtf8Lossy(error.Message()));
         return kExitNotANumber;
