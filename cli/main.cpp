@@ -5,10 +5,12 @@
 #include "convert/exceptions.h"
 #include "convert/utf.h"
 
+#include <algorithm>
 #include <csignal>
 #include <exception>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -48,11 +50,15 @@ std::string InputName(const Arguments &arguments) {
     return arguments.file ? "'" + *arguments.file + "'" : "standard input";
 }
 
-std::u16string ToText(std::string bytes, const Arguments &arguments) {
+void CheckEvenCount(std::string_view bytes, const Arguments &arguments) {
+    if (bytes.size() % 2 != 0)
+        throw DataError(InputName(arguments) + ": an odd number of bytes (" +
+                        std::to_string(bytes.size()) + ") cannot be UTF-16LE code units");
+}
+
+std::u16string ToText(std::string_view bytes, const Arguments &arguments) {
     if (arguments.utf16) {
-        if (bytes.size() % 2 != 0)
-            throw DataError(InputName(arguments) + ": an odd number of bytes (" +
-                            std::to_string(bytes.size()) + ") cannot be UTF-16LE code units");
+        CheckEvenCount(bytes, arguments);
         return FromUtf16LeBytes(bytes);
     }
     std::u16string text;
@@ -79,6 +85,43 @@ std::string ToBytes(const std::u16string &text, bool utf16) {
     return bytes;
 }
 
+bool IsContinuation(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// Each code unit encodes on its own, so the input can go through in blocks: the UTF-16 of
+// one block stays in cache, and a large file needs memory for its input and its output only.
+// A UTF-8 block ends just before a lead or ASCII byte, so no character is split (more than
+// three continuation bytes in a row are invalid anyway); a UTF-16LE block has an even size.
+std::string EncodeInBlocks(std::string_view bytes, const Arguments &arguments) {
+    constexpr std::size_t kBlockBytes = std::size_t{1} << 16;
+    if (arguments.utf16) CheckEvenCount(bytes, arguments);
+    std::string output;
+    // The largest the result can be: a Greek letter's two UTF-8 bytes become six, one
+    // UTF-16LE code unit becomes six. Reserved pages that are never written cost nothing,
+    // and the output is never copied to grow.
+    output.reserve(bytes.size() * (arguments.utf16 ? 6 : 3));
+    std::u16string text;
+    for (std::size_t start = 0; start < bytes.size();) {
+        std::size_t end = std::min(bytes.size(), start + kBlockBytes);
+        if (!arguments.utf16)
+            for (int back = 0; back < 3 && end < bytes.size() && IsContinuation(bytes[end]); ++back)
+                --end;
+        const std::string_view block = bytes.substr(start, end - start);
+        if (arguments.utf16) {
+            text = FromUtf16LeBytes(block);
+        } else if (ToUtf16Strict(block, text) != kAllConverted) {
+            // Valid blocks make valid text, so the whole input is invalid: converting it
+            // whole reports the offset counted from its start.
+            ToText(bytes, arguments);
+            throw std::logic_error("an invalid block in valid UTF-8");
+        }
+        output += ToBytes(EncodeEntities(text), arguments.utf16);
+        start = end;
+    }
+    return output;
+}
+
 void WriteAndFinish(std::string_view bytes) {
     WriteOutput(bytes);
     FinishOutput(!bytes.empty());
@@ -99,10 +142,16 @@ int Run(std::span<const char *const> words) {
     }
     // The whole input is converted before the first byte goes out, so a failure at any
     // point leaves standard output empty.
-    std::u16string text = ToText(ReadInput(arguments.file), arguments);
-    const std::optional<std::u16string> result =
-        arguments.command == Command::Encode ? EncodeEntities(text) : DecodeEntities(text);
-    // Large inputs: the input's text is not needed again, and freeing it lowers the peak.
+    std::string input = ReadInput(arguments.file);
+    if (arguments.command == Command::Encode) {
+        const std::string output = EncodeInBlocks(input, arguments);
+        input = std::string();
+        WriteAndFinish(output);
+        return kExitConverted;
+    }
+    std::u16string text = ToText(input, arguments);
+    input = std::string();
+    const std::optional<std::u16string> result = DecodeEntities(text);
     text = std::u16string();
     if (!result) {
         WriteDiagnostic("no result: a \";\" stands before the next \"&#\", or a reference is "
