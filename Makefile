@@ -1,5 +1,5 @@
 # Every target installs the Debian packages it lacks first (scripts/install-deps.sh).
-.PHONY: deps run test check test-asan fuzz bench clean
+.PHONY: deps run test check test-asan fuzz bench package clean
 
 CMAKE ?= cmake
 CTEST ?= ctest
@@ -46,6 +46,11 @@ bench: deps
 	$(CMAKE) --preset release
 	$(CMAKE) --build --preset release --target benchmarks
 	./build/release/bench/benchmarks $(BENCH_ARGS)
+
+# The Debian package of both programs, optimised: build/release/quorvel_<version>_<arch>.deb.
+package: deps
+	$(CMAKE) --preset release
+	$(CMAKE) --build --preset release --target package
 
 clean:
 	rm -rf build

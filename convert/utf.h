@@ -1,8 +1,32 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 // UTF-16 to UTF-8 for logs and diagnostics: pairs become one four-byte sequence, an unpaired
 // surrogate becomes U+FFFD. Example: u"Ω\xD800" -> "\xCE\xA9\xEF\xBF\xBD".
 std::string ToUtf8Lossy(std::u16string_view text);
+
+// What the strict converters return when the whole input converted.
+inline constexpr std::size_t kAllConverted = std::string_view::npos;
+
+// Strict UTF-8 to UTF-16. Accepts exactly the well-formed sequences of Unicode: overlong
+// forms, surrogates encoded in UTF-8, values above U+10FFFF, stray continuation bytes and
+// truncated sequences are refused. Returns kAllConverted with the text in `out`, or the byte
+// offset at which the first ill-formed sequence starts, with `out` emptied.
+// Example: "a\xCE\xA9" -> kAllConverted, out = u"aΩ"; "ab\xC0\x80" -> 2.
+std::size_t ToUtf16Strict(std::string_view bytes, std::u16string &out);
+
+// Strict UTF-16 to UTF-8: a high surrogate followed by a low one is one character, any other
+// surrogate cannot be written in UTF-8. Returns kAllConverted with the bytes in `out`, or
+// the offset of the first unpaired surrogate in code units, with `out` emptied.
+// Example: u"Ω\xD83D\xDE00" -> kAllConverted, out = "\xCE\xA9\xF0\x9F\x98\x80";
+// u"a\xDE00" -> 1.
+std::size_t ToUtf8Strict(std::u16string_view text, std::string &out);
+
+// UTF-16LE bytes to code units and back, every code unit as it is (U+0000, lone surrogates
+// and a leading U+FEFF included). The byte count must be even; an odd last byte is ignored,
+// so callers check the count first. Example: "\x3D\xD8" -> u"\xD83D".
+std::u16string FromUtf16LeBytes(std::string_view bytes);
+std::string ToUtf16LeBytes(std::u16string_view text);

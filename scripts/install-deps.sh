@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev
     fonts-dejavu-core fonts-liberation2
-    dpkg-dev file
+    dpkg-dev file appstream
 )
 if [[ "${1:-}" == "--gui" ]]; then
     packages+=(xvfb xdotool imagemagick)

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+enum class Command { Encode, Decode, Help, Version };
+
+struct Arguments {
+    Command command = Command::Help;
+    // Input and output are UTF-16LE code units rather than UTF-8.
+    bool utf16 = false;
+    // None for standard input.
+    std::optional<std::string> file;
+};
+
+// Reads the words after the program's name; throws UsageError when they do not fit.
+// Example: {"decode", "--utf16", "page.txt"} -> {Command::Decode, true, "page.txt"}.
+Arguments ParseArguments(std::span<const char *const> words);
+
+// The usage lines, each ending in a line break.
+extern const char *const kUsage;

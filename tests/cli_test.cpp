@@ -1,0 +1,437 @@
+#include "child_process.h"
+
+#include "convert/entities.h"
+#include "convert/utf.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+using namespace std::string_literals;
+
+namespace {
+
+// Stands in a row's arguments for the path of a file that holds the row's input.
+constexpr const char *kInputFile = "@input";
+
+// Generated inputs too large to write out, each with the output it must give.
+enum class Corpus {
+    None,
+    EveryOtherScalarValue,        // every scalar value but the members, UTF-8: unchanged
+    EveryOtherCodeUnit,           // every code unit but the members, UTF-16LE: unchanged
+    ReferencesToEveryScalarValue, // references to each unit of each scalar value: its UTF-8
+    ReferencesToEveryCodeUnit,    // a reference to each code unit: every unit, UTF-16LE
+};
+
+struct CliRow {
+    const char *name = "";
+    std::vector<std::string> arguments{};
+    std::string input{};
+    // Replaces `input` and `out` when set.
+    Corpus corpus = Corpus::None;
+    ChildInput inputKind = ChildInput::Pipe;
+    ChildOutput outputKind = ChildOutput::Pipe;
+    int exitCode = 0;
+    int signal = 0;
+    std::string out{};
+    // Standard error holds this text; when empty, standard error must be empty.
+    std::string errPart{};
+    // `out` is only the start of what is written.
+    bool outIsPrefix = false;
+};
+
+void PrintTo(const CliRow &row, std::ostream *out) {
+    *out << row.name;
+}
+
+std::string Utf16Le(std::u16string_view text) {
+    return ToUtf16LeBytes(text);
+}
+
+bool IsMember(char32_t code) {
+    return code >= 0x384 && code <= 0x3CE &&
+           GreekLetters.find(static_cast<char16_t>(code)) != std::u16string::npos;
+}
+
+void AppendScalarValue(std::u16string &text, char32_t code) {
+    if (code < 0x10000) {
+        text += static_cast<char16_t>(code);
+        return;
+    }
+    text += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+    text += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+}
+
+std::string Utf8(std::u16string_view text) {
+    std::string bytes;
+    EXPECT_EQ(ToUtf8Strict(text, bytes), kAllConverted);
+    return bytes;
+}
+
+std::u16string References(std::u16string_view units) {
+    std::u16string text;
+    text.reserve(units.size() * 8);
+    for (const char16_t unit : units) {
+        char16_t digits[5];
+        std::size_t count = 0;
+        for (unsigned value = unit; count == 0 || value != 0; value /= 10)
+            digits[count++] = static_cast<char16_t>(u'0' + value % 10);
+        text += u"&#";
+        while (count > 0)
+            text += digits[--count];
+        text += u';';
+    }
+    return text;
+}
+
+std::pair<std::string, std::string> MakeCorpus(Corpus corpus) {
+    std::u16string text;
+    switch (corpus) {
+    case Corpus::None:
+        break;
+    case Corpus::EveryOtherScalarValue:
+        for (char32_t code = 0; code <= 0x10FFFF; ++code)
+            if ((code < 0xD800 || code > 0xDFFF) && !IsMember(code)) AppendScalarValue(text, code);
+        return {Utf8(text), Utf8(text)};
+    case Corpus::EveryOtherCodeUnit:
+        for (char32_t unit = 0; unit <= 0xFFFF; ++unit)
+            if (!IsMember(unit)) text += static_cast<char16_t>(unit);
+        return {Utf16Le(text), Utf16Le(text)};
+    case Corpus::ReferencesToEveryScalarValue:
+        for (char32_t code = 0; code <= 0x10FFFF; ++code)
+            if (code < 0xD800 || code > 0xDFFF) AppendScalarValue(text, code);
+        return {Utf8(References(text)), Utf8(text)};
+    case Corpus::ReferencesToEveryCodeUnit:
+        for (char32_t unit = 0; unit <= 0xFFFF; ++unit)
+            text += static_cast<char16_t>(unit);
+        return {Utf16Le(References(text)), Utf16Le(text)};
+    }
+    return {};
+}
+
+std::vector<CliRow> Rows() {
+    return {
+        // Encoding, UTF-8.
+        {.name = "EncodeGreekWords",
+         .arguments = {"encode"},
+         .input = "Η ζωή",
+         .out = "&#919; &#950;&#969;&#942;"},
+        {.name = "EncodeKeepsLineBreaksAndAstral",
+         .arguments = {"encode"},
+         .input = "Α\r\nβ\n😀\rx",
+         .out = "&#913;\r\n&#946;\n😀\rx"},
+        {.name = "EncodeEmptyInput", .arguments = {"encode"}, .input = "", .out = ""},
+        {.name = "EncodeKeepsEveryUtf8LengthNulAndByteOrderMark",
+         .arguments = {"encode"},
+         .input = "\xEF\xBB\xBF"
+                  "a\0é€\U0010FFFFω"s,
+         .out = "\xEF\xBB\xBF"
+                "a\0é€\U0010FFFF&#969;"s},
+        {.name = "EncodeEveryOtherScalarValueUnchanged",
+         .arguments = {"encode"},
+         .corpus = Corpus::EveryOtherScalarValue},
+        // Decoding: a result is exit 0, whatever it holds.
+        {.name = "DecodeSampleText",
+         .arguments = {"decode"},
+         .input = "Paste HTML code like: &#919; &#950;&#969;&#942;  here...",
+         .out = "Η ζωή"},
+        {.name = "DecodeHexadecimalSignedAndSpaced",
+         .arguments = {"decode"},
+         .input = "&#x3A9;&#+937;&#0x3a9;&# 937;",
+         .out = "ΩΩΩΩ"},
+        {.name = "DecodeEmptyInput", .arguments = {"decode"}, .out = ""},
+        {.name = "DecodeNoReferenceIsEmptyResult",
+         .arguments = {"decode"},
+         .input = "plain text\r\n",
+         .out = ""},
+        {.name = "DecodeUnfinishedReferenceDropped",
+         .arguments = {"decode"},
+         .input = "&#937; &#94",
+         .out = "Ω"},
+        {.name = "DecodePairToAstralNulAndByteOrderMark",
+         .arguments = {"decode"},
+         .input = "&#55357;&#56832;&#0;&#65279;",
+         .out = "😀\0\xEF\xBB\xBF"s},
+        {.name = "DecodeEveryScalarValueToUtf8",
+         .arguments = {"decode"},
+         .corpus = Corpus::ReferencesToEveryScalarValue},
+        {.name = "DecodeUtf16LoneSurrogatesAndNoncharacters",
+         .arguments = {"decode", "--utf16"},
+         .input = Utf16Le(u"&#56320;&#55296;&#0;&#65279;&#65534;"),
+         .out = Utf16Le(u"\xDC00\xD800\0\uFEFF\uFFFE"s)},
+        {.name = "DecodeUtf16EveryCodeUnit",
+         .arguments = {"decode", "--utf16"},
+         .corpus = Corpus::ReferencesToEveryCodeUnit},
+        // No result: exit 1, one line, and nothing of what was decoded before it.
+        {.name = "DecodeSemicolonBeforeReference",
+         .arguments = {"decode"},
+         .input = "Note; &#937;",
+         .exitCode = 1,
+         .errPart = "no result"},
+        {.name = "DecodeEmptyReference",
+         .arguments = {"decode"},
+         .input = "&#;",
+         .exitCode = 1,
+         .errPart = "no result"},
+        {.name = "DecodeNoResultAfterSoundReference",
+         .arguments = {"decode", kInputFile},
+         .input = "&#937; x; &#945;",
+         .exitCode = 1,
+         .errPart = "no result"},
+        // A number that is not valid: exit 2 with the conversion error's own message.
+        {.name = "DecodeInvalidNumber",
+         .arguments = {"decode"},
+         .input = "&#93a7;",
+         .exitCode = 2,
+         .errPart = "quorvel-convert: ''93a7'' is not a valid integer value\n"},
+        {.name = "DecodeInvalidNumberAfterSoundReference",
+         .arguments = {"decode", "--utf16"},
+         .input = Utf16Le(u"&#937;&#937 ;"),
+         .exitCode = 2,
+         .errPart = "''937 '' is not a valid integer value"},
+        {.name = "DecodeNumberOutOfRange",
+         .arguments = {"decode"},
+         .input = "&#x100000000;",
+         .exitCode = 2,
+         .errPart = "''x100000000'' is not a valid integer value"},
+        // A lone surrogate has no UTF-8 form: exit 65, naming where and what to do.
+        {.name = "DecodeLoneSurrogateNeedsUtf16",
+         .arguments = {"decode"},
+         .input = "&#937;&#55357;x",
+         .exitCode = 65,
+         .errPart = "lone surrogate U+D83D at code unit offset 1, which UTF-8 cannot hold; "
+                    "use --utf16"},
+        {.name = "DecodeInvalidUtf8Input",
+         .arguments = {"decode"},
+         .input = "&#937;\xCE",
+         .exitCode = 65,
+         .errPart = "not valid UTF-8 at byte offset 6"},
+        {.name = "DecodeToFullDisk",
+         .arguments = {"decode"},
+         .input = "&#937;",
+         .outputKind = ChildOutput::FullDevice,
+         .exitCode = 74,
+         .errPart = "No space left on device"},
+        // Encoding reads the input in blocks of 64 KiB; characters and faults across a block's
+        // edge.
+        {.name = "EncodeTwoByteCharacterAcrossBlockEdge",
+         .arguments = {"encode"},
+         .input = std::string(65535, 'a') + "ΩΩ",
+         .out = std::string(65535, 'a') + "&#937;&#937;"},
+        {.name = "EncodeFourByteCharacterAcrossBlockEdge",
+         .arguments = {"encode", kInputFile},
+         .input = std::string(65534, 'a') + "😀ω",
+         .out = std::string(65534, 'a') + "😀&#969;"},
+        {.name = "EncodeUtf16PairAcrossBlockEdge",
+         .arguments = {"encode", "--utf16"},
+         .input = Utf16Le(std::u16string(32767, u'a') + u"\xD83D\xDE00Ω"),
+         .out = Utf16Le(std::u16string(32767, u'a') + u"\xD83D\xDE00&#937;")},
+        {.name = "InvalidUtf8PastFirstBlock",
+         .arguments = {"encode"},
+         .input = std::string(70000, 'a') + "\xC0\x80",
+         .exitCode = 65,
+         .errPart = "not valid UTF-8 at byte offset 70000"},
+        {.name = "TruncatedUtf8AcrossBlockEdge",
+         .arguments = {"encode"},
+         .input = std::string(65535, 'a') + "\xE2\x82"
+                                            "A",
+         .exitCode = 65,
+         .errPart = "not valid UTF-8 at byte offset 65535"},
+        {.name = "ContinuationRunAcrossBlockEdge",
+         .arguments = {"encode"},
+         .input = std::string(65533, 'a') + "\x80\x80\x80\x80\x80",
+         .exitCode = 65,
+         .errPart = "not valid UTF-8 at byte offset 65533"},
+        {.name = "OddByteCountPastFirstBlock",
+         .arguments = {"encode", "--utf16"},
+         .input = std::string(70001, 'a'),
+         .exitCode = 65,
+         .errPart = "an odd number of bytes (70001)"},
+        // Where the input comes from.
+        {.name = "InputFromFileArgument",
+         .arguments = {"encode", kInputFile},
+         .input = "Ω\n",
+         .out = "&#937;\n"},
+        {.name = "InputFromRedirectedFile",
+         .arguments = {"encode"},
+         .input = "Ω\n",
+         .inputKind = ChildInput::RedirectFile,
+         .out = "&#937;\n"},
+        {.name = "DashIsStandardInput",
+         .arguments = {"encode", "-"},
+         .input = "Ω",
+         .out = "&#937;"},
+        {.name = "FileAfterDoubleDash",
+         .arguments = {"encode", "--", kInputFile},
+         .input = "Ω",
+         .out = "&#937;"},
+        {.name = "OptionAfterFile",
+         .arguments = {"encode", kInputFile, "--utf16"},
+         .input = Utf16Le(u"Ω"),
+         .out = Utf16Le(u"&#937;")},
+        // Encoding, UTF-16LE: every code unit goes through as it is.
+        {.name = "EncodeUtf16EveryCodeUnitClass",
+         .arguments = {"encode", "--utf16"},
+         .input = Utf16Le(u"\uFEFF\0A\xD800\xDC00\xDE00\xD83D\xD83D\xDE00\uFFFE\uFFFFΩ\r\n"s),
+         .out = Utf16Le(u"\uFEFF\0A\xD800\xDC00\xDE00\xD83D\xD83D\xDE00\uFFFE\uFFFF&#937;\r\n"s)},
+        {.name = "EncodeUtf16EveryOtherCodeUnitUnchanged",
+         .arguments = {"encode", "--utf16"},
+         .corpus = Corpus::EveryOtherCodeUnit},
+        {.name = "EncodeUtf16ByteOrderMarkIsNoSwap",
+         .arguments = {"encode", "--utf16"},
+         .input = "\xFE\xFF\x03\x91"s,
+         .out = "\xFE\xFF\x03\x91"s},
+        // Help and version go to standard output.
+        {.name = "Version", .arguments = {"--version"}, .out = "quorvel-convert 1.1.0\n"},
+        {.name = "Help",
+         .arguments = {"--help"},
+         .out = "usage: quorvel-convert encode [--utf16] [FILE]\n"
+                "       quorvel-convert decode [--utf16] [FILE]\n",
+         .outIsPrefix = true},
+        // Input that is not text in its form: exit 65, the first bad byte's offset.
+        {.name = "InvalidUtf8GivesOffset",
+         .arguments = {"encode"},
+         .input = "ab\xC0\x80",
+         .exitCode = 65,
+         .errPart = "standard input: not valid UTF-8 at byte offset 2"},
+        {.name = "TruncatedUtf8AtEnd",
+         .arguments = {"encode", kInputFile},
+         .input = "ΩΩ\xCE",
+         .exitCode = 65,
+         .errPart = "not valid UTF-8 at byte offset 4"},
+        {.name = "EncodedSurrogateIsNotUtf8",
+         .arguments = {"encode"},
+         .input = "Ω\xED\xA0\xBD\xED\xB8\x80",
+         .exitCode = 65,
+         .errPart = "not valid UTF-8 at byte offset 2"},
+        {.name = "OddByteCountUnderUtf16",
+         .arguments = {"encode", "--utf16"},
+         .input = "\xA9\x03\x41",
+         .exitCode = 65,
+         .errPart = "an odd number of bytes (3)"},
+        // Input that cannot be read: exit 66, the system's reason.
+        {.name = "MissingFile",
+         .arguments = {"encode", "/nonexistent/quorvel-input"},
+         .exitCode = 66,
+         .errPart = "cannot open '/nonexistent/quorvel-input': No such file or directory"},
+        {.name = "DirectoryAsFile",
+         .arguments = {"encode", "/"},
+         .exitCode = 66,
+         .errPart = "cannot read '/': Is a directory"},
+        // Output that cannot be written: exit 74, never a silent success.
+        {.name = "FullDisk",
+         .arguments = {"encode"},
+         .input = "Ω",
+         .outputKind = ChildOutput::FullDevice,
+         .exitCode = 74,
+         .errPart = "cannot write to standard output: No space left on device"},
+        {.name = "HelpToFullDisk",
+         .arguments = {"--help"},
+         .outputKind = ChildOutput::FullDevice,
+         .exitCode = 74,
+         .errPart = "No space left on device"},
+        {.name = "ClosedStandardOutput",
+         .arguments = {"encode"},
+         .input = "Ω",
+         .outputKind = ChildOutput::Closed,
+         .exitCode = 74,
+         .errPart = "cannot write to standard output: Bad file descriptor"},
+        // Nothing to write loses nothing, as with cat.
+        {.name = "ClosedStandardOutputNothingToWrite",
+         .arguments = {"encode"},
+         .input = "",
+         .outputKind = ChildOutput::Closed},
+        // A reader that leaves early ends the program by SIGPIPE, quietly, as it ends cat.
+        {.name = "ReaderClosesPipeEarly",
+         .arguments = {"encode"},
+         .input = "Ω",
+         .outputKind = ChildOutput::ReaderGone,
+         .exitCode = -1,
+         .signal = SIGPIPE},
+        // Wrong arguments: exit 64 with the usage.
+        {.name = "NoArguments", .arguments = {}, .exitCode = 64, .errPart = "no command given"},
+        {.name = "UnknownCommand",
+         .arguments = {"translate"},
+         .exitCode = 64,
+         .errPart = "unknown command 'translate'"},
+        {.name = "UnknownOption",
+         .arguments = {"encode", "--utf8"},
+         .exitCode = 64,
+         .errPart = "unknown option '--utf8'"},
+        {.name = "OptionBeforeCommand",
+         .arguments = {"--utf16", "encode"},
+         .exitCode = 64,
+         .errPart = "unknown command '--utf16'"},
+        {.name = "TwoFiles",
+         .arguments = {"encode", "a", "b"},
+         .exitCode = 64,
+         .errPart = "more than one FILE: 'a' and 'b'"},
+        {.name = "VersionWithMore",
+         .arguments = {"--version", "encode"},
+         .exitCode = 64,
+         .errPart = "'--version' takes no further arguments"},
+    };
+}
+
+class ConverterProcess : public testing::TestWithParam<CliRow> {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-cli-XXXXXX");
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        scratch_ = pattern;
+    }
+    void TearDown() override {
+        if (!scratch_.empty()) std::filesystem::remove_all(scratch_);
+    }
+
+    std::string scratch_;
+};
+
+TEST_P(ConverterProcess, GivesExitCodeAndStreams) {
+    CliRow row = GetParam();
+    if (row.corpus != Corpus::None) std::tie(row.input, row.out) = MakeCorpus(row.corpus);
+    std::vector<std::string> arguments = row.arguments;
+    for (std::string &argument : arguments) {
+        if (argument != kInputFile) continue;
+        argument = scratch_ + "/input.txt";
+        std::ofstream(argument, std::ios::binary) << row.input;
+    }
+    const bool inputInFile = arguments != row.arguments;
+    const ChildResult result = RunChild(QUORVEL_CONVERT, arguments, inputInFile ? "" : row.input,
+                                        row.inputKind, row.outputKind, scratch_);
+
+    EXPECT_EQ(result.exitCode, row.exitCode);
+    EXPECT_EQ(result.signal, row.signal);
+    if (row.outIsPrefix)
+        EXPECT_EQ(result.out.substr(0, row.out.size()), row.out);
+    else
+        EXPECT_TRUE(result.out == row.out)
+            << "out has " << result.out.size() << " bytes, expected " << row.out.size();
+    if (row.errPart.empty()) {
+        EXPECT_EQ(result.err, "");
+        return;
+    }
+    EXPECT_NE(result.err.find(row.errPart), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.rfind("quorvel-convert: ", 0), 0U) << result.err;
+    // One line of explanation; a usage error adds the usage after it.
+    const std::size_t lineEnd = result.err.find('\n');
+    ASSERT_NE(lineEnd, std::string::npos);
+    if (row.exitCode == 64)
+        EXPECT_EQ(result.err.substr(lineEnd + 1, 7), "usage: ") << result.err;
+    else
+        EXPECT_EQ(lineEnd + 1, result.err.size()) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, ConverterProcess, testing::ValuesIn(Rows()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

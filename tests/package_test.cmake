@@ -1,0 +1,69 @@
+# Builds the Debian package from the build folder BUILD_DIR, unpacks it into SCRATCH and
+# runs the packaged quorvel-convert, so that the package is tested as installed, not the
+# build tree.
+cmake_minimum_required(VERSION 3.25)
+
+function(run)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out
+        ERROR_VARIABLE err)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${ARGN} failed (${result}):\n${out}\n${err}")
+    endif()
+    set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE ${SCRATCH})
+file(MAKE_DIRECTORY ${SCRATCH})
+run(${CMAKE_CPACK_COMMAND} -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${SCRATCH}/out)
+file(GLOB packages ${SCRATCH}/out/*.deb)
+list(LENGTH packages count)
+if(NOT count EQUAL 1)
+    message(FATAL_ERROR "expected one package, found: ${packages}")
+endif()
+
+# Computed from the binaries: the C and C++ runtimes, and Qt for the window.
+run(dpkg-deb --field ${packages} Depends)
+string(REGEX REPLACE " \\([^)]*\\)" "" names "${out}")
+string(REPLACE "\n" "" names "${names}")
+string(REPLACE ", " ";" names "${names}")
+foreach(library libc6 libstdc++6 libqt6widgets6)
+    if(NOT library IN_LIST names)
+        message(FATAL_ERROR "Depends lacks ${library}: ${out}")
+    endif()
+endforeach()
+
+run(dpkg-deb --contents ${packages})
+foreach(path
+        ./usr/bin/quorvel
+        ./usr/bin/quorvel-convert
+        ./usr/share/applications/quorvel.desktop
+        ./usr/share/metainfo/quorvel.metainfo.xml
+        ./usr/share/icons/hicolor/16x16/apps/quorvel.png
+        ./usr/share/icons/hicolor/128x128/apps/quorvel.png)
+    string(FIND "${out}" " ${path}\n" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "the package lacks ${path}:\n${out}")
+    endif()
+endforeach()
+
+run(dpkg-deb -x ${packages} ${SCRATCH}/root)
+# Output goes to a file and is compared byte for byte: execute_process's OUTPUT_VARIABLE
+# turns CR LF into LF.
+function(expect_conversion command input expected)
+    file(WRITE ${SCRATCH}/converter-input "${input}")
+    file(WRITE ${SCRATCH}/converter-expected "${expected}")
+    execute_process(COMMAND ${SCRATCH}/root/usr/bin/quorvel-convert ${command}
+        INPUT_FILE ${SCRATCH}/converter-input OUTPUT_FILE ${SCRATCH}/converter-output
+        ERROR_VARIABLE err RESULT_VARIABLE result)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${SCRATCH}/converter-output
+        ${SCRATCH}/converter-expected RESULT_VARIABLE differs)
+    if(NOT result EQUAL 0 OR differs OR err)
+        file(READ ${SCRATCH}/converter-output out)
+        message(FATAL_ERROR "packaged quorvel-convert ${command}: exit ${result}, "
+            "out '${out}', err '${err}'")
+    endif()
+endfunction()
+
+expect_conversion(encode "Η ζωή\r\nabc" "&#919; &#950;&#969;&#942;\r\nabc")
+expect_conversion(decode "x &#937;&#x3B1;" " Ωα")
+file(REMOVE_RECURSE ${SCRATCH})
