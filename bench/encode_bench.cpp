@@ -53,18 +53,24 @@ BENCHMARK(BM_EncodeEntities)
     ->ArgsProduct({benchmark::CreateRange(1 << 10, 16 << 20, 8), {0, 60, 100}})
     ->Unit(benchmark::kMicrosecond);
 
-// A plain copy of the same bytes: the ceiling that memory bandwidth sets.
-void BM_CopyText(benchmark::State &state) {
+// Filling a new text as long as the encoded one, from the same input bytes: the least that
+// any encoder returning a fresh text does, so the ceiling that memory sets for the one above.
+void BM_FillEncodedLength(benchmark::State &state) {
     const std::u16string text =
-        MakeText(static_cast<std::size_t>(state.range(0)) / sizeof(char16_t), 0);
+        MakeText(static_cast<std::size_t>(state.range(0)) / sizeof(char16_t),
+                 static_cast<int>(state.range(1)));
+    const std::size_t length = EncodeEntities(text).size();
     for (auto _ : state) {
-        std::u16string copy = text;
-        benchmark::DoNotOptimize(copy.data());
+        std::u16string filled(length, u'x');
+        benchmark::DoNotOptimize(filled.data());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(text.size() * sizeof(char16_t)));
+    state.counters["greek_%"] = static_cast<double>(state.range(1));
 }
-BENCHMARK(BM_CopyText)->Range(1 << 10, 16 << 20)->RangeMultiplier(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillEncodedLength)
+    ->ArgsProduct({benchmark::CreateRange(1 << 10, 16 << 20, 8), {0, 60, 100}})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
