@@ -65,25 +65,42 @@ TEST(GreekLetters, AreTheListedCodePointsInOrder) {
             << "position " << i + 1;
 }
 
-// Every one of the 65,536 code units, alone: a member becomes "&#" + its three decimal digits
-// + ";", anything else comes out unchanged.
-TEST(EncodeEntities, EveryCodeUnitAlone) {
+// Every one of the 65,536 code units: a member becomes "&#" + its three decimal digits + ";",
+// anything else comes out unchanged. Each unit is encoded alone, and all of them once more in
+// one text, where they pass through whole blocks as well as the end of the text.
+TEST(EncodeEntities, EveryCodeUnit) {
     const std::set<char16_t> members(kListedMembers.begin(), kListedMembers.end());
     ASSERT_EQ(members.size(), 64U);
+    std::u16string everyUnit;
+    std::u16string everyExpected;
     for (char32_t value = 0; value <= 0xFFFF; ++value) {
         const auto unit = static_cast<char16_t>(value);
-        const std::u16string encoded = EncodeEntities(std::u16string(1, unit));
-        if (!members.contains(unit)) {
-            ASSERT_EQ(encoded, std::u16string(1, unit))
-                << "U+" << std::hex << static_cast<unsigned>(value);
-            continue;
+        std::u16string expected(1, unit);
+        if (members.contains(unit)) {
+            expected = u"&#";
+            for (const char digit : std::to_string(value))
+                expected += static_cast<char16_t>(digit);
+            expected += u";";
+            ASSERT_EQ(expected.size(), 6U) << "U+" << std::hex << static_cast<unsigned>(value);
         }
-        std::u16string expected = u"&#";
-        for (const char digit : std::to_string(value))
-            expected += static_cast<char16_t>(digit);
-        expected += u";";
-        ASSERT_EQ(encoded, expected) << "U+" << std::hex << static_cast<unsigned>(value);
-        ASSERT_EQ(encoded.size(), 6U) << "U+" << std::hex << static_cast<unsigned>(value);
+        ASSERT_EQ(EncodeEntities(std::u16string(1, unit)), expected)
+            << "U+" << std::hex << static_cast<unsigned>(value);
+        everyUnit += unit;
+        everyExpected += expected;
+    }
+    EXPECT_EQ(EncodeEntities(everyUnit), everyExpected);
+}
+
+// A member at every position of a text several blocks long, among units just outside the
+// members' range, ends up where it belongs.
+TEST(EncodeEntities, MemberAtEveryPosition) {
+    const std::u16string filler(100, u'\u0383');
+    for (std::size_t position = 0; position < filler.size(); ++position) {
+        std::u16string text = filler;
+        text[position] = u'ω';
+        const std::u16string expected =
+            filler.substr(0, position) + u"&#969;" + filler.substr(position + 1);
+        ASSERT_EQ(EncodeEntities(text), expected) << "position " << position;
     }
 }
 
