@@ -39,9 +39,8 @@ private slots:
     void initTestCase() { InitializeApplication(); }
 
     void init() {
-        form = std::make_unique<TForm1>();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form = ShowNewForm();
+        QVERIFY(form != nullptr);
     }
 
     void cleanup() { form.reset(); }

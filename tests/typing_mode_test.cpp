@@ -5,6 +5,7 @@
 #include "ui/form1.h"
 #include "ui/key_panel.h"
 #include "ui/text_io.h"
+#include "window_test_support.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -45,9 +46,8 @@ private slots:
     void initTestCase() { InitializeApplication(); }
 
     void init() {
-        form = std::make_unique<TForm1>();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form = ShowNewForm();
+        QVERIFY(form != nullptr);
         QTest::mouseClick(form->RadioButton2, Qt::LeftButton);
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/exception_display.h"
+#include "ui/form1.h"
 
 #include <QAbstractScrollArea>
 #include <QList>
@@ -8,6 +9,17 @@
 #include <QString>
 #include <QTest>
 #include <QWidget>
+
+#include <memory>
+
+// A fresh main window, shown and exposed, as every window test starts; null when it never
+// reached the screen.
+inline std::unique_ptr<TForm1> ShowNewForm() {
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get())) return nullptr;
+    return form;
+}
 
 // Types text as a keyboard with that layout would: one key press and release per character,
 // carrying the character. QTest::keyClicks cannot, as it narrows every character to Latin-1.
