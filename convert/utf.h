@@ -4,6 +4,14 @@
 #include <string>
 #include <string_view>
 
+// The two halves of a character outside the Basic Multilingual Plane.
+constexpr bool IsHighSurrogate(char32_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+constexpr bool IsLowSurrogate(char32_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
 // UTF-16 to UTF-8 for logs and diagnostics: pairs become one four-byte sequence, an unpaired
 // surrogate becomes U+FFFD. Example: u"Ω\xD800" -> "\xCE\xA9\xEF\xBF\xBD".
 std::string ToUtf8Lossy(std::u16string_view text);

@@ -1,5 +1,7 @@
 #include "ui/text_io.h"
 
+#include "convert/utf.h"
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStringView>
@@ -7,17 +9,6 @@
 #include <QTextDocument>
 
 #include <algorithm>
-
-namespace {
-
-bool IsHighSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-} // namespace
 
 QString ToQString(std::u16string_view text) {
     return QStringView(text).toString();
