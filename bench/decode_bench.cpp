@@ -92,13 +92,13 @@ void BM_DecodeReferences(benchmark::State &state) {
     const std::u16string text = EncodeEntities(greek);
     if (DecodeEntities(text) != greek)
         throw std::logic_error("references did not decode back to their text");
-    RunDecode(state, text, DecodeEntities);
+    RunDecode(state, text, [](std::u16string_view input) { return DecodeEntities(input); });
 }
 
 void BM_DecodeMixedProse(benchmark::State &state) {
     const std::u16string text = MakeMixedProse(static_cast<std::size_t>(state.range(0)));
     CheckDecoded(text, DecodeEntities(text));
-    RunDecode(state, text, DecodeEntities);
+    RunDecode(state, text, [](std::u16string_view input) { return DecodeEntities(input); });
 }
 
 // The plain model cuts and rescans the remaining text for every reference: the gap to the

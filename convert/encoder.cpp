@@ -1,7 +1,9 @@
+#include "convert/chunked_writer.h"
 #include "convert/entities.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -16,25 +18,41 @@ constexpr std::size_t kSpan = kLastMember - kFirstMember + 1;
 constexpr std::size_t kReferenceLength = 6;
 static_assert(kFirstMember >= 100 && kLastMember <= 999);
 
-// What one unit becomes, found without a branch: slot 0 stands for every unit outside the
-// span, slot offset + 1 for the units inside it. A member's slot holds its reference; any
-// other slot holds zeros and a mask that lets the unit itself through, one unit long.
+// What one unit becomes, as two 64-bit words holding eight units (the last two are never
+// kept), found without a branch: slot 0 stands for every unit outside the span, slot
+// offset + 1 for the units inside it. A member's slot holds its reference; any other slot
+// holds zeros and a mask that lets the unit itself into the first unit, one unit long.
 struct Replacement {
-    std::array<char16_t, kReferenceLength> units{};
-    char16_t keepUnit = 0xFFFF;
-    std::uint16_t length = 1;
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    std::uint64_t keepUnit = 0xFFFF;
+    std::uint64_t length = 1;
 };
+
+// Where the first unit of the eight sits in a 64-bit word, however the machine orders bytes.
+constexpr int kFirstUnitShift = std::endian::native == std::endian::little ? 0 : 48;
+static_assert(std::endian::native == std::endian::little ||
+              std::endian::native == std::endian::big);
+
+constexpr std::uint64_t PackUnits(char16_t a, char16_t b, char16_t c, char16_t d) {
+    const std::array<char16_t, 4> units{a, b, c, d};
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const int shift = kFirstUnitShift == 0 ? static_cast<int>(16 * i)
+                                               : static_cast<int>(48 - 16 * i);
+        word |= std::uint64_t{units[i]} << shift;
+    }
+    return word;
+}
 
 constexpr std::array<Replacement, kSpan + 1> kReplacements = [] {
     std::array<Replacement, kSpan + 1> table{};
     for (const char16_t member : GreekLetters) {
         Replacement &slot = table[member - kFirstMember + 1];
-        slot.units = {EntityPrefix[0],
-                      EntityPrefix[1],
-                      static_cast<char16_t>(u'0' + member / 100),
-                      static_cast<char16_t>(u'0' + member / 10 % 10),
-                      static_cast<char16_t>(u'0' + member % 10),
-                      EntitySuffix[0]};
+        slot.head = PackUnits(EntityPrefix[0], EntityPrefix[1],
+                              static_cast<char16_t>(u'0' + member / 100),
+                              static_cast<char16_t>(u'0' + member / 10 % 10));
+        slot.tail = PackUnits(static_cast<char16_t>(u'0' + member % 10), EntitySuffix[0], 0, 0);
         slot.keepUnit = 0;
         slot.length = kReferenceLength;
     }
@@ -42,7 +60,7 @@ constexpr std::array<Replacement, kSpan + 1> kReplacements = [] {
 }();
 
 static_assert(GreekLetters.size() == 64);
-static_assert(std::ranges::count(kReplacements, std::uint16_t{kReferenceLength},
+static_assert(std::ranges::count(kReplacements, std::uint64_t{kReferenceLength},
                                  &Replacement::length) == 64,
               "GreekLetters holds a duplicate");
 
@@ -50,50 +68,76 @@ bool InSpan(char16_t unit) {
     return static_cast<std::uint16_t>(unit - kFirstMember) < kSpan;
 }
 
-// Writes what `unit` becomes at `write` and returns the position after it. The same stores
-// happen for every unit, so text that mixes Greek and Latin costs no mispredicted branches;
-// they write a whole reference's worth of units, so the buffer needs kReferenceLength - 1
-// spare units at its end.
+// Units are looked at in blocks: a block without a unit in the span, the bulk of most pages,
+// is copied whole. Counts are 16-bit sums, which the compiler vectorises into wide lanes.
+constexpr std::size_t kBlock = 32;
+
+std::uint16_t CountInSpan(const char16_t *units, std::size_t count) {
+    std::uint16_t inSpan = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        inSpan = static_cast<std::uint16_t>(inSpan + InSpan(units[i]));
+    return inSpan;
+}
+
+// Units in the span bound the members from above, so the result can be reserved once.
+std::size_t CountInSpan(std::u16string_view text) {
+    constexpr std::size_t kSlice = std::size_t{1} << 15; // its count still fits 16 bits
+    std::size_t inSpan = 0;
+    for (std::size_t at = 0; at < text.size(); at += kSlice)
+        inSpan += CountInSpan(text.data() + at, std::min(kSlice, text.size() - at));
+    return inSpan;
+}
+
+// Writes what `unit` becomes at `write` and returns the position after it. The same two
+// stores of eight units happen for every unit, so there must be room for eight, and text that
+// mixes Greek with spaces and punctuation costs no mispredicted branches.
 char16_t *EncodeUnit(char16_t unit, char16_t *write) {
     const auto offset = static_cast<std::uint16_t>(unit - kFirstMember);
     const auto slot = static_cast<std::size_t>(offset + 1U) * (offset < kSpan);
     const Replacement &replacement = kReplacements[slot];
-    std::memcpy(write, replacement.units.data(), sizeof replacement.units);
-    *write = static_cast<char16_t>(replacement.units[0] | (unit & replacement.keepUnit));
+    const std::uint64_t head =
+        replacement.head | ((std::uint64_t{unit} & replacement.keepUnit) << kFirstUnitShift);
+    std::memcpy(write, &head, sizeof head);
+    std::memcpy(write + 4, &replacement.tail, sizeof replacement.tail);
     return write + replacement.length;
 }
+
+// The room a block can take: every unit a reference, plus the two units the last one's
+// stores reach beyond it.
+constexpr std::size_t kBlockRoom = kBlock * kReferenceLength + 2;
 
 } // namespace
 
 std::u16string EncodeEntities(std::u16string_view text) {
-    // Counting the units in the span is a plain reduction that the compiler vectorises; it
-    // bounds the members from above, so the result never has to grow.
-    std::size_t inSpan = 0;
-    for (const char16_t unit : text)
-        inSpan += InSpan(unit);
-    std::u16string out(text.size() + inSpan * (kReferenceLength - 1) + kReferenceLength - 1, u'\0');
+    std::u16string out;
+    EncodeEntities(text, out);
+    return out;
+}
 
-    // Blocks without a unit in the span, the bulk of most pages, are copied whole.
-    constexpr std::size_t kBlock = 32;
+void EncodeEntities(std::u16string_view text, std::u16string &out) {
     const char16_t *read = text.data();
     const char16_t *const end = read + text.size();
-    char16_t *write = out.data();
+
+    out.clear();
+    out.reserve(text.size() + CountInSpan(text) * (kReferenceLength - 1));
+
+    ChunkedWriter writer(out);
     for (; end - read >= static_cast<std::ptrdiff_t>(kBlock); read += kBlock) {
-        // A count rather than a flag, because the compiler vectorises a sum but not an "or".
-        std::size_t blockInSpan = 0;
-        for (std::size_t i = 0; i < kBlock; ++i)
-            blockInSpan += InSpan(read[i]);
-        if (blockInSpan == 0) {
+        char16_t *write = writer.Room(kBlockRoom);
+        if (CountInSpan(read, kBlock) == 0) {
             std::memcpy(write, read, kBlock * sizeof(char16_t));
             write += kBlock;
-            continue;
+        } else {
+            // Unrolling by four measured best; a full unroll of the block ran slower.
+#pragma GCC unroll 4
+            for (std::size_t i = 0; i < kBlock; ++i)
+                write = EncodeUnit(read[i], write);
         }
-        for (std::size_t i = 0; i < kBlock; ++i)
-            write = EncodeUnit(read[i], write);
+        writer.Commit(write);
     }
+    char16_t *write = writer.Room(kBlockRoom);
     for (; read != end; ++read)
         write = EncodeUnit(*read, write);
-
-    out.resize(static_cast<std::size_t>(write - out.data()));
-    return out;
+    writer.Commit(write);
+    writer.Flush();
 }

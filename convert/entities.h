@@ -26,6 +26,11 @@ inline constexpr std::u16string_view EmptyText{};
 // &#950;&#969;&#942;!".
 std::u16string EncodeEntities(std::u16string_view text);
 
+// The same into `out`, whose text is replaced and whose storage is kept: a caller that
+// converts again and again allocates only when a result outgrows the earlier ones. `text`
+// must not view `out`.
+void EncodeEntities(std::u16string_view text, std::u16string &out);
+
 // The characters named by the references of a text, and nothing else: text before, between
 // and after references is dropped, except that a reference whose preceding text (since the
 // previous reference) ends in its only space gets that space in front. A number is decimal
@@ -36,6 +41,11 @@ std::u16string EncodeEntities(std::u16string_view text);
 // a number text is not valid. A "&#" with no ";" after it ends decoding.
 // Example: u"<p>&#919; &#950;&#x3C9;&#942;</p>" -> u"Η ζωή".
 std::optional<std::u16string> DecodeEntities(std::u16string_view text);
+
+// The same into `out`, whose storage is kept (see EncodeEntities): returns false for no
+// result. Without a result, or when it throws, `out` holds an unspecified text. `text` must
+// not view `out`.
+bool DecodeEntities(std::u16string_view text, std::u16string &out);
 
 // Cuts the text between the first `opening` and the first `closing` after it out of
 // `source`, and leaves in `source` only what followed `closing`. An empty opening stands for
