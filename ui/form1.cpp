@@ -6,6 +6,7 @@
 #include "ui/fonts.h"
 #include "ui/guarded.h"
 #include "ui/key_panel.h"
+#include "ui/memo_writer.h"
 #include "ui/splitter.h"
 #include "ui/text_io.h"
 
@@ -97,6 +98,7 @@ TForm1::TForm1(QWidget *parent)
     Out_Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Out_Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SetBackground(Out_Memo, QPalette::Base, ButtonFace());
+    outWriter_ = new MemoWriter(Out_Memo);
     Splitter1->SetSizedControl(Out_Memo);
 
     GroupBox1 = new QGroupBox(QStringLiteral("Выберите вариант начала работы: "), this);
@@ -155,7 +157,7 @@ TForm1::TForm1(QWidget *parent)
     Keys.fill(nullptr);
     In_Memo->hide();
     In_Memo->moveCursor(QTextCursor::Start);
-    SetTextIfChanged(Out_Memo, u"");
+    ShowOutput(u"");
 }
 
 TForm1::~TForm1() {
@@ -169,7 +171,7 @@ void TForm1::RadioButton1Click() {
     Type_Edit->hide();
     In_Memo->show();
     SetModeText(u"");
-    SetTextIfChanged(Out_Memo, u"");
+    ShowOutput(u"");
     update();
     In_Memo->setFocus();
 }
@@ -299,26 +301,40 @@ void TForm1::In_MemoClick() {
     if (PlaceholderCleared) return;
     if (ReadText(In_Memo) == modeText_) {
         SetTextIfChanged(In_Memo, u"");
-        SetTextIfChanged(Out_Memo, u"");
+        ShowOutput(u"");
         update();
     }
     PlaceholderCleared = true;
 }
 
 void TForm1::In_MemoChange() {
-    const std::u16string text = ReadText(In_Memo);
+    // The whole output is recomputed from the whole input on every change; the input is read
+    // once and converted where it lies.
+    const QString input = MemoText(In_Memo);
+    const std::u16string_view text = View(input);
     if (!PlaceholderCleared && text.empty()) return;
     if (DecodeMode) {
         // Without a result the previous output stays; a bad number throws before any write.
-        if (const std::optional<std::u16string> decoded = DecodeEntities(text))
-            SetTextIfChanged(Out_Memo, *decoded);
+        if (DecodeEntities(text, output_)) ShowOutput();
         return;
     }
-    SetTextIfChanged(Out_Memo, EncodeEntities(text));
+    EncodeEntities(text, output_);
+    ShowOutput();
 }
 
 void TForm1::Type_EditChange() {
-    SetTextIfChanged(Out_Memo, EncodeEntities(ReadText(Type_Edit)));
+    const QString typed = Type_Edit->text();
+    EncodeEntities(View(typed), output_);
+    ShowOutput();
+}
+
+void TForm1::ShowOutput(std::u16string_view text) {
+    output_.assign(text);
+    ShowOutput();
+}
+
+void TForm1::ShowOutput() {
+    outWriter_->Show(output_);
 }
 
 void TForm1::RadioButton3Click() {
@@ -333,7 +349,7 @@ void TForm1::RadioButton3Click() {
     GroupBox1->hide();
     Type_Edit->hide();
     In_Memo->show();
-    SetTextIfChanged(Out_Memo, u"");
+    ShowOutput(u"");
     PlaceholderCleared = false;
     update();
     // With the sample selected, the user's first paste or keystroke replaces it.

@@ -12,6 +12,7 @@
 #include <string_view>
 
 class KeyPanel;
+class MemoWriter;
 class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -85,6 +86,9 @@ private:
     void CenterOnDesktop();
     // Gives the current mode's own text to In_Memo; the first click may take it away again.
     void SetModeText(std::u16string_view text);
+    // Shows a whole result in Out_Memo, editing only what differs from the one before.
+    void ShowOutput(std::u16string_view text);
+    void ShowOutput();
     // The key in the slot named by the sender's Tag; ERangeError when there is none.
     KeyPanel *KeyFor(const KeyPanel *sender) const;
 
@@ -92,6 +96,10 @@ private:
     // What the chosen mode put into In_Memo; the first click clears the boxes only while the
     // user has not changed it, so typed or pasted text is never thrown away.
     std::u16string modeText_;
+    MemoWriter *outWriter_ = nullptr;
+    // The next result is built here; after it is shown, this holds the one before, whose
+    // storage the next result reuses.
+    std::u16string output_;
     int outMemoHeight_ = 89;
     std::optional<QMargins> constrainedFrame_;
     bool placed_ = false;

@@ -9,6 +9,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cstring>
 
 QString ToQString(std::u16string_view text) {
     return QStringView(text).toString();
@@ -18,36 +19,76 @@ std::u16string ToU16(const QString &text) {
     return text.toStdU16String();
 }
 
-std::u16string ReadText(const QPlainTextEdit *memo) {
+std::u16string_view View(const QString &text) {
+    return {reinterpret_cast<const char16_t *>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+QString MemoText(const QPlainTextEdit *memo) {
     // toPlainText() would turn no-break spaces into plain spaces; the raw text only
-    // separates paragraphs with U+2029.
-    std::u16string text = ToU16(memo->document()->toRawText());
-    std::ranges::replace(text, char16_t{0x2029}, u'\n');
+    // separates paragraphs with U+2029. It is a fresh string, so the change is in place.
+    QString text = memo->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     return text;
+}
+
+std::u16string ReadText(const QPlainTextEdit *memo) {
+    return ToU16(MemoText(memo));
 }
 
 std::u16string ReadText(const QLineEdit *edit) {
     return ToU16(edit->text());
 }
 
-void SetTextIfChanged(QPlainTextEdit *memo, std::u16string_view text) {
-    const std::u16string old = ReadText(memo);
-    if (old == text) return;
+namespace {
 
-    std::size_t prefix =
-        static_cast<std::size_t>(std::ranges::mismatch(old, text).in1 - old.begin());
-    const std::size_t limit = std::min(old.size(), text.size()) - prefix;
-    std::size_t suffix = 0;
-    while (suffix < limit && old[old.size() - 1 - suffix] == text[text.size() - 1 - suffix])
-        ++suffix;
+// Runs this long are compared with memcmp, which goes at the speed of memory.
+constexpr std::size_t kRun = 256;
+
+std::size_t CommonPrefix(std::u16string_view a, std::u16string_view b) {
+    const std::size_t limit = std::min(a.size(), b.size());
+    std::size_t same = 0;
+    while (limit - same >= kRun &&
+           std::memcmp(a.data() + same, b.data() + same, kRun * sizeof(char16_t)) == 0)
+        same += kRun;
+    while (same < limit && a[same] == b[same])
+        ++same;
+    return same;
+}
+
+std::size_t CommonSuffix(std::u16string_view a, std::u16string_view b, std::size_t limit) {
+    std::size_t same = 0;
+    while (limit - same >= kRun &&
+           std::memcmp(a.data() + a.size() - same - kRun, b.data() + b.size() - same - kRun,
+                       kRun * sizeof(char16_t)) == 0)
+        same += kRun;
+    while (same < limit && a[a.size() - 1 - same] == b[b.size() - 1 - same])
+        ++same;
+    return same;
+}
+
+} // namespace
+
+DifferingSpan FindDifferingSpan(std::u16string_view old, std::u16string_view text) {
+    std::size_t prefix = CommonPrefix(old, text);
+    std::size_t suffix = CommonSuffix(old, text, std::min(old.size(), text.size()) - prefix);
     // Never cut between the halves of a surrogate pair.
     if (prefix > 0 && IsHighSurrogate(old[prefix - 1])) --prefix;
     if (suffix > 0 && IsLowSurrogate(old[old.size() - suffix])) --suffix;
+    return {prefix, old.size() - suffix, text.size() - suffix};
+}
 
+void ReplaceDifferingSpan(QPlainTextEdit *memo, std::u16string_view old, std::u16string_view text) {
+    const DifferingSpan span = FindDifferingSpan(old, text);
+    if (span.oldEnd == span.start && span.newEnd == span.start) return;
     QTextCursor cursor(memo->document());
-    cursor.setPosition(static_cast<int>(prefix));
-    cursor.setPosition(static_cast<int>(old.size() - suffix), QTextCursor::KeepAnchor);
-    cursor.insertText(ToQString(text.substr(prefix, text.size() - prefix - suffix)));
+    cursor.setPosition(static_cast<int>(span.start));
+    cursor.setPosition(static_cast<int>(span.oldEnd), QTextCursor::KeepAnchor);
+    cursor.insertText(ToQString(text.substr(span.start, span.newEnd - span.start)));
+}
+
+void SetTextIfChanged(QPlainTextEdit *memo, std::u16string_view text) {
+    const std::u16string old = ReadText(memo);
+    if (old != text) ReplaceDifferingSpan(memo, old, text);
 }
 
 void SetTextIfChanged(QLineEdit *edit, std::u16string_view text) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,11 +13,29 @@ class QPlainTextEdit;
 // as it is; in particular a leading U+FEFF or U+FFFE stays a character.
 QString ToQString(std::u16string_view text);
 std::u16string ToU16(const QString &text);
+// The code units of a QString, without copying them; valid while the string is unchanged.
+std::u16string_view View(const QString &text);
 
 // The whole text of a box as the user sees it, line breaks as "\n", every other code unit
-// (no-break spaces included) exactly as stored.
+// (no-break spaces included) exactly as stored. MemoText reads the document once and
+// changes nothing else, so it is the cheapest way to the text of a large memo.
+QString MemoText(const QPlainTextEdit *memo);
 std::u16string ReadText(const QPlainTextEdit *memo);
 std::u16string ReadText(const QLineEdit *edit);
+
+// The one span in which two texts differ: the units before `start` and from `oldEnd` in the
+// old text (`newEnd` in the new one) on are the same in both. It is found by comparing whole
+// runs of memory from both ends and never cuts a surrogate pair.
+struct DifferingSpan {
+    std::size_t start = 0;
+    std::size_t oldEnd = 0;
+    std::size_t newEnd = 0;
+};
+DifferingSpan FindDifferingSpan(std::u16string_view old, std::u16string_view text);
+
+// Replaces the span of a memo's document, whose text is `old`, so that it reads `text`: one
+// edit, one change signal, and layout work only for the paragraphs the span touches.
+void ReplaceDifferingSpan(QPlainTextEdit *memo, std::u16string_view old, std::u16string_view text);
 
 // Writes a box's whole text, raising its change signal only when the text differs.
 // A memo is changed in place over the span that differs, as one edit, so that its scroll
