@@ -41,11 +41,12 @@ fuzz: deps
 	./build/fuzz/fuzz/decode_fuzz -max_total_time=$(FUZZ_SECONDS) -dict=fuzz/decode.dict \
 		-print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/ build/fuzz/corpus
 
-# Benchmarks of the engine, optimised; not part of the tests.
+# Benchmarks of the engine and of the window (offscreen), optimised; not part of the tests.
 bench: deps
 	$(CMAKE) --preset release
-	$(CMAKE) --build --preset release --target benchmarks
+	$(CMAKE) --build --preset release --target benchmarks window-bench
 	./build/release/bench/benchmarks $(BENCH_ARGS)
+	./build/release/bench/window-bench
 
 # The Debian package of both programs, optimised: build/release/quorvel_<version>_<arch>.deb.
 package: deps

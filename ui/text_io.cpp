@@ -27,7 +27,8 @@ QString MemoText(const QPlainTextEdit *memo) {
     // toPlainText() would turn no-break spaces into plain spaces; the raw text only
     // separates paragraphs with U+2029. It is a fresh string, so the change is in place.
     QString text = memo->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    for (QChar &unit : text)
+        if (unit == QChar::ParagraphSeparator) unit = QLatin1Char('\n');
     return text;
 }
 
@@ -80,6 +81,12 @@ DifferingSpan FindDifferingSpan(std::u16string_view old, std::u16string_view tex
 void ReplaceDifferingSpan(QPlainTextEdit *memo, std::u16string_view old, std::u16string_view text) {
     const DifferingSpan span = FindDifferingSpan(old, text);
     if (span.oldEnd == span.start && span.newEnd == span.start) return;
+    // When little of the old text stays, the toolkit's own whole-text replace is the faster
+    // way to the same text.
+    if (old.size() - (span.oldEnd - span.start) < text.size() / 2) {
+        memo->setPlainText(ToQString(text));
+        return;
+    }
     QTextCursor cursor(memo->document());
     cursor.setPosition(static_cast<int>(span.start));
     cursor.setPosition(static_cast<int>(span.oldEnd), QTextCursor::KeepAnchor);
