@@ -27,6 +27,7 @@ root=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd)
 work=$root/build/peers
 node_dir=$work/node
 rounds=${ROUNDS:-7}
+[[ "$rounds" =~ ^[1-9][0-9]*$ ]] || { echo "peers: ROUNDS must be a positive count" >&2; exit 64; }
 # Not the first python3 on PATH: that may be a slow shim of a Python version manager.
 python=/usr/bin/python3
 
@@ -84,6 +85,7 @@ import html, sys
 text = open(sys.argv[1], "rb").read().decode("utf-8")
 open(sys.argv[2], "wb").write(html.unescape(text).encode("utf-8"))
 '
+# shellcheck disable=SC2016 # Perl's variables, not the shell's
 perl_decode='
 use strict;
 use HTML::Entities qw(decode_entities);
@@ -154,3 +156,66 @@ ours_decode
 perl_decode
 python_decode
 entities_decode
+
+# --- Timing ----------------------------------------------------------------------------------
+
+# clock FUNCTION: runs it and leaves its wall time in elapsed_us. EPOCHREALTIME is read
+# without starting a process, so nothing but the program itself is measured.
+elapsed_us=0
+clock() {
+    local start=${EPOCHREALTIME/[.,]/}
+    "$1"
+    elapsed_us=$((${EPOCHREALTIME/[.,]/} - start))
+}
+
+# median VALUE...: the middle value, or the mean of the two middle ones.
+median() {
+    printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+rows=()
+# compare OPERATION PEER OURS THEIRS GOAL: runs OURS and THEIRS in turn, ROUNDS times each,
+# and adds a table row with both medians, the ratio and, when GOAL (a factor) is given,
+# whether ours was at least GOAL times faster.
+compare() {
+    local operation=$1 peer=$2 ours=$3 theirs=$4 goal=${5:-} round ours_us=() theirs_us=()
+    say "timing $operation against $peer ($rounds rounds)"
+    for ((round = 0; round < rounds; round++)); do
+        clock "$ours"
+        ours_us+=("$elapsed_us")
+        clock "$theirs"
+        theirs_us+=("$elapsed_us")
+    done
+    rows+=("$(awk -v op="$operation" -v peer="$peer" -v goal="$goal" \
+        -v ours="$(median "${ours_us[@]}")" -v theirs="$(median "${theirs_us[@]}")" 'BEGIN {
+        ratio = theirs / ours
+        verdict = goal == "" ? "(reported only)" : (ratio >= goal ? "met" : "missed")
+        printf "| %s | %s | %.1f | %.1f | %.1f× | %s | %s |", op, peer, ours / 1000, theirs / 1000, ratio,
+            goal == "" ? "—" : "≥ " goal "×", verdict
+    }')")
+}
+
+compare encode "Python xmlcharrefreplace" ours_encode python_encode 10
+compare encode "npm he" ours_encode he_encode 10
+compare decode "Perl HTML::Entities" ours_decode perl_decode 2
+compare decode "Python html.unescape" ours_decode python_decode
+compare decode "npm entities" ours_decode entities_decode 10
+
+# --- Report ----------------------------------------------------------------------------------
+
+cpu=$(awk -F': *' '/^model name/ { print $2; exit }' /proc/cpuinfo)
+perl_version=$(perl -MHTML::Entities -e 'printf "%vd, HTML::Entities %s (HTML::Parser %s)", $^V, $HTML::Entities::VERSION, $HTML::Parser::VERSION')
+package_version() { node -p 'require(process.argv[1]).version' "$node_dir/node_modules/$1/package.json"; }
+size() { stat -c %s -- "$1"; }
+
+echo "Machine: $(nproc) CPUs, ${cpu:-unknown CPU}, Linux $(uname -r)"
+echo
+echo "Tools: $("$convert" --version | head -n 1); $("$python" --version); Perl $perl_version;" \
+    "Node.js $(node --version), he $(package_version he), entities $(package_version entities)"
+echo
+echo "Input: $(size "$corpus") bytes of generated Greek prose, $(size "$encoded") bytes encoded." \
+    "Whole processes, file to file; medians of $rounds runs, ours and the peer taking turns."
+echo
+echo "| Operation | Peer | Quorvel median (ms) | Peer median (ms) | Ratio (peer/ours) | Goal | Result |"
+echo "|---|---|---:|---:|---:|---|---|"
+printf '%s\n' "${rows[@]}"
