@@ -32,6 +32,7 @@ rounds=${ROUNDS:-7}
 python=/usr/bin/python3
 
 say() { echo "peers: $*" >&2; }
+size() { stat -c %s -- "$1"; }
 
 # --- What the peers need -------------------------------------------------------------------
 
@@ -201,12 +202,34 @@ compare decode "Perl HTML::Entities" ours_decode perl_decode 2
 compare decode "Python html.unescape" ours_decode python_decode
 compare decode "npm entities" ours_decode entities_decode 10
 
+# --- Peak memory -----------------------------------------------------------------------------
+
+memory_rows=()
+# peak OPERATION INPUT: runs our converter under GNU time and adds a row with its maximum
+# resident set size against three times the input and output together.
+peak() {
+    local operation=$1 input=$2 output=$work/ours-$1.out report=$work/time-$1.txt
+    say "measuring the peak memory of $operation"
+    /usr/bin/time -v -o "$report" "$convert" "$operation" "$input" > "$output"
+    memory_rows+=("$(awk -v op="$operation" -v in_bytes="$(size "$input")" \
+        -v out_bytes="$(size "$output")" -F': *' '
+        /Maximum resident set size/ { kib = $2 }
+        END {
+            if (kib == "") { print "peers: no maximum resident set size from /usr/bin/time" > "/dev/stderr"; exit 1 }
+            limit = 3 * (in_bytes + out_bytes); peak = kib * 1024
+            printf "| %s | %.1f | %.1f | %.1f | %.1f | %s |", op, in_bytes / 1e6, out_bytes / 1e6, peak / 1e6,
+                limit / 1e6, peak < limit ? "met" : "missed"
+        }' "$report")")
+}
+
+peak encode "$corpus"
+peak decode "$encoded"
+
 # --- Report ----------------------------------------------------------------------------------
 
 cpu=$(awk -F': *' '/^model name/ { print $2; exit }' /proc/cpuinfo)
 perl_version=$(perl -MHTML::Entities -e 'printf "%vd, HTML::Entities %s (HTML::Parser %s)", $^V, $HTML::Entities::VERSION, $HTML::Parser::VERSION')
 package_version() { node -p 'require(process.argv[1]).version' "$node_dir/node_modules/$1/package.json"; }
-size() { stat -c %s -- "$1"; }
 
 echo "Machine: $(nproc) CPUs, ${cpu:-unknown CPU}, Linux $(uname -r)"
 echo
@@ -219,3 +242,7 @@ echo
 echo "| Operation | Peer | Quorvel median (ms) | Peer median (ms) | Ratio (peer/ours) | Goal | Result |"
 echo "|---|---|---:|---:|---:|---|---|"
 printf '%s\n' "${rows[@]}"
+echo
+echo "| Operation | Input (MB) | Output (MB) | Peak RSS (MB) | Goal: below 3 × (input + output) (MB) | Result |"
+echo "|---|---:|---:|---:|---:|---|"
+printf '%s\n' "${memory_rows[@]}"
