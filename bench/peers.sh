@@ -37,8 +37,8 @@ size() { stat -c %s -- "$1"; }
 # --- What the peers need -------------------------------------------------------------------
 
 # lacks PACKAGE [PROBE...]: true when the Debian package is not installed and PROBE, if
-# given, fails too. Node.js often comes from elsewhere (NodeSource ships npm inside its own
-# nodejs, which then conflicts with Debian's npm), so for it a working command is enough.
+# given, fails too. A working program is enough: Node.js often comes from elsewhere, and
+# NodeSource's nodejs ships npm inside and conflicts with Debian's npm.
 lacks() {
     local package=$1 status
     shift
