@@ -1,5 +1,5 @@
 # Every target installs the Debian packages it lacks first (scripts/install-deps.sh).
-.PHONY: deps run test check test-asan fuzz bench package clean
+.PHONY: deps run test check test-asan fuzz bench bench-peers package clean
 
 CMAKE ?= cmake
 CTEST ?= ctest
@@ -47,6 +47,14 @@ bench: deps
 	$(CMAKE) --build --preset release --target benchmarks window-bench
 	./build/release/bench/benchmarks $(BENCH_ARGS)
 	./build/release/bench/window-bench
+
+# The converter timed, whole process, against Python, Perl's HTML::Entities and npm's he and
+# entities on about 10 MB of generated Greek, with its peak memory; prints Markdown tables.
+# The script installs the peers itself and works in build/peers/. Not part of the tests.
+bench-peers: deps
+	$(CMAKE) --preset release
+	$(CMAKE) --build --preset release --target quorvel-convert greek-corpus
+	bench/peers.sh build/release/cli/quorvel-convert build/release/bench/greek-corpus
 
 # The Debian package of both programs, optimised: build/release/quorvel_<version>_<arch>.deb.
 package: deps

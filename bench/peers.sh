@@ -1,0 +1,248 @@
+#!/usr/bin/env bash
+# Times quorvel-convert against general-purpose converters on about 10 MB of generated Greek:
+# encode against Python's xmlcharrefreplace and npm's he, decode against Perl's
+# HTML::Entities, Python's html.unescape and npm's entities. Whole processes are timed, each
+# reading the input file and writing its result to a file. The report is Markdown, on
+# standard output; progress goes to standard error.
+#
+# Usage: bench/peers.sh QUORVEL_CONVERT GREEK_CORPUS    (make bench-peers passes both)
+# ROUNDS (default 7) sets how many times each pair runs, the two taking turns.
+#
+# Installs what it lacks itself: Debian packages through apt-get (with sudo when not root),
+# the npm packages into build/peers/node. All work files stay in build/peers/.
+set -euo pipefail
+export LC_ALL=C
+
+trap 'echo "peers: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
+
+if [[ $# -ne 2 ]]; then
+    echo "usage: bench/peers.sh QUORVEL_CONVERT GREEK_CORPUS" >&2
+    exit 64
+fi
+convert=$(realpath -- "$1")
+greek_corpus=$(realpath -- "$2")
+[[ -x "$convert" && -x "$greek_corpus" ]] || { echo "peers: not executable: $1 or $2" >&2; exit 66; }
+
+root=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd)
+work=$root/build/peers
+node_dir=$work/node
+rounds=${ROUNDS:-7}
+[[ "$rounds" =~ ^[1-9][0-9]*$ ]] || { echo "peers: ROUNDS must be a positive count" >&2; exit 64; }
+# Not the first python3 on PATH: that may be a slow shim of a Python version manager.
+python=/usr/bin/python3
+
+say() { echo "peers: $*" >&2; }
+size() { stat -c %s -- "$1"; }
+
+# --- What the peers need -------------------------------------------------------------------
+
+# lacks PACKAGE [PROBE...]: true when the Debian package is not installed and PROBE, if
+# given, fails too. A working program is enough: Node.js often comes from elsewhere, and
+# NodeSource's nodejs ships npm inside and conflicts with Debian's npm.
+lacks() {
+    local package=$1 status
+    shift
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
+    [[ "$status" == "installed" ]] && return 1
+    [[ $# -gt 0 ]] && "$@" >/dev/null 2>&1 && return 1
+    return 0
+}
+
+missing=()
+lacks python3 test -x "$python" && missing+=(python3)
+lacks libhtml-parser-perl perl -MHTML::Entities -e 1 && missing+=(libhtml-parser-perl)
+lacks nodejs command -v node && missing+=(nodejs)
+lacks npm command -v npm && missing+=(npm)
+lacks time test -x /usr/bin/time && missing+=(time)
+if [[ ${#missing[@]} -gt 0 ]]; then
+    sudo=()
+    if [[ $(id -u) -ne 0 ]]; then
+        command -v sudo >/dev/null || { say "need root or sudo to install: ${missing[*]}"; exit 1; }
+        sudo=(sudo)
+    fi
+    say "installing ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq >&2
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+fi
+
+mkdir -p "$node_dir"
+if [[ ! -f "$node_dir/node_modules/he/package.json" || ! -f "$node_dir/node_modules/entities/package.json" ]]; then
+    say "installing npm packages he and entities into ${node_dir#"$root"/}"
+    # A package.json of its own keeps npm from looking for a project further up.
+    [[ -f "$node_dir/package.json" ]] || echo '{ "private": true }' > "$node_dir/package.json"
+    npm install --prefix "$node_dir" --no-audit --no-fund --loglevel=error he entities >&2
+fi
+
+# --- The peers -------------------------------------------------------------------------------
+# Each reads the file named first and writes the file named second, UTF-8 both ways.
+
+py_encode='
+import sys
+text = open(sys.argv[1], "rb").read().decode("utf-8")
+open(sys.argv[2], "wb").write(text.encode("ascii", "xmlcharrefreplace"))
+'
+py_decode='
+import html, sys
+text = open(sys.argv[1], "rb").read().decode("utf-8")
+open(sys.argv[2], "wb").write(html.unescape(text).encode("utf-8"))
+'
+# shellcheck disable=SC2016 # Perl's variables, not the shell's
+perl_decode='
+use strict;
+use HTML::Entities qw(decode_entities);
+local $/;
+open(my $in, "<:raw", $ARGV[0]) or die "$ARGV[0]: $!\n";
+my $text = <$in> // "";
+utf8::decode($text) or die "$ARGV[0]: not UTF-8\n";
+decode_entities($text);
+utf8::encode($text);
+open(my $out, ">:raw", $ARGV[1]) or die "$ARGV[1]: $!\n";
+print {$out} $text;
+close($out) or die "$ARGV[1]: $!\n";
+'
+# The Node programs live next to node_modules, where import finds the packages; as modules
+# they load entities whether it ships CommonJS or only ES modules.
+cat > "$node_dir/he-encode.mjs" <<'EOF'
+import { readFileSync, writeFileSync } from 'node:fs';
+import he from 'he';
+const [input, output] = process.argv.slice(2);
+// decimal: true gives &#919; rather than &#x397;. he also escapes & < > " ' and `.
+writeFileSync(output, he.encode(readFileSync(input, 'utf8'), { decimal: true }));
+EOF
+cat > "$node_dir/entities-decode.mjs" <<'EOF'
+import { readFileSync, writeFileSync } from 'node:fs';
+import { decodeHTML } from 'entities';
+const [input, output] = process.argv.slice(2);
+writeFileSync(output, decodeHTML(readFileSync(input, 'utf8')));
+EOF
+
+corpus=$work/corpus.txt
+encoded=$work/encoded.txt
+
+ours_encode() { "$convert" encode "$corpus" > "$work/ours-encode.out"; }
+python_encode() { "$python" -c "$py_encode" "$corpus" "$work/python-encode.out"; }
+he_encode() { node "$node_dir/he-encode.mjs" "$corpus" "$work/he-encode.out"; }
+ours_decode() { "$convert" decode "$encoded" > "$work/ours-decode.out"; }
+perl_decode() { perl -e "$perl_decode" "$encoded" "$work/perl-decode.out"; }
+python_decode() { "$python" -c "$py_decode" "$encoded" "$work/python-decode.out"; }
+entities_decode() { node "$node_dir/entities-decode.mjs" "$encoded" "$work/entities-decode.out"; }
+
+# --- Input and sanity ------------------------------------------------------------------------
+
+say "generating the corpus"
+"$greek_corpus" 10000000 > "$corpus"
+"$convert" encode "$corpus" > "$encoded"
+
+# Every encoder's output, unescaped by Python, must give the corpus back: ours replaces
+# only the Greek letters, the peers every character outside ASCII, and he & < > too.
+say "checking the outputs"
+ours_encode
+python_encode
+he_encode
+"$python" - "$corpus" "$encoded" "$work/ours-encode.out" "$work/python-encode.out" "$work/he-encode.out" <<'EOF'
+import html, sys
+corpus = open(sys.argv[1], "rb").read().decode("utf-8")
+failed = False
+for path in sys.argv[2:]:
+    text = html.unescape(open(path, "rb").read().decode("utf-8"))
+    if text != corpus:
+        at = next((i for i, (a, b) in enumerate(zip(text, corpus)) if a != b), min(len(text), len(corpus)))
+        print(f"peers: {path} does not unescape to the corpus (from character {at})", file=sys.stderr)
+        failed = True
+sys.exit(failed)
+EOF
+# Our decoder keeps only what the references name, so its output is not the corpus.
+ours_decode
+[[ -s "$work/ours-decode.out" ]] || { say "quorvel-convert decode wrote nothing"; exit 1; }
+perl_decode
+python_decode
+entities_decode
+
+# --- Timing ----------------------------------------------------------------------------------
+
+# clock FUNCTION: runs it and leaves its wall time in elapsed_us. EPOCHREALTIME is read
+# without starting a process, so nothing but the program itself is measured.
+elapsed_us=0
+clock() {
+    local start=${EPOCHREALTIME/[.,]/}
+    "$1"
+    elapsed_us=$((${EPOCHREALTIME/[.,]/} - start))
+}
+
+# median VALUE...: the middle value, or the mean of the two middle ones.
+median() {
+    printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+rows=()
+# compare OPERATION PEER OURS THEIRS GOAL: runs OURS and THEIRS in turn, ROUNDS times each,
+# and adds a table row with both medians, the ratio and, when GOAL (a factor) is given,
+# whether ours was at least GOAL times faster.
+compare() {
+    local operation=$1 peer=$2 ours=$3 theirs=$4 goal=${5:-} round ours_us=() theirs_us=()
+    say "timing $operation against $peer ($rounds rounds)"
+    for ((round = 0; round < rounds; round++)); do
+        clock "$ours"
+        ours_us+=("$elapsed_us")
+        clock "$theirs"
+        theirs_us+=("$elapsed_us")
+    done
+    rows+=("$(awk -v op="$operation" -v peer="$peer" -v goal="$goal" \
+        -v ours="$(median "${ours_us[@]}")" -v theirs="$(median "${theirs_us[@]}")" 'BEGIN {
+        ratio = theirs / ours
+        verdict = goal == "" ? "(reported only)" : (ratio >= goal ? "met" : "missed")
+        printf "| %s | %s | %.1f | %.1f | %.1f× | %s | %s |", op, peer, ours / 1000, theirs / 1000, ratio,
+            goal == "" ? "—" : "≥ " goal "×", verdict
+    }')")
+}
+
+compare encode "Python xmlcharrefreplace" ours_encode python_encode 10
+compare encode "npm he" ours_encode he_encode 10
+compare decode "Perl HTML::Entities" ours_decode perl_decode 2
+compare decode "Python html.unescape" ours_decode python_decode
+compare decode "npm entities" ours_decode entities_decode 10
+
+# --- Peak memory -----------------------------------------------------------------------------
+
+memory_rows=()
+# peak OPERATION INPUT: runs our converter under GNU time and adds a row with its maximum
+# resident set size against three times the input and output together.
+peak() {
+    local operation=$1 input=$2 output=$work/ours-$1.out report=$work/time-$1.txt
+    say "measuring the peak memory of $operation"
+    /usr/bin/time -v -o "$report" "$convert" "$operation" "$input" > "$output"
+    memory_rows+=("$(awk -v op="$operation" -v in_bytes="$(size "$input")" \
+        -v out_bytes="$(size "$output")" -F': *' '
+        /Maximum resident set size/ { kib = $2 }
+        END {
+            if (kib == "") { print "peers: no maximum resident set size from /usr/bin/time" > "/dev/stderr"; exit 1 }
+            limit = 3 * (in_bytes + out_bytes); peak = kib * 1024
+            printf "| %s | %.1f | %.1f | %.1f | %.1f | %s |", op, in_bytes / 1e6, out_bytes / 1e6, peak / 1e6,
+                limit / 1e6, peak < limit ? "met" : "missed"
+        }' "$report")")
+}
+
+peak encode "$corpus"
+peak decode "$encoded"
+
+# --- Report ----------------------------------------------------------------------------------
+
+cpu=$(awk -F': *' '/^model name/ { print $2; exit }' /proc/cpuinfo)
+perl_version=$(perl -MHTML::Entities -e 'printf "%vd, HTML::Entities %s (HTML::Parser %s)", $^V, $HTML::Entities::VERSION, $HTML::Parser::VERSION')
+package_version() { node -p 'require(process.argv[1]).version' "$node_dir/node_modules/$1/package.json"; }
+
+echo "Machine: $(nproc) CPUs, ${cpu:-unknown CPU}, Linux $(uname -r)"
+echo
+echo "Tools: $("$convert" --version | head -n 1); $("$python" --version); Perl $perl_version;" \
+    "Node.js $(node --version), he $(package_version he), entities $(package_version entities)"
+echo
+echo "Input: $(size "$corpus") bytes of generated Greek prose, $(size "$encoded") bytes encoded." \
+    "Whole processes, file to file; medians of $rounds runs, ours and the peer taking turns."
+echo
+echo "| Operation | Peer | Quorvel median (ms) | Peer median (ms) | Ratio (peer/ours) | Goal | Result |"
+echo "|---|---|---:|---:|---:|---|---|"
+printf '%s\n' "${rows[@]}"
+echo
+echo "| Operation | Input (MB) | Output (MB) | Peak RSS (MB) | Goal: below 3 × (input + output) (MB) | Result |"
+echo "|---|---:|---:|---:|---:|---|"
+printf '%s\n' "${memory_rows[@]}"
