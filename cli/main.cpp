@@ -56,17 +56,14 @@ void CheckEvenCount(std::string_view bytes, const Arguments &arguments) {
                         std::to_string(bytes.size()) + ") cannot be UTF-16LE code units");
 }
 
-std::u16string ToText(std::string_view bytes, const Arguments &arguments) {
-    if (arguments.utf16) {
-        CheckEvenCount(bytes, arguments);
-        return FromUtf16LeBytes(bytes);
-    }
-    std::u16string text;
-    const std::size_t badOffset = ToUtf16Strict(bytes, text);
-    if (badOffset != kAllConverted)
-        throw DataError(InputName(arguments) + ": not valid UTF-8 at byte offset " +
-                        std::to_string(badOffset) + " (try --utf16 for UTF-16LE input)");
-    return text;
+[[noreturn]] void ThrowInvalidUtf8(std::size_t badOffset, const Arguments &arguments) {
+    throw DataError(InputName(arguments) + ": not valid UTF-8 at byte offset " +
+                    std::to_string(badOffset) + " (try --utf16 for UTF-16LE input)");
+}
+
+void CheckUtf8(std::string_view bytes, const Arguments &arguments) {
+    if (const std::size_t badOffset = FindInvalidUtf8(bytes); badOffset != kAllConverted)
+        ThrowInvalidUtf8(badOffset, arguments);
 }
 
 std::string ToBytes(const std::u16string &text, bool utf16) {
@@ -89,37 +86,34 @@ bool IsContinuation(char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
-// Each code unit encodes on its own, so the input can go through in blocks: the UTF-16 of
-// one block stays in cache, and a large file needs memory for its input and its output only.
-// A UTF-8 block ends just before a lead or ASCII byte, so no character is split (more than
-// three continuation bytes in a row are invalid anyway); a UTF-16LE block has an even size.
-std::string EncodeInBlocks(std::string_view bytes, const Arguments &arguments) {
-    constexpr std::size_t kBlockBytes = std::size_t{1} << 16;
-    if (arguments.utf16) CheckEvenCount(bytes, arguments);
+// Encoding cannot fail once the input has passed its check, so the input goes through in
+// blocks and each block's result goes out at once: the memory needed is the input's and a
+// block's, and a block's text stays in cache. A UTF-8 block ends just before a lead or ASCII
+// byte, so no character is split; a UTF-16LE block has an even size.
+void EncodeInBlocks(std::string_view bytes, const Arguments &arguments) {
+    constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+    if (arguments.utf16)
+        CheckEvenCount(bytes, arguments);
+    else
+        CheckUtf8(bytes, arguments);
     std::string output;
-    // The largest the result can be: a Greek letter's two UTF-8 bytes become six, one
-    // UTF-16LE code unit becomes six. Reserved pages that are never written cost nothing,
-    // and the output is never copied to grow.
-    output.reserve(bytes.size() * (arguments.utf16 ? 6 : 3));
-    std::u16string text;
+    std::u16string encoded;
     for (std::size_t start = 0; start < bytes.size();) {
         std::size_t end = std::min(bytes.size(), start + kBlockBytes);
         if (!arguments.utf16)
-            for (int back = 0; back < 3 && end < bytes.size() && IsContinuation(bytes[end]); ++back)
+            while (end < bytes.size() && IsContinuation(bytes[end]))
                 --end;
         const std::string_view block = bytes.substr(start, end - start);
         if (arguments.utf16) {
-            text = FromUtf16LeBytes(block);
-        } else if (ToUtf16Strict(block, text) != kAllConverted) {
-            // Valid blocks make valid text, so the whole input is invalid: converting it
-            // whole reports the offset counted from its start.
-            ToText(bytes, arguments);
-            throw std::logic_error("an invalid block in valid UTF-8");
+            EncodeEntities(FromUtf16LeBytes(block), encoded);
+            output = ToUtf16LeBytes(encoded);
+        } else {
+            EncodeEntitiesUtf8(block, output);
         }
-        output += ToBytes(EncodeEntities(text), arguments.utf16);
+        WriteOutput(output);
         start = end;
     }
-    return output;
+    FinishOutput(!bytes.empty());
 }
 
 void WriteAndFinish(std::string_view bytes) {
@@ -140,25 +134,29 @@ int Run(std::span<const char *const> words) {
     case Command::Decode:
         break;
     }
-    // The whole input is converted before the first byte goes out, so a failure at any
+    // The whole input is read and checked before the first byte goes out, so a failure at any
     // point leaves standard output empty.
-    std::string input = ReadInput(arguments.file);
+    const InputBytes input = ReadInput(arguments.file);
+    const std::string_view bytes = input.View();
     if (arguments.command == Command::Encode) {
-        const std::string output = EncodeInBlocks(input, arguments);
-        input = std::string();
-        WriteAndFinish(output);
+        EncodeInBlocks(bytes, arguments);
         return kExitConverted;
     }
-    std::u16string text = ToText(input, arguments);
-    input = std::string();
-    const std::optional<std::u16string> result = DecodeEntities(text);
-    text = std::u16string();
-    if (!result) {
+    std::u16string result;
+    bool decoded = false;
+    if (arguments.utf16) {
+        CheckEvenCount(bytes, arguments);
+        decoded = DecodeEntities(FromUtf16LeBytes(bytes), result);
+    } else {
+        CheckUtf8(bytes, arguments);
+        decoded = DecodeEntitiesUtf8(bytes, result);
+    }
+    if (!decoded) {
         WriteDiagnostic("no result: a \";\" stands before the next \"&#\", or a reference is "
                         "empty (\"&#;\")");
         return kExitNoResult;
     }
-    WriteAndFinish(ToBytes(*result, arguments.utf16));
+    WriteAndFinish(ToBytes(result, arguments.utf16));
     return kExitConverted;
 }
 

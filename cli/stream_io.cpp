@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,18 +23,10 @@ std::string Reason() {
     return std::strerror(errno);
 }
 
-std::string ReadAll(int descriptor, const std::string &name) {
-    std::string data;
-    std::size_t capacity = kReadBlock;
-    struct stat status {};
-    // A regular file says its size, so one allocation holds it; one spare byte lets the
-    // final read see the end without growing the buffer.
-    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
-        capacity = static_cast<std::size_t>(status.st_size) + 1;
-    data.resize(capacity);
-    std::size_t used = 0;
+// Reads on into `data` from `used` bytes, growing it as needed.
+std::string ReadRest(int descriptor, const std::string &name, std::string data, std::size_t used) {
     for (;;) {
-        if (used == data.size()) data.resize(data.size() * 2);
+        if (used == data.size()) data.resize(std::max(kReadBlock, data.size() * 2));
         const ssize_t count =
             read(descriptor, data.data() + used, std::min(data.size() - used, kLargestCall));
         if (count == 0) break;
@@ -45,9 +40,56 @@ std::string ReadAll(int descriptor, const std::string &name) {
     return data;
 }
 
+InputBytes ReadAll(int descriptor, const std::string &name) {
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0)
+        return InputBytes(ReadRest(descriptor, name, std::string(), 0));
+
+    // A regular file says its size, so one mapping holds it; one spare byte lets the final
+    // read see the end. A file that grows meanwhile is read on into a string.
+    InputBytes input = InputBytes::Mapped(static_cast<std::size_t>(status.st_size) + 1);
+    std::size_t used = 0;
+    while (used < input.MappedCapacity()) {
+        const ssize_t count = read(descriptor, input.MappedData() + used,
+                                   std::min(input.MappedCapacity() - used, kLargestCall));
+        if (count == 0) {
+            input.SetMappedSize(used);
+            return input;
+        }
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            throw InputError("cannot read " + name + ": " + Reason());
+        }
+        used += static_cast<std::size_t>(count);
+    }
+    return InputBytes(ReadRest(descriptor, name, std::string(input.MappedData(), used), used));
+}
+
 } // namespace
 
-std::string ReadInput(const std::optional<std::string> &file) {
+InputBytes::InputBytes(InputBytes &&other) noexcept
+    : mapped_(std::exchange(other.mapped_, nullptr)), capacity_(std::exchange(other.capacity_, 0)),
+      size_(std::exchange(other.size_, 0)), grown_(std::move(other.grown_)) {}
+
+InputBytes::~InputBytes() {
+    if (mapped_ != nullptr) munmap(mapped_, capacity_);
+}
+
+std::string_view InputBytes::View() const {
+    return mapped_ != nullptr ? std::string_view(mapped_, size_) : std::string_view(grown_);
+}
+
+InputBytes InputBytes::Mapped(std::size_t capacity) {
+    void *const memory = mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (memory == MAP_FAILED) throw std::bad_alloc();
+    InputBytes input;
+    input.mapped_ = static_cast<char *>(memory);
+    input.capacity_ = capacity;
+    return input;
+}
+
+InputBytes ReadInput(const std::optional<std::string> &file) {
     if (!file) return ReadAll(STDIN_FILENO, "standard input");
     const std::string name = "'" + *file + "'";
     const int descriptor = open(file->c_str(), O_RDONLY | O_CLOEXEC);

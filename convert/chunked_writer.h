@@ -7,26 +7,27 @@
 // plain pointer, and the text grows by whole chunks into the room its owner reserved, so it
 // is never filled with zeros first and never reallocated when the reservation holds.
 //
-//     char16_t *write = writer.Room(6);   // at least 6 units may be written from here
+//     char16_t *write = writer.Room(6);      // at least 6 units may be written from here
 //     ...
 //     writer.Commit(write);               // the units up to `write` belong to the text
 //     ...
 //     writer.Flush();                     // before the text is used
+template <class Unit>
 class ChunkedWriter {
 public:
     static constexpr std::size_t kCapacity = 4096;
 
-    explicit ChunkedWriter(std::u16string &text) : text_(text) {}
+    explicit ChunkedWriter(std::basic_string<Unit> &text) : text_(text) {}
     ChunkedWriter(const ChunkedWriter &) = delete;
     ChunkedWriter &operator=(const ChunkedWriter &) = delete;
 
     // Where the next units go, with room for at least `units` of them (at most kCapacity).
-    char16_t *Room(std::size_t units) {
+    Unit *Room(std::size_t units) {
         if (static_cast<std::size_t>(buffer_ + kCapacity - write_) < units) Flush();
         return write_;
     }
 
-    void Commit(char16_t *write) { write_ = write; }
+    void Commit(Unit *write) { write_ = write; }
 
     void Flush() {
         text_.append(buffer_, static_cast<std::size_t>(write_ - buffer_));
@@ -34,7 +35,7 @@ public:
     }
 
 private:
-    std::u16string &text_;
-    char16_t buffer_[kCapacity];
-    char16_t *write_ = buffer_;
+    std::basic_string<Unit> &text_;
+    Unit buffer_[kCapacity];
+    Unit *write_ = buffer_;
 };

@@ -2,13 +2,19 @@
 
 #include "convert/chunked_writer.h"
 #include "convert/exceptions.h"
+#include "convert/utf.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <utility>
 
-namespace {
+// The decoder reads UTF-16 code units or UTF-8 bytes alike: everything it looks for ("&#",
+// ";", spaces, signs, digits, "x", "$") is ASCII, and in UTF-8 an ASCII byte never occurs
+// inside another character, so both forms of a text give the same positions of interest,
+// the same outcome and the same result.
 
-constexpr std::size_t kNotFound = std::u16string_view::npos;
+namespace {
 
 [[noreturn]] void ThrowNotAnInteger(std::u16string_view numberText) {
     std::u16string message = u"''";
@@ -17,11 +23,19 @@ constexpr std::size_t kNotFound = std::u16string_view::npos;
     throw EConvertError(std::move(message));
 }
 
-int DigitValue(char16_t unit, bool hexadecimal) {
-    if (unit >= u'0' && unit <= u'9') return unit - u'0';
+[[noreturn]] void ThrowNotAnInteger(std::string_view numberText) {
+    std::u16string text;
+    if (ToUtf16Strict(numberText, text) != kAllConverted)
+        text = u"\uFFFD"; // only valid UTF-8 is decoded; never reached
+    ThrowNotAnInteger(std::u16string_view(text));
+}
+
+template <class Unit>
+int DigitValue(Unit unit, bool hexadecimal) {
+    if (unit >= '0' && unit <= '9') return unit - '0';
     if (!hexadecimal) return -1;
-    if (unit >= u'A' && unit <= u'F') return unit - u'A' + 10;
-    if (unit >= u'a' && unit <= u'f') return unit - u'a' + 10;
+    if (unit >= 'A' && unit <= 'F') return unit - 'A' + 10;
+    if (unit >= 'a' && unit <= 'f') return unit - 'a' + 10;
     return -1;
 }
 
@@ -29,18 +43,19 @@ int DigitValue(char16_t unit, bool hexadecimal) {
 // "x", "X", "0x" or "0X", and nothing else. Decimal values must fit a signed 32-bit integer
 // once signed; hexadecimal ones must not exceed FFFFFFFF whatever their sign. The code unit
 // is the value modulo 65536, so -1 gives U+FFFF.
-char16_t ReadCodeUnit(std::u16string_view numberText) {
-    std::size_t at = numberText.find_first_not_of(u' ');
-    if (at == kNotFound) ThrowNotAnInteger(numberText);
+template <class Unit>
+char16_t ReadCodeUnit(std::basic_string_view<Unit> numberText) {
+    std::size_t at = numberText.find_first_not_of(Unit{' '});
+    if (at == numberText.npos) ThrowNotAnInteger(numberText);
 
-    const bool negative = numberText[at] == u'-';
-    if (negative || numberText[at] == u'+') ++at;
+    const bool negative = numberText[at] == '-';
+    if (negative || numberText[at] == '+') ++at;
 
-    const std::u16string_view rest = numberText.substr(at);
+    const std::basic_string_view<Unit> rest = numberText.substr(at);
     bool hexadecimal = true;
-    if (rest.starts_with(u"0x") || rest.starts_with(u"0X"))
+    if (rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X'))
         at += 2;
-    else if (rest.starts_with(u'$') || rest.starts_with(u'x') || rest.starts_with(u'X'))
+    else if (!rest.empty() && (rest[0] == '$' || rest[0] == 'x' || rest[0] == 'X'))
         at += 1;
     else
         hexadecimal = false;
@@ -60,13 +75,17 @@ char16_t ReadCodeUnit(std::u16string_view numberText) {
     return static_cast<char16_t>((negative ? 0U - magnitude : magnitude) & 0xFFFFU);
 }
 
-// Scanning: blocks of 32 units without what a search looks for are passed over with one
-// 16-bit count each, which the compiler vectorises; only a block that holds a hit is read
-// unit by unit.
+// Scanning: after the first few units, blocks of 32 units without what a search looks for are
+// passed over with one 16-bit count each, which the compiler vectorises; only a block that
+// holds a hit is read unit by unit.
 constexpr std::size_t kBlock = 32;
 
-template <class IsHit>
-const char16_t *FindFirst(const char16_t *from, const char16_t *end, IsHit isHit) {
+template <class Unit, class IsHit>
+const Unit *FindFirst(const Unit *from, const Unit *end, IsHit isHit) {
+    // Between references the hit is usually a unit or two away.
+    for (const Unit *const near = from + std::min<std::ptrdiff_t>(end - from, 8); from != near;
+         ++from)
+        if (isHit(*from)) return from;
     for (; end - from >= static_cast<std::ptrdiff_t>(kBlock); from += kBlock) {
         std::uint16_t hits = 0;
         for (std::size_t i = 0; i < kBlock; ++i)
@@ -78,91 +97,135 @@ const char16_t *FindFirst(const char16_t *from, const char16_t *end, IsHit isHit
     return from;
 }
 
-const char16_t *FindPrefix(const char16_t *from, const char16_t *end) {
+template <class Unit>
+const Unit *FindPrefix(const Unit *from, const Unit *end) {
     for (;; ++from) {
-        from = FindFirst(from, end, [](char16_t unit) { return unit == EntityPrefix[0]; });
+        from = FindFirst(from, end, [](Unit unit) { return unit == EntityPrefix[0]; });
         if (end - from < 2) return end;
         if (from[1] == EntityPrefix[1]) return from;
     }
 }
 
-// The references of encoded text, "&#" + decimal digits + ";" right where the previous one
-// ended or after a single space, are read in place; anything else takes the general path,
-// which answers the same questions with searches. A reference read here has at most nine
-// digits, so its value always fits.
-constexpr std::size_t kMostDigits = 9;
-constexpr std::size_t kLookahead = 1 + EntityPrefix.size() + kMostDigits + EntitySuffix.size();
-
-unsigned DecimalDigit(char16_t unit) {
-    return static_cast<unsigned>(unit) - u'0';
+template <class Unit>
+unsigned DecimalDigit(Unit unit) {
+    return static_cast<unsigned>(static_cast<std::make_unsigned_t<Unit>>(unit)) - '0';
 }
 
-} // namespace
+// The references of encoded text, "&#" + decimal digits + ";" right where the previous one
+// ended or after a single space, are read in a tight loop; anything else takes the general
+// path, which answers the same questions with searches. A reference read in the loop has at
+// most nine digits, so its value always fits.
+constexpr std::size_t kMostDigits = 9;
+constexpr std::size_t kLookahead = 1 + EntityPrefix.size() + kMostDigits + EntitySuffix.size();
+// Result units the loop may write before it hands them over.
+constexpr std::size_t kRoom = 1024;
 
-// One forward pass: `rest` is where the text not yet consumed begins, so nothing is cut or
-// copied, and every search stops at the reference it serves. Each step asks its questions in
-// a fixed order ("&#" present, ";" present, their order, the space, an empty number, the
-// number) because that order decides which outcome an input has.
-bool DecodeEntities(std::u16string_view text, std::u16string &out) {
+template <class Unit>
+class Decoder {
+public:
+    Decoder(const Unit *begin, const Unit *end, std::u16string &out)
+        : rest_(begin), end_(end), writer_(out) {}
+
+    bool Run() {
+        while (rest_ != end_) {
+            const Unit *const before = rest_;
+            ReadPlainReferences();
+            if (rest_ != before) continue;
+            switch (ReadOneReference()) {
+            case Step::Read: break;
+            case Step::Finished: writer_.Flush(); return true;
+            case Step::NoResult: writer_.Flush(); return false;
+            }
+        }
+        writer_.Flush();
+        return true;
+    }
+
+private:
+    enum class Step { Read, Finished, NoResult };
+
+    void ReadPlainReferences() {
+        char16_t *write = writer_.Room(kRoom);
+        char16_t *const full = write + kRoom - 2;
+        const Unit *rest = rest_;
+        while (write <= full && static_cast<std::size_t>(end_ - rest) >= kLookahead) {
+            const bool space = rest[0] == ' ';
+            const Unit *const at = rest + space;
+            if (at[0] != EntityPrefix[0] || at[1] != EntityPrefix[1]) break;
+            const unsigned hundreds = DecimalDigit(at[2]);
+            const unsigned tens = DecimalDigit(at[3]);
+            const unsigned ones = DecimalDigit(at[4]);
+            std::uint32_t value = 0;
+            const Unit *digit = at + 5;
+            // Greek letters are all three digits long; other lengths take the loop.
+            if ((hundreds | tens | ones) < 10) {
+                value = hundreds * 100 + tens * 10 + ones;
+            } else {
+                digit = at + 2;
+                const Unit *const lastDigit = digit + kMostDigits;
+                for (; digit != lastDigit && DecimalDigit(*digit) < 10; ++digit)
+                    value = value * 10 + DecimalDigit(*digit);
+                if (digit == at + 2) break;
+            }
+            if (*digit != EntitySuffix[0]) break;
+            *write = u' ';
+            write += space;
+            *write++ = static_cast<char16_t>(value & 0xFFFFU);
+            rest = digit + 1;
+        }
+        writer_.Commit(write);
+        rest_ = rest;
+    }
+
+    // Asks the questions in a fixed order ("&#" present, ";" present, their order, the space,
+    // an empty number, the number), because that order decides which outcome an input has.
+    Step ReadOneReference() {
+        const Unit *const start = FindPrefix(rest_, end_);
+        if (start == end_) return Step::Finished;
+        // The first ";" after `rest_`, even one standing before the "&#".
+        const Unit *const suffix =
+            FindFirst(rest_, end_, [](Unit unit) { return unit == EntitySuffix[0]; });
+        if (suffix == end_) return Step::Finished;
+        if (suffix < start) return Step::NoResult;
+
+        char16_t *write = writer_.Room(2);
+        // Only the text since the previous reference counts, and it must hold exactly one
+        // space, directly in front of this reference.
+        if (start != rest_ && start[-1] == ' ' &&
+            FindFirst(rest_, start - 1, [](Unit unit) { return unit == ' '; }) == start - 1)
+            *write++ = u' ';
+
+        const Unit *const number = start + EntityPrefix.size();
+        if (number == suffix) return Step::NoResult; // "&#;"
+        *write++ = ReadCodeUnit(
+            std::basic_string_view<Unit>(number, static_cast<std::size_t>(suffix - number)));
+        writer_.Commit(write);
+        rest_ = suffix + EntitySuffix.size();
+        return Step::Read;
+    }
+
+    const Unit *rest_;
+    const Unit *const end_;
+    ChunkedWriter<char16_t> writer_;
+};
+
+template <class Unit>
+bool DecodeUnits(std::basic_string_view<Unit> text, std::u16string &out) {
     out.clear();
     // Each unit of the result costs at least two and a half units of text: a reference is
     // four or more, and a space in front of one is its own unit.
     out.reserve(text.size() * 2 / 5 + 1);
-    ChunkedWriter writer(out);
+    return Decoder<Unit>(text.data(), text.data() + text.size(), out).Run();
+}
 
-    const char16_t *rest = text.data();
-    const char16_t *const end = rest + text.size();
-    while (rest != end) {
-        char16_t *write = writer.Room(2);
-        if (static_cast<std::size_t>(end - rest) >= kLookahead) {
-            const bool space = rest[0] == u' ';
-            const char16_t *at = rest + space;
-            if (at[0] == EntityPrefix[0] && at[1] == EntityPrefix[1] && DecimalDigit(at[2]) < 10) {
-                const char16_t *digit = at + 2;
-                const char16_t *const lastDigit = digit + kMostDigits;
-                std::uint32_t value = 0;
-                for (; digit != lastDigit && DecimalDigit(*digit) < 10; ++digit)
-                    value = value * 10 + DecimalDigit(*digit);
-                if (*digit == EntitySuffix[0]) {
-                    *write = u' ';
-                    write += space;
-                    *write++ = static_cast<char16_t>(value & 0xFFFFU);
-                    writer.Commit(write);
-                    rest = digit + 1;
-                    continue;
-                }
-            }
-        }
+} // namespace
 
-        const char16_t *const start = FindPrefix(rest, end);
-        if (start == end) break;
-        // The first ";" after `rest`, even one standing before the "&#".
-        const char16_t *const suffix =
-            FindFirst(rest, end, [](char16_t unit) { return unit == EntitySuffix[0]; });
-        if (suffix == end) break;
-        if (suffix < start) {
-            writer.Flush();
-            return false;
-        }
+bool DecodeEntities(std::u16string_view text, std::u16string &out) {
+    return DecodeUnits(text, out);
+}
 
-        // Only the text since the previous reference counts, and it must hold exactly one
-        // space, directly in front of this reference.
-        if (start != rest && start[-1] == u' ' &&
-            FindFirst(rest, start - 1, [](char16_t unit) { return unit == u' '; }) == start - 1)
-            *write++ = u' ';
-
-        const char16_t *const number = start + EntityPrefix.size();
-        const std::u16string_view numberText(number, static_cast<std::size_t>(suffix - number));
-        if (numberText == EmptyText) {
-            writer.Flush();
-            return false;
-        }
-        *write++ = ReadCodeUnit(numberText);
-        writer.Commit(write);
-        rest = suffix + EntitySuffix.size();
-    }
-    writer.Flush();
-    return true;
+bool DecodeEntitiesUtf8(std::string_view text, std::u16string &out) {
+    return DecodeUnits(text, out);
 }
 
 std::optional<std::u16string> DecodeEntities(std::u16string_view text) {
@@ -176,11 +239,11 @@ std::u16string ExtractBetween(std::u16string &source, std::u16string_view openin
     if (source.empty()) return std::u16string(EmptyText);
 
     const std::size_t openingAt = opening.empty() ? 0 : source.find(opening);
-    if (openingAt == kNotFound) return std::u16string(EmptyText);
+    if (openingAt == source.npos) return std::u16string(EmptyText);
     source.erase(0, openingAt + opening.size());
 
     const std::size_t closingAt = closing.empty() ? source.size() : source.find(closing);
-    if (closingAt == kNotFound) return std::u16string(EmptyText);
+    if (closingAt == source.npos) return std::u16string(EmptyText);
     std::u16string between = source.substr(0, closingAt);
     source.erase(0, closingAt + closing.size());
     return between;

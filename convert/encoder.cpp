@@ -102,6 +102,31 @@ char16_t *EncodeUnit(char16_t unit, char16_t *write) {
     return write + replacement.length;
 }
 
+// The references again as ASCII bytes for UTF-8 text, by offset in the span: "&#ddd;" in the
+// first six bytes of a word, or 0 for a unit in the span that is no member.
+constexpr std::array<std::uint64_t, kSpan> kReferenceBytes = [] {
+    std::array<std::uint64_t, kSpan> table{};
+    for (const char16_t member : GreekLetters) {
+        const std::array<char, kReferenceLength> bytes{
+            static_cast<char>(EntityPrefix[0]),         static_cast<char>(EntityPrefix[1]),
+            static_cast<char>('0' + member / 100),      static_cast<char>('0' + member / 10 % 10),
+            static_cast<char>('0' + member % 10),       static_cast<char>(EntitySuffix[0])};
+        // Byte i of the word is the one memcpy puts at address i, however the machine orders.
+        std::uint64_t word = 0;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const std::size_t shift = kFirstUnitShift == 0 ? 8 * i : 8 * (7 - i);
+            word |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << shift;
+        }
+        table[member - kFirstMember] = word;
+    }
+    return table;
+}();
+
+// Every member is two bytes in UTF-8, led by CE or CF.
+bool IsGreekLead(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xFE) == 0xCE;
+}
+
 // The room a block can take: every unit a reference, plus the two units the last one's
 // stores reach beyond it.
 constexpr std::size_t kBlockRoom = kBlock * kReferenceLength + 2;
@@ -139,5 +164,52 @@ void EncodeEntities(std::u16string_view text, std::u16string &out) {
     for (; read != end; ++read)
         write = EncodeUnit(*read, write);
     writer.Commit(write);
+    writer.Flush();
+}
+
+void EncodeEntitiesUtf8(std::string_view text, std::string &out) {
+    out.clear();
+    // A member's two bytes become six, so three times the text is always enough.
+    out.reserve(text.size() * 3);
+    ChunkedWriter writer(out);
+    const char *read = text.data();
+    const char *const end = read + text.size();
+    while (read != end) {
+        // Every byte of the block, and one past it, a third of a reference, and the two bytes
+        // a reference's store reaches beyond it: never more than this.
+        char *write = writer.Room(kBlock * 3 + 8);
+        const char *const blockEnd = read + std::min<std::ptrdiff_t>(end - read, kBlock);
+        std::uint16_t leads = 0;
+        for (const char *byte = read; byte != blockEnd; ++byte)
+            leads = static_cast<std::uint16_t>(leads + IsGreekLead(*byte));
+        if (leads == 0) {
+            std::memcpy(write, read, static_cast<std::size_t>(blockEnd - read));
+            write += blockEnd - read;
+            read = blockEnd;
+        }
+        // Valid UTF-8 has a continuation byte after every lead, so a character may end one
+        // byte past the block.
+        while (read < blockEnd) {
+            if (!IsGreekLead(*read)) {
+                *write++ = *read++;
+                continue;
+            }
+            const auto code = static_cast<char16_t>(
+                ((static_cast<unsigned char>(read[0]) & 0x1F) << 6) |
+                (static_cast<unsigned char>(read[1]) & 0x3F));
+            const auto offset = static_cast<std::uint16_t>(code - kFirstMember);
+            const std::uint64_t reference = offset < kSpan ? kReferenceBytes[offset] : 0;
+            if (reference == 0) {
+                write[0] = read[0];
+                write[1] = read[1];
+                write += 2;
+            } else {
+                std::memcpy(write, &reference, sizeof reference);
+                write += kReferenceLength;
+            }
+            read += 2;
+        }
+        writer.Commit(write);
+    }
     writer.Flush();
 }

@@ -31,6 +31,10 @@ std::u16string EncodeEntities(std::u16string_view text);
 // must not view `out`.
 void EncodeEntities(std::u16string_view text, std::u16string &out);
 
+// The same for a text in valid UTF-8 (validate first; see FindInvalidUtf8), giving UTF-8:
+// the UTF-8 form of what EncodeEntities gives for the text's UTF-16 form. `out` is replaced.
+void EncodeEntitiesUtf8(std::string_view text, std::string &out);
+
 // The characters named by the references of a text, and nothing else: text before, between
 // and after references is dropped, except that a reference whose preceding text (since the
 // previous reference) ends in its only space gets that space in front. A number is decimal
@@ -46,6 +50,10 @@ std::optional<std::u16string> DecodeEntities(std::u16string_view text);
 // result. Without a result, or when it throws, `out` holds an unspecified text. `text` must
 // not view `out`.
 bool DecodeEntities(std::u16string_view text, std::u16string &out);
+
+// The same for a text in valid UTF-8 (validate first; see ToUtf16Strict): the outcome, the
+// result and any error message are those of the text's UTF-16 form.
+bool DecodeEntitiesUtf8(std::string_view text, std::u16string &out);
 
 // Cuts the text between the first `opening` and the first `closing` after it out of
 // `source`, and leaves in `source` only what followed `closing`. An empty opening stands for

@@ -1,5 +1,8 @@
 #include "convert/utf.h"
 
+#include "convert/chunked_writer.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -32,6 +35,12 @@ bool IsAsciiWord(const unsigned char *bytes) {
     std::uint64_t word;
     std::memcpy(&word, bytes, kWord);
     return (word & kHighBits) == 0;
+}
+
+bool IsAsciiRun(const unsigned char *bytes) {
+    std::uint64_t words[4];
+    std::memcpy(words, bytes, sizeof words);
+    return ((words[0] | words[1] | words[2] | words[3]) & kHighBits) == 0;
 }
 
 // Four code units at a time, for the same reason: a unit is ASCII when its top nine bits are 0.
@@ -69,7 +78,42 @@ LeadClass ClassifyLead(unsigned char lead) {
     return {0, 0, 0};
 }
 
+// The length of the well-formed sequence that starts at a non-ASCII `in`, or 0 when none does
+// within the `available` bytes.
+std::size_t WholeSequenceLength(const unsigned char *in, std::size_t available) {
+    const LeadClass leadClass = ClassifyLead(in[0]);
+    const auto length = static_cast<std::size_t>(leadClass.length);
+    const bool whole = length != 0 && length <= available && in[1] >= leadClass.secondLow &&
+                       in[1] <= leadClass.secondHigh && (length < 3 || IsContinuation(in[2])) &&
+                       (length < 4 || IsContinuation(in[3]));
+    return whole ? length : 0;
+}
+
 } // namespace
+
+std::size_t FindInvalidUtf8(std::string_view bytes) {
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    const std::size_t size = bytes.size();
+    std::size_t i = 0;
+    while (i < size) {
+        const unsigned char lead = in[i];
+        if (lead < 0x80) {
+            // Runs of ASCII go by four words at a time, which the compiler vectorises.
+            if (size - i >= 4 * kWord && IsAsciiRun(in + i))
+                i += 4 * kWord;
+            else
+                i += size - i >= kWord && IsAsciiWord(in + i) ? kWord : 1;
+        } else if (lead >= 0xC2 && lead <= 0xDF && size - i >= 2 && IsContinuation(in[i + 1])) {
+            // Two-byte characters (Greek, Cyrillic, accented Latin) are checked first.
+            i += 2;
+        } else {
+            const std::size_t length = WholeSequenceLength(in + i, size - i);
+            if (length == 0) return i;
+            i += length;
+        }
+    }
+    return kAllConverted;
+}
 
 std::string ToUtf8Lossy(std::u16string_view text) {
     std::string out;
@@ -109,13 +153,8 @@ std::size_t ToUtf16Strict(std::string_view bytes, std::u16string &out) {
             ++i;
             continue;
         }
-        const LeadClass leadClass = ClassifyLead(lead);
-        const auto length = static_cast<std::size_t>(leadClass.length);
-        const bool whole = length != 0 && i + length <= size && in[i + 1] >= leadClass.secondLow &&
-                           in[i + 1] <= leadClass.secondHigh &&
-                           (length < 3 || IsContinuation(in[i + 2])) &&
-                           (length < 4 || IsContinuation(in[i + 3]));
-        if (!whole) {
+        const std::size_t length = WholeSequenceLength(in + i, size - i);
+        if (length == 0) {
             out.clear();
             return i;
         }
@@ -139,57 +178,53 @@ std::size_t ToUtf16Strict(std::string_view bytes, std::u16string &out) {
 }
 
 std::size_t ToUtf8Strict(std::u16string_view text, std::string &out) {
-    // First pass: find the length, and any unpaired surrogate before a byte is written.
-    std::size_t length = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (i + kUnitsPerWord <= text.size() && IsAsciiUnits(text.data() + i)) {
-            length += kUnitsPerWord;
-            i += kUnitsPerWord - 1;
-            continue;
-        }
-        const char16_t unit = text[i];
-        if (unit < 0x80) {
-            length += 1;
-        } else if (unit < 0x800) {
-            length += 2;
-        } else if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            length += 4;
+    // One pass into room for the longest result, three bytes a unit; an unpaired surrogate
+    // found on the way empties it again.
+    out.clear();
+    out.reserve(text.size() * 3);
+    ChunkedWriter writer(out);
+    constexpr std::size_t kRun = 64;
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    while (i < size) {
+        // A run's units, three bytes each, and a pair that may end one unit past the run.
+        auto *write = reinterpret_cast<unsigned char *>(writer.Room(kRun * 3 + 4));
+        const std::size_t runEnd = std::min(size, i + kRun);
+        while (i < runEnd) {
+            if (runEnd - i >= kUnitsPerWord && IsAsciiUnits(text.data() + i)) {
+                for (std::size_t k = 0; k < kUnitsPerWord; ++k)
+                    write[k] = static_cast<unsigned char>(text[i + k]);
+                write += kUnitsPerWord;
+                i += kUnitsPerWord;
+                continue;
+            }
+            const char32_t unit = text[i];
+            if (unit < 0x800) {
+                // One byte or two, without a branch: text that mixes ASCII with Greek,
+                // Cyrillic or accented Latin would mispredict one at every word.
+                const bool twoBytes = unit >= 0x80;
+                write[0] = static_cast<unsigned char>(twoBytes ? 0xC0 | (unit >> 6) : unit);
+                write[1] = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+                write += 1 + twoBytes;
+            } else if (!IsHighSurrogate(unit) && !IsLowSurrogate(unit)) {
+                *write++ = static_cast<unsigned char>(0xE0 | (unit >> 12));
+                *write++ = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
+                *write++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+            } else if (IsHighSurrogate(unit) && i + 1 < size && IsLowSurrogate(text[i + 1])) {
+                const char32_t code = 0x10000 + ((unit - 0xD800) << 10) + (text[++i] - 0xDC00);
+                *write++ = static_cast<unsigned char>(0xF0 | (code >> 18));
+                *write++ = static_cast<unsigned char>(0x80 | ((code >> 12) & 0x3F));
+                *write++ = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
+                *write++ = static_cast<unsigned char>(0x80 | (code & 0x3F));
+            } else {
+                out.clear();
+                return i;
+            }
             ++i;
-        } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-            out.clear();
-            return i;
-        } else {
-            length += 3;
         }
+        writer.Commit(reinterpret_cast<char *>(write));
     }
-    out.resize(length);
-    auto *write = reinterpret_cast<unsigned char *>(out.data());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (i + kUnitsPerWord <= text.size() && IsAsciiUnits(text.data() + i)) {
-            for (std::size_t k = 0; k < kUnitsPerWord; ++k)
-                write[k] = static_cast<unsigned char>(text[i + k]);
-            write += kUnitsPerWord;
-            i += kUnitsPerWord - 1;
-            continue;
-        }
-        const char32_t unit = text[i];
-        if (unit < 0x80) {
-            *write++ = static_cast<unsigned char>(unit);
-        } else if (unit < 0x800) {
-            *write++ = static_cast<unsigned char>(0xC0 | (unit >> 6));
-            *write++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
-        } else if (IsHighSurrogate(unit)) {
-            const char32_t code = 0x10000 + ((unit - 0xD800) << 10) + (text[++i] - 0xDC00);
-            *write++ = static_cast<unsigned char>(0xF0 | (code >> 18));
-            *write++ = static_cast<unsigned char>(0x80 | ((code >> 12) & 0x3F));
-            *write++ = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
-            *write++ = static_cast<unsigned char>(0x80 | (code & 0x3F));
-        } else {
-            *write++ = static_cast<unsigned char>(0xE0 | (unit >> 12));
-            *write++ = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
-            *write++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
-        }
-    }
+    writer.Flush();
     return kAllConverted;
 }
 

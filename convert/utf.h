@@ -26,6 +26,10 @@ inline constexpr std::size_t kAllConverted = std::string_view::npos;
 // Example: "a\xCE\xA9" -> kAllConverted, out = u"aΩ"; "ab\xC0\x80" -> 2.
 std::size_t ToUtf16Strict(std::string_view bytes, std::u16string &out);
 
+// Checks UTF-8 as ToUtf16Strict does, without converting: kAllConverted, or the byte offset at
+// which the first ill-formed sequence starts.
+std::size_t FindInvalidUtf8(std::string_view bytes);
+
 // Strict UTF-16 to UTF-8: a high surrogate followed by a low one is one character, any other
 // surrogate cannot be written in UTF-8. Returns kAllConverted with the bytes in `out`, or
 // the offset of the first unpaired surrogate in code units, with `out` emptied.

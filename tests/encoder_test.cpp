@@ -1,4 +1,5 @@
 #include "convert/entities.h"
+#include "convert/utf.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,44 @@ TEST(EncodeEntities, KeepsOrderAndLengthAcrossMixedText) {
     EXPECT_EQ(encoded.size(), input.size() + 5 * GreekLetters.size());
     EXPECT_EQ(encoded.substr(0, 12), u"&#913;x\r\n\xD83D\xDE00 ");
     EXPECT_EQ(encoded.substr(encoded.size() - 12), u"&#900;x\r\n\xD83D\xDE00 ");
+}
+
+std::string Utf8(std::u16string_view text) {
+    std::string bytes;
+    EXPECT_EQ(ToUtf8Strict(text, bytes), kAllConverted);
+    return bytes;
+}
+
+std::string EncodeUtf8(std::string_view text) {
+    std::string out = "previous";
+    EncodeEntitiesUtf8(text, out);
+    return out;
+}
+
+// The UTF-8 form gives the UTF-8 of what the UTF-16 form gives: for every character of the
+// Basic Multilingual Plane and an astral one, each alone and all in one text.
+TEST(EncodeEntitiesUtf8, AgreesWithUtf16FormOnEveryCharacter) {
+    std::u16string everyCharacter;
+    for (char32_t value = 0; value <= 0xFFFF; ++value) {
+        if (IsHighSurrogate(value) || IsLowSurrogate(value)) continue;
+        const std::u16string character(1, static_cast<char16_t>(value));
+        ASSERT_EQ(EncodeUtf8(Utf8(character)), Utf8(EncodeEntities(character)))
+            << "U+" << std::hex << static_cast<unsigned>(value);
+        everyCharacter += character;
+    }
+    everyCharacter += u"\U0001F600";
+    EXPECT_EQ(EncodeUtf8(Utf8(everyCharacter)), Utf8(EncodeEntities(everyCharacter)));
+}
+
+// Greek prose shifted by every offset against the 32-byte blocks, so that a two-byte letter
+// straddles every block edge.
+TEST(EncodeEntitiesUtf8, AgreesWithUtf16FormAcrossBlockEdges) {
+    const std::u16string prose = u"Καλημέρα κόσμε, ΐ ϊ ά·\r\n";
+    for (std::size_t shift = 0; shift < 40; ++shift) {
+        const std::u16string text = std::u16string(shift, u'x') + prose + prose + prose;
+        ASSERT_EQ(EncodeUtf8(Utf8(text)), Utf8(EncodeEntities(text))) << "shift " << shift;
+    }
+    EXPECT_EQ(EncodeUtf8(""), "");
 }
 
 } // namespace

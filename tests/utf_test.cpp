@@ -129,6 +129,10 @@ const Utf8Row kUtf8Rows[] = {
     {"BadByteAfterTwoAsciiWords", "0123456789abcdef\xFF", 16, u""},
     {"BadByteRightAfterAsciiWord", "01234567\x80", 8, u""},
     {"BadByteAfterGreek", "\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xC3", 8, u""},
+    // Long ASCII runs go by whole words; what ends one must still be looked at.
+    {"GreekAfterLongAsciiRun", std::string(40, 'a') + "\xCE\xA9", kAllConverted,
+     std::u16string(40, u'a') + u"Ω"},
+    {"BadByteAfterLongAsciiRun", std::string(33, 'a') + "\xCE\xCE", 33, u""},
 };
 
 void PrintTo(const Utf8Row &row, std::ostream *out) {
@@ -142,6 +146,7 @@ TEST_P(ToUtf16StrictTable, GivesTextOrFirstBadOffset) {
     std::u16string out = u"previous";
     EXPECT_EQ(ToUtf16Strict(row.bytes, out), row.badOffset);
     EXPECT_EQ(out, row.text);
+    EXPECT_EQ(FindInvalidUtf8(row.bytes), row.badOffset);
     if (row.badOffset == kAllConverted) {
         std::string back;
         EXPECT_EQ(ToUtf8Strict(out, back), kAllConverted);
@@ -192,6 +197,7 @@ void ExpectSameAsReference(const std::string &bytes) {
     std::u16string out;
     ASSERT_EQ(ToUtf16Strict(bytes, out), expected.badOffset) << Hex(bytes);
     ASSERT_EQ(out, expected.text) << Hex(bytes);
+    ASSERT_EQ(FindInvalidUtf8(bytes), expected.badOffset) << Hex(bytes);
 }
 
 // Every string of one or two bytes.
@@ -238,6 +244,7 @@ TEST(StrictTranscoding, EveryScalarValueRoundTrips) {
         utf16 += ReferenceUtf16(code);
     }
     std::u16string decoded;
+    ASSERT_EQ(FindInvalidUtf8(utf8), kAllConverted);
     ASSERT_EQ(ToUtf16Strict(utf8, decoded), kAllConverted);
     const auto firstDifference = [](const auto &a, const auto &b) {
         std::size_t i = 0;
