@@ -1,4 +1,5 @@
 #include "convert/entities.h"
+#include "convert/utf.h"
 #include "decoder_reference.h"
 
 #include <cstdint>
@@ -54,9 +55,16 @@ void CheckExtractBetween(std::u16string_view input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::u16string input = ToCodeUnits(data, size);
-    const std::string difference = reference::FirstDifference(reference::DecodeEntities(input),
-                                                              reference::DecodeWithCore(input));
+    const reference::Outcome expected = reference::DecodeEntities(input);
+    const std::string difference =
+        reference::FirstDifference(expected, reference::DecodeWithCore(input));
     if (!difference.empty()) Report(input, "DecodeEntities: " + difference);
+    // The UTF-8 form, on the same text whenever it has one.
+    if (std::string utf8; ToUtf8Strict(input, utf8) == kAllConverted) {
+        const std::string utf8Difference =
+            reference::FirstDifference(expected, reference::DecodeUtf8WithCore(utf8));
+        if (!utf8Difference.empty()) Report(input, "DecodeEntitiesUtf8: " + utf8Difference);
+    }
     CheckExtractBetween(input);
     return 0;
 }

@@ -1,5 +1,4 @@
 #include "convert/entities.h"
-#include "convert/exceptions.h"
 #include "convert/utf.h"
 #include "decoder_reference.h"
 
@@ -92,17 +91,6 @@ std::u16string MakeInput(Generator &generator) {
     return input;
 }
 
-// The UTF-8 form of the decoder, in the same terms as reference::DecodeWithCore.
-Outcome DecodeUtf8WithCore(const std::string &input) {
-    std::u16string out;
-    try {
-        if (!DecodeEntitiesUtf8(input, out)) return {Outcome::Kind::NoResult, {}};
-        return {Outcome::Kind::Result, out};
-    } catch (const EConvertError &error) {
-        return {Outcome::Kind::Error, std::u16string(error.Message())};
-    }
-}
-
 TEST(DecodeEntitiesDifferential, AgreesWithReferenceModelOnGeneratedInputs) {
     Generator generator;
     std::array<int, 3> outcomes{};
@@ -115,7 +103,7 @@ TEST(DecodeEntitiesDifferential, AgreesWithReferenceModelOnGeneratedInputs) {
                                   << "]";
         // The same text in UTF-8, when it has a UTF-8 form, has the same outcome.
         if (std::string utf8; ToUtf8Strict(input, utf8) == kAllConverted) {
-            ASSERT_EQ(reference::FirstDifference(expected, DecodeUtf8WithCore(utf8)), "")
+            ASSERT_EQ(reference::FirstDifference(expected, reference::DecodeUtf8WithCore(utf8)), "")
                 << "generated input " << i << " in UTF-8: [" << reference::Hex(input) << "]";
         }
         ++outcomes[static_cast<std::size_t>(expected.kind)];

@@ -137,6 +137,16 @@ Outcome DecodeWithCore(std::u16string_view input) {
     }
 }
 
+Outcome DecodeUtf8WithCore(std::string_view input) {
+    try {
+        std::u16string decoded;
+        if (!::DecodeEntitiesUtf8(input, decoded)) return {Outcome::Kind::NoResult, u""};
+        return Result(std::move(decoded));
+    } catch (const EConvertError &error) {
+        return {Outcome::Kind::Error, error.Message()};
+    }
+}
+
 std::string Hex(std::u16string_view text) {
     std::string hex;
     for (const char16_t unit : text) {

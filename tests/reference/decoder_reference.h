@@ -26,6 +26,8 @@ std::u16string ExtractBetween(std::u16string &source, std::u16string_view openin
 
 // The real decoder's outcome in the same terms, its EConvertError caught.
 Outcome DecodeWithCore(std::u16string_view input);
+// The same for the real decoder's UTF-8 form, given valid UTF-8.
+Outcome DecodeUtf8WithCore(std::string_view input);
 
 // Code units in hex, for messages: u"&#\xD800" -> "0026 0023 D800".
 std::string Hex(std::u16string_view text);
