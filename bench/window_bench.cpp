@@ -2,8 +2,9 @@
 // character and one paste of the whole text take until Out_Memo is up to date and both boxes
 // are painted, beside the toolkit's own whole-text replace of the same result.
 //
-//     window-bench [CHARACTERS]   (default 524288: 1 MiB of UTF-16 text)
+//     window-bench [BYTES]   (default 1048576: 1 MiB of text as a UTF-8 file holds it)
 #include "convert/entities.h"
+#include "convert/utf.h"
 #include "greek_corpus.h"
 #include "ui/application.h"
 #include "ui/form1.h"
@@ -78,6 +79,9 @@ struct Row {
     Timings reference;
 };
 
+// Set for profiling one keystroke's work alone.
+bool typingOnly = false;
+
 std::vector<Row> Measure(const std::u16string &input, bool decode) {
     const QString inputText = ToQString(input);
     const QString keystroke = decode ? QStringLiteral("4") : QString(QChar(0x03B1));
@@ -86,7 +90,7 @@ std::vector<Row> Measure(const std::u16string &input, bool decode) {
     std::vector<double> paste;
     std::vector<double> freshBox;
     std::vector<double> plainPaste;
-    for (int round = 0; round < kPastes; ++round) {
+    for (int round = 0; round < (typingOnly ? 0 : kPastes); ++round) {
         const std::unique_ptr<TForm1> form = NewForm(decode);
         QGuiApplication::clipboard()->setText(inputText);
         Settle();
@@ -136,6 +140,7 @@ std::vector<Row> Measure(const std::u16string &input, bool decode) {
     }
     if (ReadText(form->Out_Memo) != Convert(ReadText(form->In_Memo), decode)) std::exit(70);
 
+    if (typingOnly) return {{"one more character", Summarise(typing), {}}};
     std::vector<double> replacing;
     QPlainTextEdit in;
     QPlainTextEdit out;
@@ -167,39 +172,77 @@ std::vector<Row> Measure(const std::u16string &input, bool decode) {
              Summarise(plainPaste)}};
 }
 
+// The longest start of `text` whose UTF-8 form fits `bytes`, ending after a whole reference
+// when `references` is set.
+std::u16string FirstBytes(const std::u16string &text, std::size_t bytes, bool references) {
+    std::string utf8;
+    if (ToUtf8Strict(text, utf8) != kAllConverted) std::exit(70);
+    if (utf8.size() < bytes) std::exit(70);
+    std::size_t end = bytes;
+    while ((static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
+        --end;
+    if (references) end = utf8.rfind(';', end - 1) + 1;
+    std::u16string cut;
+    if (ToUtf16Strict(std::string_view(utf8).substr(0, end), cut) != kAllConverted) std::exit(70);
+    return cut;
+}
+
+struct Scenario {
+    const char *mode;
+    const char *text;
+    bool decode;
+    std::u16string input;
+};
+
 } // namespace
 
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     InitializeApplication();
-    const std::size_t characters =
-        argc > 1 ? std::strtoull(argv[1], nullptr, 10) : std::size_t{1} << 19;
+    const std::size_t bytes = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : std::size_t{1} << 20;
+    // window-bench BYTES typing: one more character in the first scenario alone, for profiling.
+    const bool only = argc > 2;
+    typingOnly = only;
 
-    std::printf("In_Memo holds %zu characters. Milliseconds, median and worst of %d keystrokes or "
-                "%d pastes; the reference is the toolkit's whole-text replace of the same result "
-                "(for a paste: setting it into a fresh box).\n\n",
-                characters, kKeystrokes, kPastes);
-    std::printf("| Mode | Text | Change | Quorvel median | Quorvel worst | Reference median | "
-                "Reference worst | Reference / Quorvel |\n|---|---|---|---|---|---|---|---|\n");
-    const bool only = argc > 2; // window-bench N only: Copy -> Paste prose alone, for profiling
-    for (const bool decode : {false, true}) {
-        for (const bool lineBreaks : {true, false}) {
-            if (only && (decode || !lineBreaks)) continue;
-            const std::u16string prose = GreekProse(characters, lineBreaks);
-            // In HTML -> Greek the input is the prose encoded, cut to the same length after a
-            // whole reference.
-            std::u16string input = decode ? EncodeEntities(prose) : prose;
-            if (decode) input.resize(input.rfind(u';', characters - 1) + 1);
-            for (const Row &row : Measure(input, decode))
-                std::printf("| %s | %s | %s | %.2f | %.2f | %.2f | %.2f | %.1f |\n",
-                            decode ? "HTML -> Greek" : "Copy -> Paste",
-                            lineBreaks ? "prose, a line break every few hundred characters"
-                                       : "one long paragraph",
-                            row.what, row.ours.median, row.ours.worst, row.reference.median,
-                            row.reference.worst, row.reference.median / row.ours.median);
-            std::fflush(stdout);
-        }
+    // Each input is `bytes` of text as a UTF-8 file would hold it: Greek prose for Copy ->
+    // Paste, references for HTML -> Greek.
+    const std::u16string prose = GreekProse(bytes);
+    const std::u16string paragraph = GreekProse(bytes, false);
+    const std::u16string encoded = EncodeEntities(prose);
+    std::u16string allReferences;
+    for (const char16_t unit : encoded) {
+        if (unit == u'\n')
+            allReferences += u"&#10;\n";
+        else
+            allReferences += unit;
+    }
+    std::vector<Scenario> scenarios = {
+        {"Copy -> Paste", "prose, a line break every few hundred characters", false,
+         FirstBytes(prose, bytes, false)},
+        {"Copy -> Paste", "one long paragraph", false, FirstBytes(paragraph, bytes, false)},
+        {"HTML -> Greek", "the prose encoded (its line breaks are dropped: one paragraph out)", true,
+         FirstBytes(encoded, bytes, true)},
+        {"HTML -> Greek", "the prose encoded, each line break also as &#10; (paragraphs out)", true,
+         FirstBytes(allReferences, bytes, true)},
+        {"HTML -> Greek", "one long paragraph encoded", true,
+         FirstBytes(EncodeEntities(paragraph), bytes, true)},
+    };
+    if (only) scenarios.resize(1);
+
+    std::printf("In_Memo holds %zu bytes of text as UTF-8. Milliseconds, median and worst of %d "
+                "keystrokes or %d pastes; the reference is the toolkit's whole-text replace of "
+                "the same result (for a paste: setting it into a fresh box).\n\n",
+                bytes, kKeystrokes, kPastes);
+    std::printf("| Mode | Text (characters) | Change | Quorvel median | Quorvel worst | Reference "
+                "median | Reference worst | Reference / Quorvel |\n|---|---|---|---|---|---|---|---|\n");
+    for (const Scenario &scenario : scenarios) {
+        for (const Row &row : Measure(scenario.input, scenario.decode))
+            std::printf("| %s | %s (%zu) | %s | %.2f | %.2f | %.2f | %.2f | %.1f |\n", scenario.mode,
+                        scenario.text, scenario.input.size(), row.what, row.ours.median,
+                        row.ours.worst, row.reference.median, row.reference.worst,
+                        row.reference.median / row.ours.median);
+        std::fflush(stdout);
     }
     return 0;
 }

@@ -133,6 +133,16 @@ constexpr std::size_t kBlockRoom = kBlock * kReferenceLength + 2;
 
 } // namespace
 
+std::size_t EncodedLength(std::u16string_view text) {
+    // The same branch-free slot as EncodeUnit: mixed text costs no mispredicted branches.
+    std::size_t length = 0;
+    for (const char16_t unit : text) {
+        const auto offset = static_cast<std::uint16_t>(unit - kFirstMember);
+        length += kReplacements[static_cast<std::size_t>(offset + 1U) * (offset < kSpan)].length;
+    }
+    return length;
+}
+
 std::u16string EncodeEntities(std::u16string_view text) {
     std::u16string out;
     EncodeEntities(text, out);

@@ -26,6 +26,11 @@ inline constexpr std::u16string_view EmptyText{};
 // &#950;&#969;&#942;!".
 std::u16string EncodeEntities(std::u16string_view text);
 
+// The length of EncodeEntities(text), found without building it. Each code unit is replaced
+// on its own, so the result of a text's first n units is the start of the text's result: an
+// editor can tell from an edit of the text which part of the result stays the same.
+std::size_t EncodedLength(std::u16string_view text);
+
 // The same into `out`, whose text is replaced and whose storage is kept: a caller that
 // converts again and again allocates only when a result outgrows the earlier ones. `text`
 // must not view `out`.

@@ -86,10 +86,13 @@ TEST(EncodeEntities, EveryCodeUnit) {
         }
         ASSERT_EQ(EncodeEntities(std::u16string(1, unit)), expected)
             << "U+" << std::hex << static_cast<unsigned>(value);
+        ASSERT_EQ(EncodedLength(std::u16string(1, unit)), expected.size())
+            << "U+" << std::hex << static_cast<unsigned>(value);
         everyUnit += unit;
         everyExpected += expected;
     }
     EXPECT_EQ(EncodeEntities(everyUnit), everyExpected);
+    EXPECT_EQ(EncodedLength(everyUnit), everyExpected.size());
 }
 
 // A member at every position of a text several blocks long, among units just outside the

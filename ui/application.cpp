@@ -5,7 +5,28 @@
 #include <QApplication>
 #include <QIcon>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace {
+
+// Every change of a large text allocates and frees texts of megabytes: the input as read,
+// the result, the document's copy. By default the C library hands such blocks back to the
+// system when they are freed and faults fresh pages in for the next change; keeping them in
+// the process makes the next change reuse memory that is already there.
+void KeepLargeBlocksForReuse() {
+#if defined(__GLIBC__)
+    constexpr int kMegabyte = 1 << 20;
+    mallopt(M_MMAP_THRESHOLD, 32 * kMegabyte); // the largest the library accepts
+    mallopt(M_TRIM_THRESHOLD, 256 * kMegabyte);
+#endif
+}
+
+} // namespace
+
 void InitializeApplication() {
+    KeepLargeBlocksForReuse();
     const QString product = QStringLiteral("Quorvel");
     QApplication::setApplicationName(product);
     QApplication::setApplicationVersion(QStringLiteral("1.1.0.0"));

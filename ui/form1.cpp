@@ -319,7 +319,25 @@ void TForm1::In_MemoChange() {
         return;
     }
     EncodeEntities(text, output_);
-    ShowOutput();
+    std::size_t samePrefix = 0;
+    std::size_t sameSuffix = 0;
+    if (showsEncodedInput_) {
+        // The result of the unedited start and end of the input is unchanged. Only the shorter
+        // of the two is measured: the rest of the result's length is the other's.
+        const DifferingSpan edit = FindDifferingSpan(View(encodedInput_), text);
+        const std::size_t edited = EncodedLength(text.substr(edit.start, edit.newEnd - edit.start));
+        if (edit.start <= text.size() - edit.newEnd) {
+            samePrefix = EncodedLength(text.substr(0, edit.start));
+            sameSuffix = output_.size() - samePrefix - edited;
+        } else {
+            sameSuffix = EncodedLength(text.substr(edit.newEnd));
+            samePrefix = output_.size() - sameSuffix - edited;
+        }
+    }
+    showsEncodedInput_ = false;
+    outWriter_->Show(output_, samePrefix, sameSuffix);
+    encodedInput_ = input;
+    showsEncodedInput_ = true;
 }
 
 void TForm1::Type_EditChange() {
@@ -334,6 +352,8 @@ void TForm1::ShowOutput(std::u16string_view text) {
 }
 
 void TForm1::ShowOutput() {
+    showsEncodedInput_ = false;
+    encodedInput_ = QString();
     outWriter_->Show(output_);
 }
 

@@ -100,6 +100,10 @@ private:
     // The next result is built here; after it is shown, this holds the one before, whose
     // storage the next result reuses.
     std::u16string output_;
+    // The input whose encoding Out_Memo shows, if it shows one: the next input is compared
+    // with it, and the part of the result that an edit leaves alone is not compared again.
+    QString encodedInput_;
+    bool showsEncodedInput_ = false;
     int outMemoHeight_ = 89;
     std::optional<QMargins> constrainedFrame_;
     bool placed_ = false;

@@ -13,10 +13,12 @@ MemoWriter::MemoWriter(QPlainTextEdit *memo) : QObject(memo), memo_(memo) {
     });
 }
 
-void MemoWriter::Show(std::u16string &text) {
+void MemoWriter::Show(std::u16string &text, std::size_t samePrefix, std::size_t sameSuffix) {
     if (!shownKnown_) {
         shown_ = ReadText(memo_);
         shownKnown_ = true;
+        samePrefix = 0;
+        sameSuffix = 0;
     }
     {
         // Until the edit has gone through, what the memo shows is not known for sure.
@@ -26,7 +28,7 @@ void MemoWriter::Show(std::u16string &text) {
             bool &writing;
             ~Done() { writing = false; }
         } done{writing_};
-        ReplaceDifferingSpan(memo_, shown_, text);
+        ReplaceDifferingSpan(memo_, shown_, text, samePrefix, sameSuffix);
     }
     shown_.swap(text);
     shownKnown_ = true;

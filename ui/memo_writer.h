@@ -16,8 +16,10 @@ public:
 
     // Shows `text` as a whole-text replace would leave the memo: that text, the caret at the
     // start and the view at the top. Afterwards `text` holds the previous text, whose storage
-    // the caller can fill with the next result.
-    void Show(std::u16string &text);
+    // the caller can fill with the next result. A caller that knows how many units at the
+    // start and end are the same as in the text it gave last time says so, and they are not
+    // compared; the count is ignored when something else has edited the memo since.
+    void Show(std::u16string &text, std::size_t samePrefix = 0, std::size_t sameSuffix = 0);
 
 private:
     QPlainTextEdit *memo_;

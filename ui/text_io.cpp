@@ -45,9 +45,8 @@ namespace {
 // Runs this long are compared with memcmp, which goes at the speed of memory.
 constexpr std::size_t kRun = 256;
 
-std::size_t CommonPrefix(std::u16string_view a, std::u16string_view b) {
+std::size_t CommonPrefix(std::u16string_view a, std::u16string_view b, std::size_t same) {
     const std::size_t limit = std::min(a.size(), b.size());
-    std::size_t same = 0;
     while (limit - same >= kRun &&
            std::memcmp(a.data() + same, b.data() + same, kRun * sizeof(char16_t)) == 0)
         same += kRun;
@@ -56,8 +55,8 @@ std::size_t CommonPrefix(std::u16string_view a, std::u16string_view b) {
     return same;
 }
 
-std::size_t CommonSuffix(std::u16string_view a, std::u16string_view b, std::size_t limit) {
-    std::size_t same = 0;
+std::size_t CommonSuffix(std::u16string_view a, std::u16string_view b, std::size_t same,
+                         std::size_t limit) {
     while (limit - same >= kRun &&
            std::memcmp(a.data() + a.size() - same - kRun, b.data() + b.size() - same - kRun,
                        kRun * sizeof(char16_t)) == 0)
@@ -69,17 +68,22 @@ std::size_t CommonSuffix(std::u16string_view a, std::u16string_view b, std::size
 
 } // namespace
 
-DifferingSpan FindDifferingSpan(std::u16string_view old, std::u16string_view text) {
-    std::size_t prefix = CommonPrefix(old, text);
-    std::size_t suffix = CommonSuffix(old, text, std::min(old.size(), text.size()) - prefix);
+DifferingSpan FindDifferingSpan(std::u16string_view old, std::u16string_view text,
+                                std::size_t samePrefix, std::size_t sameSuffix) {
+    const std::size_t shorter = std::min(old.size(), text.size());
+    samePrefix = std::min(samePrefix, shorter);
+    std::size_t prefix = CommonPrefix(old, text, samePrefix);
+    const std::size_t limit = shorter - prefix;
+    std::size_t suffix = CommonSuffix(old, text, std::min(sameSuffix, limit), limit);
     // Never cut between the halves of a surrogate pair.
     if (prefix > 0 && IsHighSurrogate(old[prefix - 1])) --prefix;
     if (suffix > 0 && IsLowSurrogate(old[old.size() - suffix])) --suffix;
     return {prefix, old.size() - suffix, text.size() - suffix};
 }
 
-void ReplaceDifferingSpan(QPlainTextEdit *memo, std::u16string_view old, std::u16string_view text) {
-    const DifferingSpan span = FindDifferingSpan(old, text);
+void ReplaceDifferingSpan(QPlainTextEdit *memo, std::u16string_view old, std::u16string_view text,
+                          std::size_t samePrefix, std::size_t sameSuffix) {
+    const DifferingSpan span = FindDifferingSpan(old, text, samePrefix, sameSuffix);
     if (span.oldEnd == span.start && span.newEnd == span.start) return;
     // When little of the old text stays, the toolkit's own whole-text replace is the faster
     // way to the same text.

@@ -31,11 +31,16 @@ struct DifferingSpan {
     std::size_t oldEnd = 0;
     std::size_t newEnd = 0;
 };
-DifferingSpan FindDifferingSpan(std::u16string_view old, std::u16string_view text);
+// A caller that already knows how many units at the start and at the end are the same in
+// both (`samePrefix`, `sameSuffix`, together no more than the shorter text) spares comparing
+// them.
+DifferingSpan FindDifferingSpan(std::u16string_view old, std::u16string_view text,
+                                std::size_t samePrefix = 0, std::size_t sameSuffix = 0);
 
 // Replaces the span of a memo's document, whose text is `old`, so that it reads `text`: one
 // edit, one change signal, and layout work only for the paragraphs the span touches.
-void ReplaceDifferingSpan(QPlainTextEdit *memo, std::u16string_view old, std::u16string_view text);
+void ReplaceDifferingSpan(QPlainTextEdit *memo, std::u16string_view old, std::u16string_view text,
+                          std::size_t samePrefix = 0, std::size_t sameSuffix = 0);
 
 // Writes a box's whole text, raising its change signal only when the text differs.
 // A memo is changed in place over the span that differs, as one edit, so that its scroll
