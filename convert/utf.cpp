@@ -37,12 +37,6 @@ bool IsAsciiWord(const unsigned char *bytes) {
     return (word & kHighBits) == 0;
 }
 
-bool IsAsciiRun(const unsigned char *bytes) {
-    std::uint64_t words[4];
-    std::memcpy(words, bytes, sizeof words);
-    return ((words[0] | words[1] | words[2] | words[3]) & kHighBits) == 0;
-}
-
 // Four code units at a time, for the same reason: a unit is ASCII when its top nine bits are 0.
 constexpr std::size_t kUnitsPerWord = sizeof(std::uint64_t) / sizeof(char16_t);
 constexpr std::uint64_t kNonAsciiUnitBits = 0xFF80FF80FF80FF80U;
@@ -91,22 +85,49 @@ std::size_t WholeSequenceLength(const unsigned char *in, std::size_t available) 
 
 } // namespace
 
+namespace {
+
+constexpr std::size_t kBlock = 32;
+
+bool IsTwoByteLead(unsigned char byte) {
+    return static_cast<unsigned char>(byte - 0xC2) < 0x1E;
+}
+
+// Whether the block at `bytes` (kBlock bytes, and one more readable after them) holds only
+// ASCII and whole two-byte characters, starting at a character: then every lead is followed
+// by a continuation byte and every continuation byte follows a lead. The checks are sums
+// over the block, which the compiler vectorises.
+bool IsAsciiOrTwoByteBlock(const unsigned char *bytes) {
+    std::uint8_t faults = IsContinuation(bytes[0]);
+    for (std::size_t i = 0; i < kBlock; ++i) {
+        const unsigned char byte = bytes[i];
+        // Plain bit operations, no short circuit, so that the loop vectorises.
+        const bool lead = IsTwoByteLead(byte);
+        const bool neither = (byte >= 0xC0) & !lead;
+        faults = static_cast<std::uint8_t>(faults | neither | (lead ^ IsContinuation(bytes[i + 1])));
+    }
+    return faults == 0;
+}
+
+} // namespace
+
 std::size_t FindInvalidUtf8(std::string_view bytes) {
     const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
     const std::size_t size = bytes.size();
     std::size_t i = 0;
     while (i < size) {
-        const unsigned char lead = in[i];
-        if (lead < 0x80) {
-            // Runs of ASCII go by four words at a time, which the compiler vectorises.
-            if (size - i >= 4 * kWord && IsAsciiRun(in + i))
-                i += 4 * kWord;
-            else
-                i += size - i >= kWord && IsAsciiWord(in + i) ? kWord : 1;
-        } else if (lead >= 0xC2 && lead <= 0xDF && size - i >= 2 && IsContinuation(in[i + 1])) {
-            // Two-byte characters (Greek, Cyrillic, accented Latin) are checked first.
-            i += 2;
-        } else {
+        // Text in one script with spaces and punctuation goes by whole blocks; a block that
+        // ends on a lead takes its continuation byte along.
+        if (size - i > kBlock && IsAsciiOrTwoByteBlock(in + i)) {
+            i += kBlock + IsTwoByteLead(in[i + kBlock - 1]);
+            continue;
+        }
+        // Otherwise a block's worth of characters one by one.
+        for (const std::size_t blockEnd = std::min(size, i + kBlock); i < blockEnd;) {
+            if (in[i] < 0x80) {
+                ++i;
+                continue;
+            }
             const std::size_t length = WholeSequenceLength(in + i, size - i);
             if (length == 0) return i;
             i += length;

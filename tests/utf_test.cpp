@@ -198,6 +198,16 @@ void ExpectSameAsReference(const std::string &bytes) {
     ASSERT_EQ(ToUtf16Strict(bytes, out), expected.badOffset) << Hex(bytes);
     ASSERT_EQ(out, expected.text) << Hex(bytes);
     ASSERT_EQ(FindInvalidUtf8(bytes), expected.badOffset) << Hex(bytes);
+    // The same bytes between Greek and ASCII, where the check goes by whole blocks: 31 bytes
+    // before them, so that they straddle the first block's end.
+    static const std::string before = "\xCE\xB1\xCE\xB2\xCE\xB3\xCE\xB4\xCE\xB5\xCE\xB6"
+                                      "\xCE\xB7\xCE\xB8\xCE\xB9\xCE\xBA\xCE\xBB\xCE\xBC"
+                                      "\xCE\xBD\xCE\xBE\xCE\xBF ";
+    static const std::string after(40, 'a');
+    ASSERT_EQ(FindInvalidUtf8(before + bytes + after),
+              expected.badOffset == kAllConverted ? kAllConverted
+                                                  : before.size() + expected.badOffset)
+        << Hex(bytes) << " between Greek and ASCII";
 }
 
 // Every string of one or two bytes.
