@@ -169,6 +169,13 @@ clock() {
     elapsed_us=$((${EPOCHREALTIME/[.,]/} - start))
 }
 
+# Every run writes a new file: the outputs of earlier runs are removed before the clock
+# starts, so that no run pays the system for dropping another file's cached pages (about
+# 20 ms for 27 MB here, as much as a whole conversion).
+drop_outputs() {
+    rm -f -- "$work"/*-encode.out "$work"/*-decode.out
+}
+
 # median VALUE...: the middle value, or the mean of the two middle ones.
 median() {
     printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
@@ -182,8 +189,10 @@ compare() {
     local operation=$1 peer=$2 ours=$3 theirs=$4 goal=${5:-} round ours_us=() theirs_us=()
     say "timing $operation against $peer ($rounds rounds)"
     for ((round = 0; round < rounds; round++)); do
+        drop_outputs
         clock "$ours"
         ours_us+=("$elapsed_us")
+        drop_outputs
         clock "$theirs"
         theirs_us+=("$elapsed_us")
     done

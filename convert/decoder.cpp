@@ -5,6 +5,8 @@
 #include "convert/utf.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -120,6 +122,48 @@ constexpr std::size_t kLookahead = 1 + EntityPrefix.size() + kMostDigits + Entit
 // Result units the loop may write before it hands them over.
 constexpr std::size_t kRoom = 1024;
 
+// "&#" + three decimal digits + ";", the form of every Greek letter's reference.
+constexpr std::size_t kThreeDigitLength = EntityPrefix.size() + 3 + EntitySuffix.size();
+
+// Reads a reference of that form at `at` (kLookahead units readable), checked a word at a time
+// where the machine orders bytes from the low end; the value of three digits always fits.
+template <class Unit>
+bool ReadThreeDigitReference(const Unit *at, std::uint32_t &value) {
+    if constexpr (std::endian::native == std::endian::little && sizeof(Unit) == 1) {
+        std::uint64_t word; // '&' '#' d d d ';' and two more
+        std::memcpy(&word, at, sizeof word);
+        const std::uint64_t digits = (word >> 16) & 0xFFFFFF;
+        if ((word & 0xFFFF) != 0x2326 || ((word >> 40) & 0xFF) != 0x3B ||
+            (digits & 0xF0F0F0) != 0x303030 || (((digits & 0x0F0F0F) + 0x060606) & 0x101010) != 0)
+            return false;
+        value = static_cast<std::uint32_t>((digits & 0xF) * 100 + ((digits >> 8) & 0xF) * 10 +
+                                           ((digits >> 16) & 0xF));
+        return true;
+    } else if constexpr (std::endian::native == std::endian::little && sizeof(Unit) == 2) {
+        std::uint64_t head; // '&' '#' d d
+        std::uint32_t tail; // d ';'
+        std::memcpy(&head, at, sizeof head);
+        std::memcpy(&tail, at + 4, sizeof tail);
+        const std::uint64_t digits = (head >> 32) | (std::uint64_t{tail & 0xFFFF} << 32);
+        if ((head & 0xFFFFFFFF) != 0x00230026 || (tail >> 16) != 0x3B ||
+            (digits & 0xFFF0FFF0FFF0) != 0x003000300030 ||
+            (((digits & 0x000F000F000F) + 0x000600060006) & 0x001000100010) != 0)
+            return false;
+        value = static_cast<std::uint32_t>((digits & 0xF) * 100 + ((digits >> 16) & 0xF) * 10 +
+                                           ((digits >> 32) & 0xF));
+        return true;
+    } else {
+        const unsigned hundreds = DecimalDigit(at[2]);
+        const unsigned tens = DecimalDigit(at[3]);
+        const unsigned ones = DecimalDigit(at[4]);
+        if (at[0] != EntityPrefix[0] || at[1] != EntityPrefix[1] || (hundreds | tens | ones) >= 10 ||
+            at[5] != EntitySuffix[0])
+            return false;
+        value = hundreds * 100 + tens * 10 + ones;
+        return true;
+    }
+}
+
 template <class Unit>
 class Decoder {
 public:
@@ -149,25 +193,31 @@ private:
         char16_t *const full = write + kRoom - 2;
         const Unit *rest = rest_;
         while (write <= full && static_cast<std::size_t>(end_ - rest) >= kLookahead) {
+            // Where the reference starts is decided by branches, not by a loaded value, so the
+            // next round can begin before this one's units have arrived: within a word the
+            // guess "right here" is right, and it is wrong once, at the word's end.
+            std::uint32_t value = 0;
+            if (ReadThreeDigitReference(rest, value)) {
+                *write++ = static_cast<char16_t>(value);
+                rest += kThreeDigitLength;
+                continue;
+            }
             const bool space = rest[0] == ' ';
+            if (space && ReadThreeDigitReference(rest + 1, value)) {
+                write[0] = u' ';
+                write[1] = static_cast<char16_t>(value);
+                write += 2;
+                rest += 1 + kThreeDigitLength;
+                continue;
+            }
+            // Other lengths of number, one digit at a time.
             const Unit *const at = rest + space;
             if (at[0] != EntityPrefix[0] || at[1] != EntityPrefix[1]) break;
-            const unsigned hundreds = DecimalDigit(at[2]);
-            const unsigned tens = DecimalDigit(at[3]);
-            const unsigned ones = DecimalDigit(at[4]);
-            std::uint32_t value = 0;
-            const Unit *digit = at + 5;
-            // Greek letters are all three digits long; other lengths take the loop.
-            if ((hundreds | tens | ones) < 10) {
-                value = hundreds * 100 + tens * 10 + ones;
-            } else {
-                digit = at + 2;
-                const Unit *const lastDigit = digit + kMostDigits;
-                for (; digit != lastDigit && DecimalDigit(*digit) < 10; ++digit)
-                    value = value * 10 + DecimalDigit(*digit);
-                if (digit == at + 2) break;
-            }
-            if (*digit != EntitySuffix[0]) break;
+            const Unit *digit = at + 2;
+            const Unit *const lastDigit = digit + kMostDigits;
+            for (; digit != lastDigit && DecimalDigit(*digit) < 10; ++digit)
+                value = value * 10 + DecimalDigit(*digit);
+            if (digit == at + 2 || *digit != EntitySuffix[0]) break;
             *write = u' ';
             write += space;
             *write++ = static_cast<char16_t>(value & 0xFFFFU);

@@ -37,16 +37,6 @@ bool IsAsciiWord(const unsigned char *bytes) {
     return (word & kHighBits) == 0;
 }
 
-// Four code units at a time, for the same reason: a unit is ASCII when its top nine bits are 0.
-constexpr std::size_t kUnitsPerWord = sizeof(std::uint64_t) / sizeof(char16_t);
-constexpr std::uint64_t kNonAsciiUnitBits = 0xFF80FF80FF80FF80U;
-
-bool IsAsciiUnits(const char16_t *units) {
-    std::uint64_t word;
-    std::memcpy(&word, units, sizeof word);
-    return (word & kNonAsciiUnitBits) == 0;
-}
-
 bool IsContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
@@ -93,6 +83,16 @@ bool IsTwoByteLead(unsigned char byte) {
     return static_cast<unsigned char>(byte - 0xC2) < 0x1E;
 }
 
+// Whether the block at `bytes` is all ASCII: four words or'ed together.
+bool IsAsciiBlock(const unsigned char *bytes) {
+    std::uint64_t words[kBlock / kWord];
+    std::memcpy(words, bytes, sizeof words);
+    std::uint64_t any = 0;
+    for (const std::uint64_t word : words)
+        any |= word;
+    return (any & kHighBits) == 0;
+}
+
 // Whether the block at `bytes` (kBlock bytes, and one more readable after them) holds only
 // ASCII and whole two-byte characters, starting at a character: then every lead is followed
 // by a continuation byte and every continuation byte follows a lead. The checks are sums
@@ -118,6 +118,10 @@ std::size_t FindInvalidUtf8(std::string_view bytes) {
     while (i < size) {
         // Text in one script with spaces and punctuation goes by whole blocks; a block that
         // ends on a lead takes its continuation byte along.
+        if (size - i >= kBlock && IsAsciiBlock(in + i)) {
+            i += kBlock;
+            continue;
+        }
         if (size - i > kBlock && IsAsciiOrTwoByteBlock(in + i)) {
             i += kBlock + IsTwoByteLead(in[i + kBlock - 1]);
             continue;
@@ -212,17 +216,11 @@ std::size_t ToUtf8Strict(std::u16string_view text, std::string &out) {
         auto *write = reinterpret_cast<unsigned char *>(writer.Room(kRun * 3 + 4));
         const std::size_t runEnd = std::min(size, i + kRun);
         while (i < runEnd) {
-            if (runEnd - i >= kUnitsPerWord && IsAsciiUnits(text.data() + i)) {
-                for (std::size_t k = 0; k < kUnitsPerWord; ++k)
-                    write[k] = static_cast<unsigned char>(text[i + k]);
-                write += kUnitsPerWord;
-                i += kUnitsPerWord;
-                continue;
-            }
             const char32_t unit = text[i];
             if (unit < 0x800) {
                 // One byte or two, without a branch: text that mixes ASCII with Greek,
-                // Cyrillic or accented Latin would mispredict one at every word.
+                // Cyrillic or accented Latin would mispredict one at every word, and plain
+                // ASCII goes as fast this way as by whole words.
                 const bool twoBytes = unit >= 0x80;
                 write[0] = static_cast<unsigned char>(twoBytes ? 0xC0 | (unit >> 6) : unit);
                 write[1] = static_cast<unsigned char>(0x80 | (unit & 0x3F));

@@ -1,5 +1,6 @@
 #include "convert/entities.h"
 #include "convert/exceptions.h"
+#include "convert/utf.h"
 #include "decoder_reference.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,16 @@ const std::vector<DecodeRow> kDecodeRows = {
     {"LineBreaksDropped", u"&#945;\r\n&#946;\n&#947;", Decoded(u"αβγ")},
     {"SpaceAfterLineBreakKept", u"&#945;\r\n &#946;", Decoded(u"α β")},
     {"EmptyText", u"", Decoded(u"")},
+    // In a run of references, near misses of "&#" + three digits + ";" read a word at a time:
+    // characters next to the digits, and units whose low byte is a digit or ";".
+    {"ColonAmongDigitsInARun", u"&#945;&#9:5;&#946;&#947;&#948;", NotAnInteger(u"9:5")},
+    {"SlashAmongDigitsInARun", u"&#945;&#9/5;&#946;&#947;&#948;", NotAnInteger(u"9/5")},
+    {"DigitLowByteInARun", u"&#945;&#9\u0135;&#946;&#947;&#948;", NotAnInteger(u"9\u0135")},
+    {"SemicolonLowByteInARun", u"&#945;&#945\u013B&#946;&#947;&#948;",
+     NotAnInteger(u"945\u013B&#946")},
+    {"AmpersandLowByteInARun", u"&#945;\u0126#946;&#947;&#948;&#949;", kNoResult},
+    {"FourDigitsInARun", u"&#945;&#9450;&#946;&#947;&#948;", Decoded(u"α\u24EAβγδ")},
+    {"TwoDigitsInARun", u"&#945;&#59;&#946;&#947;&#948;", Decoded(u"α;βγδ")},
     {"PlainText", u"plain text", Decoded(u"")},
     // With no "&#" at all, an early ";" is never looked at.
     {"SemicolonWithoutReference", u"a;b", Decoded(u"")},
@@ -144,6 +155,10 @@ class DecodeEntitiesTable : public testing::TestWithParam<DecodeRow> {};
 TEST_P(DecodeEntitiesTable, GivesExpectedOutcome) {
     const DecodeRow &row = GetParam();
     EXPECT_EQ(reference::FirstDifference(row.expected, reference::DecodeWithCore(row.input)), "");
+    if (std::string utf8; ToUtf8Strict(row.input, utf8) == kAllConverted) {
+        EXPECT_EQ(reference::FirstDifference(row.expected, reference::DecodeUtf8WithCore(utf8)), "")
+            << "in UTF-8";
+    }
     EXPECT_EQ(reference::FirstDifference(row.expected, reference::DecodeEntities(row.input)), "")
         << "reference model";
 }
