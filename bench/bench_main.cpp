@@ -39,9 +39,14 @@ private:
             std::printf("| %ld | %s | %s |\n", bytes,
                         Ratio(encode, "BM_CopyEncodedProse" + form, bytes, bytes).c_str(),
                         Ratio(decode, "BM_CopyEncodedProseInput" + form, bytes, bytes).c_str());
-        std::printf("\n16 MiB time / 1 MiB time (goal <= 17): encode %s, decode %s\n",
+        const std::string copyOutput = "BM_CopyEncodedProse" + form;
+        const std::string copyInput = "BM_CopyEncodedProseInput" + form;
+        std::printf("\n16 MiB time / 1 MiB time (goal <= 17): encode %s, decode %s; the copies "
+                    "beside them: of the output %s, of the input %s\n",
                     Ratio(encode, encode, 16 << 20, 1 << 20).c_str(),
-                    Ratio(decode, decode, 16 << 20, 1 << 20).c_str());
+                    Ratio(decode, decode, 16 << 20, 1 << 20).c_str(),
+                    Ratio(copyOutput, copyOutput, 16 << 20, 1 << 20).c_str(),
+                    Ratio(copyInput, copyInput, 16 << 20, 1 << 20).c_str());
     }
 
     std::string Ratio(const std::string &top, const std::string &bottom, long topBytes,
