@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <new>
 #include <utility>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -40,52 +40,59 @@ std::string ReadRest(int descriptor, const std::string &name, std::string data, 
     return data;
 }
 
+// A mapped file that shrinks while it is read takes its pages away, and the system stops the
+// program with SIGBUS; it still gets a clear message and the code of an unreadable input.
+void OnInputShrunk(int) {
+    static const char message[] =
+        "quorvel-convert: the input file shrank while it was being read\n";
+    const ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
+    static_cast<void>(ignored);
+    _exit(66);
+}
+
 InputBytes ReadAll(int descriptor, const std::string &name) {
     struct stat status {};
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0)
         return InputBytes(ReadRest(descriptor, name, std::string(), 0));
 
-    // A regular file says its size, so one mapping holds it; one spare byte lets the final
-    // read see the end. A file that grows meanwhile is read on into a string.
-    InputBytes input = InputBytes::Mapped(static_cast<std::size_t>(status.st_size) + 1);
-    std::size_t used = 0;
-    while (used < input.MappedCapacity()) {
-        const ssize_t count = read(descriptor, input.MappedData() + used,
-                                   std::min(input.MappedCapacity() - used, kLargestCall));
-        if (count == 0) {
-            input.SetMappedSize(used);
-            return input;
+    // A regular file is mapped as it stands, from where its descriptor has got to (standard
+    // input may have been read from already).
+    const off_t offset = lseek(descriptor, 0, SEEK_CUR);
+    if (offset >= 0 && offset <= status.st_size) {
+        InputBytes mapped = InputBytes::MapFile(descriptor, static_cast<std::size_t>(status.st_size),
+                                                static_cast<std::size_t>(offset));
+        if (mapped.IsMapped()) {
+            struct sigaction action {};
+            action.sa_handler = OnInputShrunk;
+            sigaction(SIGBUS, &action, nullptr);
+            return mapped;
         }
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            throw InputError("cannot read " + name + ": " + Reason());
-        }
-        used += static_cast<std::size_t>(count);
     }
-    return InputBytes(ReadRest(descriptor, name, std::string(input.MappedData(), used), used));
+    return InputBytes(ReadRest(descriptor, name, std::string(), 0));
 }
 
 } // namespace
 
 InputBytes::InputBytes(InputBytes &&other) noexcept
-    : mapped_(std::exchange(other.mapped_, nullptr)), capacity_(std::exchange(other.capacity_, 0)),
-      size_(std::exchange(other.size_, 0)), grown_(std::move(other.grown_)) {}
+    : mapped_(std::exchange(other.mapped_, nullptr)),
+      mappedLength_(std::exchange(other.mappedLength_, 0)),
+      mappedView_(std::exchange(other.mappedView_, {})), grown_(std::move(other.grown_)) {}
 
 InputBytes::~InputBytes() {
-    if (mapped_ != nullptr) munmap(mapped_, capacity_);
+    if (mapped_ != nullptr) munmap(mapped_, mappedLength_);
 }
 
 std::string_view InputBytes::View() const {
-    return mapped_ != nullptr ? std::string_view(mapped_, size_) : std::string_view(grown_);
+    return mapped_ != nullptr ? mappedView_ : std::string_view(grown_);
 }
 
-InputBytes InputBytes::Mapped(std::size_t capacity) {
-    void *const memory = mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
-                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (memory == MAP_FAILED) throw std::bad_alloc();
+InputBytes InputBytes::MapFile(int descriptor, std::size_t size, std::size_t offset) {
+    void *const memory = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, descriptor, 0);
     InputBytes input;
-    input.mapped_ = static_cast<char *>(memory);
-    input.capacity_ = capacity;
+    if (memory == MAP_FAILED) return input;
+    input.mapped_ = memory;
+    input.mappedLength_ = size;
+    input.mappedView_ = std::string_view(static_cast<const char *>(memory) + offset, size - offset);
     return input;
 }
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-// An input's bytes, in memory of their own.
+// An input's bytes: a regular file mapped into memory, or what was read into a string.
 class InputBytes {
 public:
     InputBytes() = default;
@@ -16,17 +16,15 @@ public:
 
     std::string_view View() const;
 
-    // Room for `capacity` bytes mapped at once, for an input whose size is known: the pages
-    // come in one call instead of one fault at a time, and nothing is zeroed twice.
-    static InputBytes Mapped(std::size_t capacity);
-    char *MappedData() const { return mapped_; }
-    void SetMappedSize(std::size_t size) { size_ = size; }
-    std::size_t MappedCapacity() const { return capacity_; }
+    // The file open at `descriptor`, `size` bytes long, mapped from `offset` on; empty when the
+    // system cannot map it. Its pages come in one call, without copying or zeroing them.
+    static InputBytes MapFile(int descriptor, std::size_t size, std::size_t offset);
+    bool IsMapped() const { return mapped_ != nullptr; }
 
 private:
-    char *mapped_ = nullptr;
-    std::size_t capacity_ = 0;
-    std::size_t size_ = 0;
+    void *mapped_ = nullptr;
+    std::size_t mappedLength_ = 0;
+    std::string_view mappedView_;
     std::string grown_;
 };
 

@@ -59,7 +59,16 @@ ChildResult RunChild(const std::string &program, const std::vector<std::string> 
     } else {
         inputFile = scratchFolder + "/redirected-input";
         std::ofstream(inputFile, std::ios::binary) << input;
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inputFile.c_str(), O_RDONLY, 0);
+        if (inputKind == ChildInput::RedirectFile) {
+            posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inputFile.c_str(), O_RDONLY,
+                                             0);
+        } else {
+            in.read = open(inputFile.c_str(), O_RDONLY | O_CLOEXEC);
+            const std::size_t lineEnd = input.find('\n');
+            lseek(in.read, static_cast<off_t>(lineEnd == input.npos ? input.size() : lineEnd + 1),
+                  SEEK_SET);
+            posix_spawn_file_actions_adddup2(&actions, in.read, STDIN_FILENO);
+        }
     }
     switch (outputKind) {
     case ChildOutput::Pipe:

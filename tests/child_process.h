@@ -7,6 +7,9 @@
 enum class ChildInput {
     Pipe,         // a pipe fed with the input bytes, then closed
     RedirectFile, // a regular file holding the input bytes, as `< file` gives it
+    // The same file with its first line already read, as when a script reads a header line
+    // before handing the rest of its standard input on.
+    RedirectFileAfterFirstLine,
 };
 
 // Where the child's standard output goes.

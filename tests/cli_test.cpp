@@ -266,6 +266,18 @@ std::vector<CliRow> Rows() {
          .input = "Ω\n",
          .inputKind = ChildInput::RedirectFile,
          .out = "&#937;\n"},
+        // A file is taken from where its descriptor stands, not from its start: the first
+        // line, already read by someone else, would change both results.
+        {.name = "EncodeRedirectedFileFromItsPosition",
+         .arguments = {"encode"},
+         .input = "\xCE\x91 header\n\xCE\xA9\n",
+         .inputKind = ChildInput::RedirectFileAfterFirstLine,
+         .out = "&#937;\n"},
+        {.name = "DecodeRedirectedFileFromItsPosition",
+         .arguments = {"decode"},
+         .input = "&#;\n&#937;",
+         .inputKind = ChildInput::RedirectFileAfterFirstLine,
+         .out = "Ω"},
         {.name = "DashIsStandardInput",
          .arguments = {"encode", "-"},
          .input = "Ω",
