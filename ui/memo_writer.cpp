@@ -33,7 +33,9 @@ void MemoWriter::Show(std::u16string &text, std::size_t samePrefix, std::size_t 
     shown_.swap(text);
     shownKnown_ = true;
 
-    memo_->setTextCursor(QTextCursor(memo_->document()));
+    // An edit after the caret leaves it where it was; setting it costs a layout pass.
+    if (const QTextCursor caret = memo_->textCursor(); caret.position() != 0 || caret.hasSelection())
+        memo_->setTextCursor(QTextCursor(memo_->document()));
     memo_->verticalScrollBar()->setValue(0);
     memo_->horizontalScrollBar()->setValue(0);
 }

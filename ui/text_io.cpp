@@ -92,9 +92,13 @@ void ReplaceDifferingSpan(QPlainTextEdit *memo, std::u16string_view old, std::u1
         return;
     }
     QTextCursor cursor(memo->document());
+    // Inside an edit block a cursor does not lay out the paragraph it moves to (to find its
+    // x position), which costs more than the edit itself in a large document.
+    cursor.beginEditBlock();
     cursor.setPosition(static_cast<int>(span.start));
     cursor.setPosition(static_cast<int>(span.oldEnd), QTextCursor::KeepAnchor);
     cursor.insertText(ToQString(text.substr(span.start, span.newEnd - span.start)));
+    cursor.endEditBlock();
 }
 
 void SetTextIfChanged(QPlainTextEdit *memo, std::u16string_view text) {
