@@ -8,7 +8,7 @@ namespace {
 
 class Draws {
 public:
-    explicit Draws(unsigned seed) : state_(seed * 2654435761U + 1U) {}
+    explicit Draws(unsigned variant) : state_(variant * 2654435761U + 1U) {}
     // A value in [0, bound).
     std::uint32_t Below(std::uint32_t bound) {
         state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -51,8 +51,8 @@ std::u16string Word(Draws &draws) {
 
 } // namespace
 
-std::u16string GreekProse(std::size_t units, bool lineBreaks, unsigned seed) {
-    Draws draws(seed);
+std::u16string GreekProse(std::size_t units, bool lineBreaks, unsigned variant) {
+    Draws draws(variant);
     std::u16string text;
     text.reserve(units + 64);
     std::size_t lineStart = 0;
