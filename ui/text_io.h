@@ -38,12 +38,14 @@ DifferingSpan FindDifferingSpan(std::u16string_view old, std::u16string_view tex
                                 std::size_t samePrefix = 0, std::size_t sameSuffix = 0);
 
 // Replaces the span of a memo's document, whose text is `old`, so that it reads `text`: one
-// edit, one change signal, and layout work only for the paragraphs the span touches.
+// edit, one change signal, and layout work only for the paragraphs the span touches. When
+// most of the text is new it is set whole instead, which the toolkit does faster.
 void ReplaceDifferingSpan(QPlainTextEdit *memo, std::u16string_view old, std::u16string_view text,
                           std::size_t samePrefix = 0, std::size_t sameSuffix = 0);
 
 // Writes a box's whole text, raising its change signal only when the text differs.
 // A memo is changed in place over the span that differs, as one edit, so that its scroll
-// position and the selection outside that span survive the write.
+// position and the selection outside that span survive the write (unless most of the text
+// is new, see ReplaceDifferingSpan).
 void SetTextIfChanged(QPlainTextEdit *memo, std::u16string_view text);
 void SetTextIfChanged(QLineEdit *edit, std::u16string_view text);
