@@ -27,12 +27,16 @@ std::wstring Wide(std::string_view utf8) {
 class Handle {
 public:
     Handle() = default;
-    explicit Handle(HANDLE handle) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
+    explicit Handle(HANDLE handle) { Reset(handle); }
     Handle(const Handle &) = delete;
     Handle &operator=(const Handle &) = delete;
     ~Handle() { Close(); }
 
     HANDLE Get() const { return handle_; }
+    void Reset(HANDLE handle) {
+        Close();
+        handle_ = handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+    }
     void Close() {
         if (handle_ != nullptr) CloseHandle(handle_);
         handle_ = nullptr;
@@ -53,8 +57,8 @@ void MakePipe(Pipe &pipe, bool childReads) {
     HANDLE read = nullptr;
     HANDLE write = nullptr;
     if (!CreatePipe(&read, &write, &inherit, 0)) Fail("CreatePipe");
-    pipe.read = Handle(read);
-    pipe.write = Handle(write);
+    pipe.read.Reset(read);
+    pipe.write.Reset(write);
     SetHandleInformation(childReads ? write : read, HANDLE_FLAG_INHERIT, 0);
 }
 
@@ -123,8 +127,8 @@ ChildResult RunChild(const std::string &program, const std::vector<std::string> 
         inputPath = Wide(scratchFolder + "/redirected-input");
         std::ofstream(inputPath.c_str(), std::ios::binary) << input;
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-        inputFile = Handle(CreateFileW(inputPath.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit,
-                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        inputFile.Reset(CreateFileW(inputPath.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (inputFile.Get() == nullptr) Fail("CreateFileW");
         if (inputKind == ChildInput::RedirectFileAfterFirstLine) {
             const std::size_t lineEnd = input.find('\n');
