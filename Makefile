@@ -1,5 +1,5 @@
 # Every target installs the Debian packages it lacks first (scripts/install-deps.sh).
-.PHONY: deps run test check test-asan fuzz bench bench-peers package clean
+.PHONY: deps run test check test-asan test-windows windows fuzz bench bench-peers package clean
 
 CMAKE ?= cmake
 CTEST ?= ctest
@@ -15,8 +15,9 @@ run: deps
 	./build/release/app/quorvel
 
 # The whole suite: a warnings-as-errors debug build, then again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then a bounded fuzz run. The window's tests run headless.
-test: check test-asan fuzz
+# UndefinedBehaviorSanitizer, then the Windows build's tests under Wine, then a bounded fuzz
+# run. The window's tests run headless.
+test: check test-asan test-windows fuzz
 
 check: deps
 	$(CMAKE) --preset dev
@@ -27,6 +28,20 @@ test-asan: deps
 	$(CMAKE) --preset asan
 	$(CMAKE) --build --preset asan
 	$(CTEST) --preset asan -j $(JOBS)
+
+# The Windows programs, cross-built with mingw-w64 and statically linked:
+# build/windows/quorvel-convert.exe, and build/windows/quorvel-<version>-win64.zip with an
+# NSIS installer beside it.
+windows: deps
+	$(CMAKE) --preset windows
+	$(CMAKE) --build --preset windows
+	$(CMAKE) --build --preset windows --target package
+
+# The Windows build's tests, run under Wine in a prefix of build/windows/ made on first use.
+test-windows: deps
+	$(CMAKE) --preset windows
+	$(CMAKE) --build --preset windows
+	$(CTEST) --preset windows -j $(JOBS)
 
 # The decoder held to its reference model under libFuzzer (clang) for FUZZ_SECONDS, starting
 # from the corpus kept in fuzz/corpus/. libFuzzer adds what it finds to the corpus directory

@@ -10,6 +10,7 @@ packages=(
     clang libclang-rt-14-dev
     fonts-dejavu-core fonts-liberation2
     dpkg-dev file appstream
+    g++-mingw-w64-x86-64-posix wine wine64 xvfb nsis zip unzip librsvg2-bin imagemagick
 )
 if [[ "${1:-}" == "--gui" ]]; then
     packages+=(xvfb xdotool imagemagick)
