@@ -1,5 +1,5 @@
 # Every target installs the Debian packages it lacks first (scripts/install-deps.sh).
-.PHONY: deps run test check test-asan test-windows windows fuzz bench bench-peers package clean
+.PHONY: deps run test check test-asan test-windows windows fuzz bench bench-windows bench-peers package clean
 
 CMAKE ?= cmake
 CTEST ?= ctest
@@ -62,6 +62,16 @@ bench: deps
 	$(CMAKE) --build --preset release --target benchmarks window-bench
 	./build/release/bench/benchmarks $(BENCH_ARGS)
 	./build/release/bench/window-bench
+
+# The engine timed natively and as the Windows program under Wine, side by side (figures
+# under Wine are indicative only). Not part of the tests.
+bench-windows: deps
+	$(CMAKE) --preset release
+	$(CMAKE) --build --preset release --target engine-timing
+	$(CMAKE) --preset windows -DQUORVEL_BUILD_BENCHMARKS=ON
+	$(CMAKE) --build --preset windows --target engine-timing
+	bench/wine-vs-native.sh build/release/bench/engine-timing build/windows/engine-timing.exe \
+		build/windows/wine
 
 # The converter timed, whole process, against Python, Perl's HTML::Entities and npm's he and
 # entities on about 10 MB of generated Greek, with its peak memory; prints Markdown tables.

@@ -12,7 +12,7 @@ set -euo pipefail
     echo "usage: wine-run.sh --prefix DIR PROGRAM.exe [ARGUMENTS...]" >&2
     exit 64
 }
-prefix=$2
+prefix=$(realpath -m "$2")
 shift 2
 withDisplay=${QUORVEL_WINE_DISPLAY:-0}
 [[ "$withDisplay" == 1 ]] && prefix=$prefix-display
