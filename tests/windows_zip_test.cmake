@@ -1,6 +1,6 @@
-# Builds the Windows zip from the build folder BUILD_DIR, unpacks it into SCRATCH, checks
-# that it holds PROGRAMS, the README and the licence, that they import only DLLs which Windows itself
-# ships, and runs the packed quorvel-convert under Wine through WINE_RUN.
+# Builds the Windows zip from the build folder BUILD_DIR, unpacks it into SCRATCH, checks that
+# it holds PROGRAMS, the README and the licence, that the programs import only DLLs which
+# Windows itself ships, and runs the packed quorvel-convert under Wine through WINE_RUN.
 cmake_minimum_required(VERSION 3.25)
 
 function(run)
