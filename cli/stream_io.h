@@ -22,8 +22,9 @@ public:
     std::string_view View() const { return {data_, size_}; }
 
     // Makes room for at least `capacity` bytes, keeping those read so far; throws
-    // MemoryError with `name` when the system has no more to give.
-    void Reserve(std::size_t capacity, const std::string &name);
+    // MemoryError with `name` when the system has no more to give. `willFill` says that all
+    // of the room will be filled (a regular file of known size), so it is made ready at once.
+    void Reserve(std::size_t capacity, const std::string &name, bool willFill = false);
     // Where the next bytes go: Capacity() - View().size() of them.
     char *End() { return data_ + size_; }
     std::size_t Capacity() const { return capacity_; }

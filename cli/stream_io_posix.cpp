@@ -52,7 +52,10 @@ InputBytes ReadAll(int descriptor, const std::string &name) {
                                 std::to_string(largest) + " that half of this machine's memory holds");
     InputBytes input;
     // One byte more than the file holds, so that its end is found without growing.
-    input.Reserve(std::max(ahead + 1, kFirstRoom), name);
+    if (ahead > 0)
+        input.Reserve(ahead + 1, name, true);
+    else
+        input.Reserve(kFirstRoom, name);
     for (;;) {
         const std::size_t used = input.View().size();
         if (used > largest)
@@ -85,19 +88,28 @@ InputBytes::~InputBytes() {
 
 // Pages of their own rather than the heap: growing moves page tables, not bytes, and
 // nothing is zeroed or copied ahead of the reads that fill it.
-void InputBytes::Reserve(std::size_t capacity, const std::string &name) {
+void InputBytes::Reserve(std::size_t capacity, const std::string &name, bool willFill) {
     const std::size_t page = PageSize();
     capacity = (capacity + page - 1) / page * page;
     if (capacity <= capacity_) return;
-    void *const memory =
-        data_ == nullptr
-            // The first room is filled at once: the whole of a regular file, or a pipe's start.
-            ? mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0)
-            : mremap(data_, capacity_, capacity, MREMAP_MAYMOVE);
+    void *const memory = data_ == nullptr ? mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
+                                                 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                                          : mremap(data_, capacity_, capacity, MREMAP_MAYMOVE);
     if (memory == MAP_FAILED)
         ThrowTooLarge(name, "the system gave no room beyond " + std::to_string(size_) +
                                 " bytes (" + Reason() + ")");
+    if (data_ == nullptr) {
+        // Large pages, where the system offers them, and all pages made at once when they
+        // will all be filled: meeting ten thousand small pages one by one as the reads fill
+        // them costs several times the copy itself. Either is only advice; the pages come
+        // one by one without it.
+        madvise(memory, capacity, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+        if (willFill) madvise(memory, capacity, MADV_POPULATE_WRITE);
+#else
+        static_cast<void>(willFill);
+#endif
+    }
     data_ = static_cast<char *>(memory);
     capacity_ = capacity;
 }
