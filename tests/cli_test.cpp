@@ -589,4 +589,22 @@ TEST_P(ConverterProcess, GivesExitCodeAndStreams) {
 INSTANTIATE_TEST_SUITE_P(Cli, ConverterProcess, testing::ValuesIn(Rows()),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A file larger than half of any machine's memory is refused before a byte of it is read; a
+// sparse file is that large without taking room on disk.
+TEST(ConverterMemory, RefusesFileLargerThanHalfOfMemoryAtOnce) {
+    std::string folder = (std::filesystem::temp_directory_path() / "quorvel-cli-XXXXXX");
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string file = folder + "/huge.txt";
+    std::ofstream{file};
+    std::filesystem::resize_file(file, std::uintmax_t{1} << 42);
+    const ChildResult result = RunChild(QUORVEL_CONVERT, {"encode", file}, "", ChildInput::Pipe,
+                                        ChildOutput::Pipe, folder);
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(result.exitCode, 71);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("too large to hold in memory: 4398046511104 bytes, more than"),
+              std::string::npos)
+        << result.err;
+}
+
 } // namespace
