@@ -538,6 +538,10 @@ protected:
 
 TEST_P(ConverterProcess, GivesExitCodeAndStreams) {
     CliRow row = GetParam();
+#if defined(__SANITIZE_ADDRESS__)
+    if (row.memoryLimit != 0)
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
     if (row.corpus != Corpus::None) std::tie(row.input, row.out) = MakeCorpus(row.corpus);
     std::vector<std::string> arguments = row.arguments;
     for (std::string &argument : arguments) {
@@ -548,9 +552,6 @@ TEST_P(ConverterProcess, GivesExitCodeAndStreams) {
     const bool inputInFile = arguments != row.arguments;
     std::string program = QUORVEL_CONVERT;
     if (row.memoryLimit != 0) {
-#if defined(__SANITIZE_ADDRESS__)
-        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
-#endif
         arguments.insert(arguments.begin(),
                          {"-c", "ulimit -v " + std::to_string(row.memoryLimit / 1024) +
                                     " && exec \"$0\" \"$@\"",
