@@ -43,19 +43,24 @@ test-windows: deps
 	$(CMAKE) --build --preset windows
 	$(CTEST) --preset windows -j $(JOBS)
 
-# The decoder held to its reference model under libFuzzer (clang) for FUZZ_SECONDS, starting
-# from the corpus kept in fuzz/corpus/. libFuzzer adds what it finds to the corpus directory
-# it is given, so it works on a copy under build/ and the repository is never written.
+# Two libFuzzer targets (clang), each for half of FUZZ_SECONDS, starting from the corpus kept
+# in fuzz/corpus/: the decoder held to its reference model, and the engine's byte loops fed
+# bytes that were never checked. libFuzzer adds what it finds to the corpus directory it is
+# given, so each works on a copy under build/ and the repository is never written.
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	$(CMAKE) --preset fuzz
 	$(CMAKE) --build --preset fuzz
-	rm -rf build/fuzz/corpus build/fuzz/artifacts
+	rm -rf build/fuzz/corpus build/fuzz/raw-bytes-corpus build/fuzz/artifacts
 	mkdir -p build/fuzz/artifacts
 	cp -R fuzz/corpus build/fuzz/corpus
+	cp -R fuzz/corpus build/fuzz/raw-bytes-corpus
 	ASAN_SYMBOLIZER_PATH="$$(clang++ -print-prog-name=llvm-symbolizer)" \
-	./build/fuzz/fuzz/decode_fuzz -max_total_time=$(FUZZ_SECONDS) -dict=fuzz/decode.dict \
+	./build/fuzz/fuzz/decode_fuzz -max_total_time=$$(( ($(FUZZ_SECONDS) + 1) / 2 )) -dict=fuzz/decode.dict \
 		-print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/ build/fuzz/corpus
+	ASAN_SYMBOLIZER_PATH="$$(clang++ -print-prog-name=llvm-symbolizer)" \
+	./build/fuzz/fuzz/raw_bytes_fuzz -max_total_time=$$(( ($(FUZZ_SECONDS) + 1) / 2 )) -dict=fuzz/decode.dict \
+		-print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/ build/fuzz/raw-bytes-corpus
 
 # Benchmarks of the engine and of the window (offscreen), optimised; not part of the tests.
 bench: deps
