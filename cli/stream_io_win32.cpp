@@ -67,7 +67,8 @@ InputBytes ReadAll(HANDLE handle, const std::string &name) {
     const std::size_t ahead = BytesAhead(handle);
     if (ahead > largest)
         ThrowTooLarge(name, std::to_string(ahead) + " bytes, more than the " +
-                                std::to_string(largest) + " that half of this machine's memory holds");
+                                std::to_string(largest) +
+                                " that half of this machine's memory holds");
     InputBytes input;
     // One byte more than the file holds, so that its end is found without growing.
     if (ahead > 0)
@@ -79,8 +80,7 @@ InputBytes ReadAll(HANDLE handle, const std::string &name) {
         if (used > largest)
             ThrowTooLarge(name, "more than the " + std::to_string(largest) +
                                     " bytes that half of this machine's memory holds");
-        if (used == input.Capacity())
-            input.Reserve(std::min(largest + 1, used + used / 2), name);
+        if (used == input.Capacity()) input.Reserve(std::min(largest + 1, used + used / 2), name);
         DWORD count = 0;
         const auto wanted = static_cast<DWORD>(std::min(input.Capacity() - used, kLargestCall));
         if (!ReadFile(handle, input.End(), wanted, &count, nullptr)) {
@@ -105,7 +105,8 @@ std::wstring ToWide(const std::string &utf8) {
 
 class Handle {
 public:
-    explicit Handle(HANDLE handle) : handle_(handle) {}
+    explicit Handle(HANDLE handle)
+        : handle_(handle) {}
     Handle(const Handle &) = delete;
     Handle &operator=(const Handle &) = delete;
     ~Handle() { CloseHandle(handle_); }
@@ -118,8 +119,9 @@ private:
 } // namespace
 
 InputBytes::InputBytes(InputBytes &&other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0)) {}
+    : data_(std::exchange(other.data_, nullptr))
+    , size_(std::exchange(other.size_, 0))
+    , capacity_(std::exchange(other.capacity_, 0)) {}
 
 InputBytes::~InputBytes() {
     if (data_ != nullptr) VirtualFree(data_, 0, MEM_RELEASE);
@@ -131,8 +133,8 @@ void InputBytes::Reserve(std::size_t capacity, const std::string &name, bool) {
     if (capacity <= capacity_) return;
     void *const memory = VirtualAlloc(nullptr, capacity, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
     if (memory == nullptr)
-        ThrowTooLarge(name, "the system gave no room beyond " + std::to_string(size_) +
-                                " bytes (" + LastReason() + ")");
+        ThrowTooLarge(name, "the system gave no room beyond " + std::to_string(size_) + " bytes (" +
+                                LastReason() + ")");
     if (data_ != nullptr) {
         std::memcpy(memory, data_, size_);
         VirtualFree(data_, 0, MEM_RELEASE);
@@ -153,11 +155,11 @@ InputBytes ReadInput(const std::optional<std::string> &file, const std::string &
     // Others may go on reading, writing, renaming or deleting the file meanwhile, as on
     // Linux. Backup semantics let a folder open too, so that it gets the same message as on
     // Linux rather than "access denied".
-    const HANDLE opened = CreateFileW(ToWide(*file).c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (opened == INVALID_HANDLE_VALUE) throw InputError("cannot open " + name + ": " + LastReason());
+    const HANDLE opened = CreateFileW(
+        ToWide(*file).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (opened == INVALID_HANDLE_VALUE)
+        throw InputError("cannot open " + name + ": " + LastReason());
     const Handle handle(opened);
     BY_HANDLE_FILE_INFORMATION information{};
     if (GetFileInformationByHandle(handle.Get(), &information) &&

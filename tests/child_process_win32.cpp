@@ -91,7 +91,8 @@ std::wstring ProgramPath(const std::string &program) {
     if (path.find_first_of(L"\\/:") != std::wstring::npos) return path;
     std::wstring self(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
+        const DWORD length =
+            GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
         if (length == 0) Fail("GetModuleFileNameW");
         if (length < self.size()) {
             self.resize(length);
@@ -113,8 +114,7 @@ void ReadToEnd(HANDLE from, std::string &into) {
 
 ChildResult RunChild(const std::string &program, const std::vector<std::string> &arguments,
                      const std::string &input, ChildInput inputKind, ChildOutput outputKind,
-                     const std::string &scratchFolder,
-                     const std::function<void()> &betweenReads) {
+                     const std::string &scratchFolder, const std::function<void()> &betweenReads) {
     if (outputKind == ChildOutput::FullDevice)
         throw std::invalid_argument("Windows has no device on which every write fails");
 

@@ -502,8 +502,9 @@ std::vector<CliRow> Rows() {
         {.name = "MissingFile",
          .arguments = {"encode", "/nonexistent/quorvel-input"},
          .exitCode = 66,
-         .errPart = kWindows ? "cannot open '/nonexistent/quorvel-input': "
-                             : "cannot open '/nonexistent/quorvel-input': No such file or directory"},
+         .errPart = kWindows
+                        ? "cannot open '/nonexistent/quorvel-input': "
+                        : "cannot open '/nonexistent/quorvel-input': No such file or directory"},
         // The name comes back as it was given.
         {.name = "MissingFileWithGreekName",
          .arguments = {"encode", "/nonexistent/Ελληνικά"},
