@@ -82,6 +82,7 @@ private:
 
     // The slot of the key that raised an event; ERangeError when there is none.
     Key &KeyFor(std::size_t tag);
+    void SetKeyCaption(std::size_t index, std::u16string_view caption);
     void SetModeText(std::u16string_view text);
 
     Controls &controls_;

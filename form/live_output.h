@@ -45,5 +45,8 @@ private:
     // Out_Memo holds the last result unit for unit, so that counts given in the result's
     // units hold in the box's units too.
     bool shownAsGiven_ = true;
+    // False while a replace is under way: should the window fail in it, the box is read
+    // back before the next one.
+    bool shownKnown_ = true;
     std::u16string held_;
 };
