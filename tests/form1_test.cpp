@@ -1,7 +1,8 @@
 #include "convert/entities.h"
 #include "convert/exceptions.h"
+#include "form/form1.h"
 #include "ui/application.h"
-#include "ui/form1.h"
+#include "ui/form1_window.h"
 #include "ui/guarded.h"
 #include "ui/splitter.h"
 #include "ui/text_io.h"
@@ -46,7 +47,7 @@ private slots:
     void cleanup() { form.reset(); }
 
     void opensWithModeChoiceOnly() {
-        QCOMPARE(Form1, form.get());
+        QCOMPARE(Form1, &form->Form());
         QCOMPARE(form->windowTitle(), QStringLiteral("Quorvel"));
         QVERIFY(form->GroupBox1->isVisible());
         QCOMPARE(form->GroupBox1->title(), QStringLiteral("Выберите вариант начала работы: "));
@@ -57,8 +58,8 @@ private slots:
         QVERIFY(form->In_Memo->isHidden());
         QVERIFY(form->Type_Edit->isHidden());
         QVERIFY(form->Type_Edit->isReadOnly());
-        QVERIFY(!form->DecodeMode);
-        QVERIFY(!form->PlaceholderCleared);
+        QVERIFY(!form->Form().DecodeMode);
+        QVERIFY(!form->Form().PlaceholderCleared);
         QCOMPARE(form->palette().color(QPalette::Window), QColor(Qt::white));
         QCOMPARE(form->Out_Memo->palette().color(QPalette::Base),
                  QGuiApplication::palette().color(QPalette::Button));
@@ -138,10 +139,10 @@ private slots:
         QTest::mouseClick(form->RadioButton1, Qt::LeftButton);
         const int clientHeight = form->height();
         Splitter *splitter = form->Splitter1;
-        const auto drag = [splitter](int dy) {
+        const auto drag = [splitter, this](int dy) {
             QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(20, 1));
             QTest::mouseMove(splitter, QPoint(20, 1 + dy));
-            const int heightWhileDragging = Form1->Out_Memo->height();
+            const int heightWhileDragging = form->Out_Memo->height();
             QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(20, 1 + dy));
             return heightWhileDragging;
         };
@@ -165,8 +166,8 @@ private slots:
         QVERIFY(form->Type_Edit->isHidden());
         QCOMPARE(ReadText(form->In_Memo), u""s);
         QCOMPARE(ReadText(form->Out_Memo), u""s);
-        QVERIFY(!form->DecodeMode);
-        QVERIFY(!form->PlaceholderCleared);
+        QVERIFY(!form->Form().DecodeMode);
+        QVERIFY(!form->Form().PlaceholderCleared);
         // Nothing offers another mode for the rest of the run.
         QVERIFY(!form->RadioButton2->isVisible());
         QVERIFY(!form->RadioButton3->isVisible());
@@ -227,7 +228,7 @@ private slots:
         ClickInto(form->In_Memo);
         QCOMPARE(ToQString(ReadText(form->In_Memo)), input);
         QCOMPARE(ToQString(ReadText(form->Out_Memo)), output);
-        QVERIFY(form->PlaceholderCleared);
+        QVERIFY(form->Form().PlaceholderCleared);
 
         TypeText(form->In_Memo, QStringLiteral("ω"));
         ClickInto(form->In_Memo);
@@ -283,12 +284,12 @@ private slots:
         QVERIFY(form->close());
         QVERIFY(!form->isVisible());
         QCOMPARE(form->findChildren<QWidget *>().size(), children);
-        form->FreeKeys();
+        form->Form().FreeKeys();
         QCOMPARE(form->findChildren<QWidget *>().size(), children);
     }
 
 private:
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<Form1Window> form;
 };
 
 QTEST_MAIN(Form1Test)

@@ -1,6 +1,7 @@
 #include "convert/exceptions.h"
+#include "form/form1.h"
 #include "ui/application.h"
-#include "ui/form1.h"
+#include "ui/form1_window.h"
 #include "ui/text_io.h"
 #include "window_test_support.h"
 
@@ -22,10 +23,10 @@ namespace {
 const QString kSample = QStringLiteral("Paste HTML code like: &#919; &#950;&#969;&#942;  here...");
 const QString kSampleDecoded = QString::fromUtf16(u"Η ζωή");
 
-QString InText(const TForm1 &form) {
+QString InText(const Form1Window &form) {
     return ToQString(ReadText(form.In_Memo));
 }
-QString OutText(const TForm1 &form) {
+QString OutText(const Form1Window &form) {
     return ToQString(ReadText(form.Out_Memo));
 }
 
@@ -65,8 +66,8 @@ private slots:
         QTest::mouseClick(form->RadioButton3, Qt::LeftButton);
 
         QVERIFY(form->RadioButton3->isChecked());
-        QVERIFY(form->DecodeMode);
-        QVERIFY(!form->PlaceholderCleared);
+        QVERIFY(form->Form().DecodeMode);
+        QVERIFY(!form->Form().PlaceholderCleared);
         QVERIFY(form->GroupBox1->isHidden());
         QVERIFY(form->Type_Edit->isHidden());
         QVERIFY(form->In_Memo->isVisible());
@@ -84,7 +85,7 @@ private slots:
     void firstClickEmptiesBothAndThePastedSampleDecodes() {
         QTest::mouseClick(form->RadioButton3, Qt::LeftButton);
         ClickInto(form->In_Memo);
-        QVERIFY(form->PlaceholderCleared);
+        QVERIFY(form->Form().PlaceholderCleared);
         QCOMPARE(InText(*form), QString());
         QCOMPARE(OutText(*form), QString());
 
@@ -104,7 +105,7 @@ private slots:
         QCOMPARE(OutText(*form), QStringLiteral("αβ"));
 
         ClickInto(form->In_Memo);
-        QVERIFY(form->PlaceholderCleared);
+        QVERIFY(form->Form().PlaceholderCleared);
         QCOMPARE(InText(*form), QStringLiteral("&#945;&#946;"));
         QCOMPARE(OutText(*form), QStringLiteral("αβ"));
     }
@@ -155,10 +156,10 @@ private slots:
                  QStringLiteral("''93a7'' is not a valid integer value."));
         QCOMPARE(InText(*form), QStringLiteral("&#93a7;"));
         QCOMPARE(OutText(*form), QStringLiteral("Ω"));
-        QVERIFY(form->DecodeMode);
-        QVERIFY(form->PlaceholderCleared);
+        QVERIFY(form->Form().DecodeMode);
+        QVERIFY(form->Form().PlaceholderCleared);
         // The handler itself lets the error through; only the connection shows it.
-        QVERIFY_THROWS_EXCEPTION(EConvertError, form->In_MemoChange());
+        QVERIFY_THROWS_EXCEPTION(EConvertError, form->Form().In_MemoChange());
 
         // Mend the number from the keyboard, one change at a time.
         QTest::keyClick(form->In_Memo, Qt::Key_End);
@@ -176,7 +177,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<Form1Window> form;
 };
 
 QTEST_MAIN(HtmlModeTest)

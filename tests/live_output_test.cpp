@@ -4,8 +4,9 @@
 // a whole-text replace would leave it.
 #include "convert/entities.h"
 #include "convert/exceptions.h"
+#include "form/form1.h"
 #include "ui/application.h"
-#include "ui/form1.h"
+#include "ui/form1_window.h"
 #include "ui/text_io.h"
 #include "window_test_support.h"
 
@@ -60,7 +61,7 @@ private slots:
 
     void followsRandomEdits() {
         QFETCH(bool, decode);
-        const std::unique_ptr<TForm1> form = ShowNewForm();
+        const std::unique_ptr<Form1Window> form = ShowNewForm();
         QVERIFY(form != nullptr);
         ExceptionRecorder recorder;
         QTest::mouseClick(decode ? form->RadioButton3 : form->RadioButton1, Qt::LeftButton);
@@ -94,7 +95,7 @@ private slots:
 
             const std::u16string input = ReadText(in);
             if (const std::optional<std::u16string> converted = Convert(decode, input);
-                converted && (!input.empty() || form->PlaceholderCleared))
+                converted && (!input.empty() || form->Form().PlaceholderCleared))
                 expected = *converted;
             QCOMPARE(ToQString(ReadText(out)), ToQString(expected));
             QCOMPARE(out->textCursor().position(), 0);
