@@ -143,6 +143,25 @@ private slots:
         QVERIFY(recorder.shown.isEmpty());
     }
 
+    // The document holds CR LF, a lone CR and U+2029 as one line break each: later edits still
+    // land in the right place, and CR then LF typed apart stay one line break, as a whole
+    // replace of the result would leave them.
+    void decodedLineBreaksKeepTheOutputInPlace() {
+        QTest::mouseClick(form->RadioButton3, Qt::LeftButton);
+        ClickInto(form->In_Memo);
+        ReplaceInput(form->In_Memo, QStringLiteral("&#945;&#13;&#10;&#946;"));
+        QTest::keyClick(form->In_Memo, Qt::Key_End);
+        TypeText(form->In_Memo, QStringLiteral("&#947;"));
+        TypeText(form->In_Memo, QStringLiteral("&#948;"));
+        QCOMPARE(OutText(*form), QStringLiteral("α\nβγδ"));
+
+        ReplaceInput(form->In_Memo, QStringLiteral("&#945;"));
+        QTest::keyClick(form->In_Memo, Qt::Key_End);
+        TypeText(form->In_Memo, QStringLiteral("&#13;"));
+        TypeText(form->In_Memo, QStringLiteral("&#10;&#8233;&#946;"));
+        QCOMPARE(OutText(*form), QStringLiteral("α\n\nβ"));
+    }
+
     void invalidNumberShowsTheErrorOnEveryChangeUntilMended() {
         ExceptionRecorder recorder;
         QTest::mouseClick(form->RadioButton3, Qt::LeftButton);
