@@ -173,6 +173,18 @@ private slots:
         QVERIFY(!form->RadioButton3->isVisible());
     }
 
+    // The boxes take Tab as a move to the next control in the tab order, not as a character.
+    void tabMovesTheFocusBetweenTheBoxes() {
+        QTest::mouseClick(form->RadioButton1, Qt::LeftButton);
+        TypeText(form->In_Memo, QStringLiteral("α"));
+        QTest::keyClick(form->In_Memo, Qt::Key_Tab);
+        QCOMPARE(ReadText(form->In_Memo), u"α"s);
+        QVERIFY(form->Out_Memo->hasFocus());
+        QTest::keyClick(form->Out_Memo, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(form->In_Memo->hasFocus());
+        QCOMPARE(ReadText(form->Out_Memo), u"&#945;"s);
+    }
+
     void typingConvertsAtOnce_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");

@@ -92,6 +92,8 @@ Form1Window::Form1Window(QWidget *parent)
     In_Memo->setFrameStyle(QFrame::Panel | QFrame::Raised);
     In_Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     In_Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab moves to the next control, as in every box of the window.
+    In_Memo->setTabChangesFocus(true);
     In_Memo->setVisible(false);
 
     Out_Memo = new QPlainTextEdit(this);
@@ -102,6 +104,7 @@ Form1Window::Form1Window(QWidget *parent)
     Out_Memo->setUndoRedoEnabled(false);
     Out_Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Out_Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Out_Memo->setTabChangesFocus(true);
     SetBackground(Out_Memo, QPalette::Base, ButtonFace());
     Splitter1->SetSizedControl(Out_Memo);
 
