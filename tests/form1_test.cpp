@@ -112,6 +112,27 @@ private slots:
         QCOMPARE(form->findChild<QWidget *>(control)->geometry(), geometry);
     }
 
+    // The title and the frame's top line stay above the radio buttons, which stand 15 pixels
+    // down: the line is found as the first pixel from the top, at the box's right end, that
+    // stands out from the window's background.
+    void groupBoxFrameRunsAboveTheButtons() {
+        const QImage image = form->GroupBox1->grab().toImage();
+        const QColor background = form->palette().color(QPalette::Window);
+        const auto stands = [&](int x, int y) {
+            const QColor pixel = image.pixelColor(x, y);
+            return std::abs(pixel.red() - background.red()) + std::abs(pixel.green() - background.green()) +
+                       std::abs(pixel.blue() - background.blue()) > 60;
+        };
+        const int x = image.width() - 4;
+        int line = 0;
+        while (line < image.height() && !stands(x, line))
+            ++line;
+        QVERIFY2(line < form->RadioButton1->y(), qPrintable(QStringLiteral("frame line at %1").arg(line)));
+        const QFontMetrics metrics(form->GroupBox1->font());
+        QVERIFY(metrics.height() <= form->RadioButton1->y());
+        QVERIFY(metrics.horizontalAdvance(form->GroupBox1->title()) < form->GroupBox1->width() - 16);
+    }
+
     void resizingStretchesWidthsAndGivesHeightToInMemo() {
         form->resize(600, 400);
         QCOMPARE(form->Out_Memo->geometry(), QRect(3, 400 - 3 - 89, 594, 89));

@@ -4,6 +4,7 @@
 #include "form/form1.h"
 #include "form/line_breaks.h"
 #include "ui/fonts.h"
+#include "ui/group_box.h"
 #include "ui/guarded.h"
 #include "ui/key_panel.h"
 #include "ui/splitter.h"
@@ -108,7 +109,7 @@ Form1Window::Form1Window(QWidget *parent)
     SetBackground(Out_Memo, QPalette::Base, ButtonFace());
     Splitter1->SetSizedControl(Out_Memo);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("Выберите вариант начала работы: "), this);
+    GroupBox1 = new GroupBox(QStringLiteral("Выберите вариант начала работы: "), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(kGroupBoxRect);
 
