@@ -4,10 +4,12 @@
 #include "ui/application.h"
 #include "ui/form1_window.h"
 #include "ui/guarded.h"
+#include "ui/key_panel.h"
 #include "ui/splitter.h"
 #include "ui/text_io.h"
 #include "window_test_support.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -15,17 +17,50 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QWindow>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
 using namespace std::string_literals;
 
 namespace {
+
+// The contrast ratio of two colours as the web's accessibility guidelines define it, from 1
+// (the same) to 21 (black on white).
+double Contrast(const QColor &a, const QColor &b) {
+    const auto luminance = [](const QColor &color) {
+        const auto channel = [](double value) {
+            return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+               0.0722 * channel(color.blueF());
+    };
+    const double lighter = std::max(luminance(a), luminance(b));
+    const double darker = std::min(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+QPalette DarkPalette() {
+    QPalette palette;
+    const QColor face(0x35, 0x35, 0x35);
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Mid})
+        palette.setColor(role, face);
+    palette.setColor(QPalette::Base, QColor(0x2A, 0x2A, 0x2A));
+    palette.setColor(QPalette::AlternateBase, QColor(0x42, 0x42, 0x42));
+    palette.setColor(QPalette::Light, QColor(0x50, 0x50, 0x50));
+    palette.setColor(QPalette::Dark, QColor(0x20, 0x20, 0x20));
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText})
+        palette.setColor(role, QColor(0xF0, 0xF0, 0xF0));
+    return palette;
+}
 
 QMargins FrameOf(const QWidget *window) {
     return window->windowHandle()->frameMargins();
@@ -131,6 +166,52 @@ private slots:
         const QFontMetrics metrics(form->GroupBox1->font());
         QVERIFY(metrics.height() <= form->RadioButton1->y());
         QVERIFY(metrics.horizontalAdvance(form->GroupBox1->title()) < form->GroupBox1->width() - 16);
+    }
+
+    // Every text stays readable whatever the desktop's palette: where the layout fixes a
+    // colour, the colour drawn on it is fixed too. Contrast 3 is the guidelines' least for
+    // bold and large text and for the parts of controls.
+    void textsReadableUnderEveryPalette_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("the style's own palette") << false;
+        QTest::newRow("a dark palette") << true;
+    }
+    void textsReadableUnderEveryPalette() {
+        QFETCH(bool, dark);
+        form.reset();
+        const QPalette previous = QApplication::palette();
+        if (dark) QApplication::setPalette(DarkPalette());
+        const auto restore = qScopeGuard([&previous] { QApplication::setPalette(previous); });
+        form = ShowNewForm();
+        QVERIFY(form != nullptr);
+        const auto readable = [](const QColor &text, const QColor &background, const char *what) {
+            const double contrast = Contrast(text, background);
+            QVERIFY2(contrast >= 3, qPrintable(QStringLiteral("%1: %2 on %3, contrast %4")
+                                                   .arg(what, text.name(), background.name())
+                                                   .arg(contrast)));
+        };
+        const QColor window = form->palette().color(QPalette::Window);
+        readable(form->GroupBox1->palette().color(QPalette::WindowText), window, "group title");
+        for (const QRadioButton *button : {form->RadioButton1, form->RadioButton2, form->RadioButton3})
+            readable(button->palette().color(QPalette::WindowText), window, "radio button");
+        for (const QWidget *box : {static_cast<QWidget *>(form->In_Memo),
+                                   static_cast<QWidget *>(form->Out_Memo),
+                                   static_cast<QWidget *>(form->Type_Edit)})
+            readable(box->palette().color(QPalette::Text), box->palette().color(QPalette::Base),
+                     qPrintable(box->objectName()));
+
+        const QString screenshots = qEnvironmentVariable("QUORVEL_SCREENSHOTS");
+        const QString palette = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        if (!screenshots.isEmpty()) form->grab().save(screenshots + "/start-" + palette + ".png");
+        form->Form().RadioButton2Click();
+        KeyPanel *key = form->Key(0);
+        QVERIFY(key != nullptr);
+        readable(key->FontColor(), key->Color(), "key at rest");
+        QTest::mousePress(key, Qt::RightButton);
+        readable(key->FontColor(), key->Color(), "key pressed");
+        QTest::mouseMove(key);
+        readable(key->FontColor(), key->Color(), "key under the pointer");
+        if (!screenshots.isEmpty()) form->grab().save(screenshots + "/typing-" + palette + ".png");
     }
 
     void resizingStretchesWidthsAndGivesHeightToInMemo() {

@@ -29,7 +29,7 @@ using namespace std::string_literals;
 namespace {
 
 QColor ButtonFace() {
-    return QGuiApplication::palette().color(QPalette::Button);
+    return KeyFaceColor();
 }
 
 void SendMouse(QWidget *widget, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {

@@ -52,7 +52,7 @@ QColor ColorOf(KeyColor color) {
     case KeyColor::Red: return Qt::red;
     case KeyColor::ButtonFace: break;
     }
-    return ButtonFace();
+    return KeyFaceColor();
 }
 
 void SetBackground(QWidget *widget, QPalette::ColorRole role, const QColor &color) {
@@ -78,7 +78,11 @@ Form1Window::Form1Window(QWidget *parent)
     setWindowTitle(QStringLiteral("Quorvel"));
     setFont(TahomaFont());
     setAutoFillBackground(true);
+    // The background is white whatever the desktop's palette, so the text drawn straight on
+    // it (the group's title, the radio buttons' captions) is black; the boxes keep the
+    // palette's own pairs of background and text.
     SetBackground(this, QPalette::Window, Qt::white);
+    SetBackground(this, QPalette::WindowText, Qt::black);
     resize(kClientSize);
 
     Splitter1 = new Splitter(this);
