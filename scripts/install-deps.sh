@@ -10,9 +10,10 @@ packages=(
     clang libclang-rt-14-dev
     fonts-dejavu-core fonts-liberation2
     dpkg-dev file appstream
+    xvfb openbox
 )
 if [[ "${1:-}" == "--gui" ]]; then
-    packages+=(xvfb xdotool imagemagick)
+    packages+=(xdotool imagemagick)
 fi
 
 missing=()

@@ -370,6 +370,13 @@ void Form1Window::showEvent(QShowEvent *event) {
     }
 }
 
+bool Form1Window::event(QEvent *event) {
+    // The window manager frames a window after it is shown and tells no widget so; the first
+    // paint of the framed window is the first moment the frame is sure to be known.
+    if (event->type() == QEvent::Paint) ApplyOuterConstraints();
+    return QWidget::event(event);
+}
+
 bool Form1Window::eventFilter(QObject *watched, QEvent *event) {
     // A click is a left press and release inside the box, as the platform reports it.
     const bool press = event->type() == QEvent::MouseButtonPress;
@@ -412,10 +419,20 @@ void Form1Window::ApplyOuterConstraints() {
     // Only a change of the frame moves the limit, so a size set later by code stands.
     const QMargins frame = FrameMargins(this);
     if (constrainedFrame_ == frame) return;
+    const bool frameNowKnown = (!constrainedFrame_ || constrainedFrame_->isNull()) && !frame.isNull();
     constrainedFrame_ = frame;
     const QSize minimum(kMinimumOuterSize.width() - frame.left() - frame.right(),
                         kMinimumOuterSize.height() - frame.top() - frame.bottom());
     setMinimumSize(minimum);
+    // A window manager tells the frame only once the window is on screen, after the outer
+    // minimum has been applied as if there were none, and at once, before the user can have
+    // moved or sized the window. When the frame first shows up, the designed client area
+    // comes back (as far as the outer minimum allows) and the window is centred again, frame
+    // included.
+    if (frameNowKnown && placed_) {
+        resize(kClientSize.expandedTo(minimum));
+        CenterOnDesktop();
+    }
 }
 
 void Form1Window::CenterOnDesktop() {
