@@ -10,10 +10,10 @@ packages=(
     clang libclang-rt-14-dev llvm-14
     fonts-dejavu-core fonts-liberation2
     dpkg-dev file appstream lintian man-db
-    g++-mingw-w64-x86-64-posix wine wine64 xvfb nsis zip unzip librsvg2-bin imagemagick
+    g++-mingw-w64-x86-64-posix wine wine64 xvfb openbox nsis zip unzip librsvg2-bin imagemagick
 )
 if [[ "${1:-}" == "--gui" ]]; then
-    packages+=(xvfb xdotool imagemagick)
+    packages+=(xdotool imagemagick)
 fi
 
 missing=()

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "form/controls.h"
+#include "form/live_output.h"
+#include "keyboard/key_rows.h"
+#include "keyboard/keyboard_state.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The main window's handlers and their state. The handlers read whole control texts, call the
+// conversions and the keyboard of the core and write whole control texts, all through the
+// window's Controls; they keep no toolkit object. A window realising Controls calls them, by
+// name, when its events happen. They are ordinary members: they throw what they meet, and
+// the window's one guard around each event shows it.
+class TForm1 {
+public:
+    static constexpr std::size_t KeyCount = ::KeyCount;
+
+    // Sets Form1 to the new form and sets the controls up as the window opens: In_Memo hidden
+    // with its caret at the start, Out_Memo empty, no key. The controls outlive the form.
+    explicit TForm1(Controls &controls);
+    ~TForm1();
+    TForm1(const TForm1 &) = delete;
+    TForm1 &operator=(const TForm1 &) = delete;
+
+    // The first left click into In_Memo: while In_Memo holds no text of the user's (the
+    // mode's own text, or nothing), it empties both boxes; afterwards clicks change nothing.
+    void In_MemoClick();
+    // Copy -> Paste: In_Memo shown empty, Out_Memo emptied.
+    void RadioButton1Click();
+    // Typing: Type_Edit shown, the window widened to 490 pixels, the keys built.
+    void RadioButton2Click();
+    // The window is closing: the keys go.
+    void FormClose();
+    // In_Memo changed: read, convert, show. An invalid reference in HTML -> Greek throws
+    // EConvertError before Out_Memo is written; without a result Out_Memo keeps its text.
+    void In_MemoChange();
+    // Type_Edit changed: its text encoded into Out_Memo.
+    void Type_EditChange();
+    // HTML -> Greek: In_Memo shows the sample, selected, and Out_Memo is emptied.
+    void RadioButton3Click();
+
+    // Creates the 29 keys, each set up completely before the next, and labels the letter keys
+    // with KeyRowLower. Expects every slot to be empty.
+    void BuildKeys();
+    // Gives letter key i the caption row[i], for i from 0 to 24; later units of the row are
+    // ignored. A row shorter than 25 throws ERangeError at the first missing position, after
+    // the keys before it have been relabelled. Example: RelabelKeys(KeyRowUpper) shows Τ on
+    // key 18 and keeps "_", the arrows and "Tonos" on keys 25-28.
+    void RelabelKeys(std::u16string_view row);
+
+    // The keys' handlers, given the index (Tag) of the key that raised the event. An index
+    // with no key in its slot throws ERangeError "Range check error".
+    void KeyClick(std::size_t tag);
+    void KeyMouseDown(std::size_t tag);
+    void KeyMouseMove(std::size_t tag);
+    void KeyMouseLeave(std::size_t tag);
+
+    // Destroys every key and empties its slot; a second run does nothing.
+    void FreeKeys();
+
+    // Whether key `index` exists, and the caption the form gave it (empty for the shift and
+    // backspace keys, whose arrows the window draws).
+    bool HasKey(std::size_t index) const;
+    const std::u16string &KeyCaption(std::size_t index) const;
+
+    // In_MemoChange decodes references instead of encoding Greek.
+    bool DecodeMode = false;
+    // The first left click into In_Memo has been handled.
+    bool PlaceholderCleared = false;
+    // What has been typed on the keys in this run, and the shift and tonos toggles.
+    KeyboardState Keyboard;
+
+private:
+    struct Key {
+        bool exists = false;
+        std::u16string caption;
+    };
+
+    // The slot of the key that raised an event; ERangeError when there is none.
+    Key &KeyFor(std::size_t tag);
+    void SetKeyCaption(std::size_t index, std::u16string_view caption);
+    void SetModeText(std::u16string_view text);
+
+    Controls &controls_;
+    LiveOutput output_;
+    std::array<Key, KeyCount> keys_{};
+    // What the chosen mode put into In_Memo: until the first click the user has not typed
+    // into the box as long as it holds this text (or nothing).
+    std::u16string modeText_;
+    // The input read on each change, and the one before it, whose encoding Out_Memo shows
+    // when encodedInputShown_ is set; the two swap storage.
+    std::u16string input_;
+    std::u16string encodedInput_;
+    bool encodedInputShown_ = false;
+    // Scratch for checking how Out_Memo would hold the input.
+    std::u16string inputHeld_;
+    // The next result is built here; after it is shown, this holds the storage of the one
+    // before, which the next result reuses.
+    std::u16string result_;
+};
+
+// The one form of the process, set by its constructor.
+extern TForm1 *Form1;

@@ -1,0 +1,65 @@
+#include "form/line_breaks.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsQtBlockBreak(char16_t unit) {
+    return unit == u'\r' || unit == u'\u2029' || unit == u'\uFDD0' || unit == u'\uFDD1';
+}
+
+// The first unit that a Qt document holds otherwise, or the end. Whole blocks are checked
+// without a branch per unit, which the compiler turns into vector instructions: results are
+// checked on every change, and nearly all of them hold no such unit.
+std::u16string_view::const_iterator FindQtBlockBreak(std::u16string_view text) {
+    constexpr std::size_t kBlock = 64;
+    std::size_t at = 0;
+    for (; at + kBlock <= text.size(); at += kBlock) {
+        unsigned found = 0;
+        for (std::size_t i = 0; i < kBlock; ++i) {
+            const char16_t unit = text[at + i];
+            found |= static_cast<unsigned>(unit == u'\r') | static_cast<unsigned>(unit == u'\u2029') |
+                     static_cast<unsigned>((unit | 1) == u'\uFDD1');
+        }
+        if (found != 0) break;
+    }
+    return std::find_if(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), IsQtBlockBreak);
+}
+
+} // namespace
+
+bool HeldAsQtDocument(std::u16string_view text, std::u16string &held) {
+    // LF is what the box reads back for every block separator, so only the other forms change.
+    const auto first = FindQtBlockBreak(text);
+    if (first == text.end()) return false;
+    held.clear();
+    held.reserve(text.size());
+    held.append(text.begin(), first);
+    for (std::size_t i = static_cast<std::size_t>(first - text.begin()); i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (unit == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        held.push_back(IsQtBlockBreak(unit) ? u'\n' : unit);
+    }
+    return true;
+}
+
+bool HeldAsWin32Edit(std::u16string_view text, std::u16string &held) {
+    bool changed = false;
+    std::u16string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (unit == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            result.append(u"\r\n");
+            ++i;
+        } else if (unit == u'\r' || unit == u'\n' || unit == u'\u2028' || unit == u'\u2029') {
+            result.append(u"\r\n");
+            changed = true;
+        } else {
+            result.push_back(unit);
+        }
+    }
+    if (!changed) return false;
+    held = std::move(result);
+    return true;
+}

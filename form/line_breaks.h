@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// How the two toolkits' multi-line boxes hold line breaks, as rules a realisation of
+// Controls::OutputHeldAs can answer with. Each returns true and fills `held` when the box
+// holds `text` otherwise than unit for unit, and returns false, leaving `held` alone, when it
+// holds it as given. Each unit is judged with its neighbours inside `text` only.
+
+// A Qt text document: CR LF, a lone CR, a lone LF, U+2029 and the frame marks U+FDD0 and
+// U+FDD1 each become one block separator, which the box reads back as LF. U+2028, U+0000 and
+// lone surrogates stay as they are.
+// Example: u"a\r\nb\rc\u2029d" -> true, held u"a\nb\nc\nd"; u"a\nb" -> false.
+bool HeldAsQtDocument(std::u16string_view text, std::u16string &held);
+
+// A Win32 multi-line edit control, given its text with every line break as CR LF: CR LF
+// stays, a lone CR, a lone LF, U+2028 and U+2029 each become CR LF.
+// Example: u"a\nb\r\nc" -> true, held u"a\r\nb\r\nc"; u"a\r\nb" -> false.
+bool HeldAsWin32Edit(std::u16string_view text, std::u16string &held);
