@@ -62,7 +62,6 @@ void TForm1::RadioButton1Click() {
     SetModeText(u"");
     result_.clear();
     output_.Show(result_);
-    encodedInputShown_ = false;
     controls_.Repaint();
     controls_.Focus(TextBox::In_Memo);
 }
@@ -86,7 +85,6 @@ void TForm1::RadioButton3Click() {
     controls_.SetVisible(Control::In_Memo, true);
     result_.clear();
     output_.Show(result_);
-    encodedInputShown_ = false;
     PlaceholderCleared = false;
     controls_.Repaint();
     // With the sample selected, the user's first paste or keystroke replaces it.
@@ -103,8 +101,7 @@ void TForm1::In_MemoClick() {
         controls_.SetText(TextBox::In_Memo, u"");
         result_.clear();
         output_.Show(result_);
-        encodedInputShown_ = false;
-        controls_.Repaint();
+            controls_.Repaint();
     }
     PlaceholderCleared = true;
 }
@@ -115,42 +112,16 @@ void TForm1::In_MemoChange() {
     if (DecodeMode) {
         // Without a result the previous output stays; a bad number throws before any write.
         if (!DecodeEntities(input_, result_)) return;
-        encodedInputShown_ = false;
         output_.Show(result_);
         return;
     }
     EncodeEntities(input_, result_);
-    // Each unit is encoded on its own, so the result of the input's unedited start and end
-    // is unchanged: only the shorter of the two is measured, the other follows from the
-    // lengths.
-    std::size_t samePrefix = 0;
-    std::size_t sameSuffix = 0;
-    if (encodedInputShown_) {
-        const DifferingSpan edit = FindDifferingSpan(encodedInput_, input_);
-        const std::u16string_view text = input_;
-        const std::size_t edited = EncodedLength(text.substr(edit.start, edit.newEnd - edit.start));
-        if (edit.start <= text.size() - edit.newEnd) {
-            samePrefix = EncodedLength(text.substr(0, edit.start));
-            sameSuffix = result_.size() - samePrefix - edited;
-        } else {
-            sameSuffix = EncodedLength(text.substr(edit.newEnd));
-            samePrefix = result_.size() - sameSuffix - edited;
-        }
-    }
-    // The encoder changes nothing but Greek letters, so Out_Memo holds the result unit for
-    // unit exactly when it would hold the input so; without counts to narrow the check, the
-    // input is the shorter text to check.
-    const bool asGiven = !encodedInputShown_ && !controls_.OutputHeldAs(input_, inputHeld_);
-    encodedInputShown_ = false;
-    output_.Show(result_, samePrefix, sameSuffix, asGiven);
-    encodedInput_.swap(input_);
-    encodedInputShown_ = true;
+    output_.ShowEncoding(input_, result_);
 }
 
 void TForm1::Type_EditChange() {
     controls_.ReadText(TextBox::Type_Edit, input_);
     EncodeEntities(input_, result_);
-    encodedInputShown_ = false;
     output_.Show(result_);
 }
 

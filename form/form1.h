@@ -91,13 +91,8 @@ private:
     // What the chosen mode put into In_Memo: until the first click the user has not typed
     // into the box as long as it holds this text (or nothing).
     std::u16string modeText_;
-    // The input read on each change, and the one before it, whose encoding Out_Memo shows
-    // when encodedInputShown_ is set; the two swap storage.
+    // The input read on each change; its storage is reused.
     std::u16string input_;
-    std::u16string encodedInput_;
-    bool encodedInputShown_ = false;
-    // Scratch for checking how Out_Memo would hold the input.
-    std::u16string inputHeld_;
     // The next result is built here; after it is shown, this holds the storage of the one
     // before, which the next result reuses.
     std::u16string result_;

@@ -1,5 +1,6 @@
 #include "form/live_output.h"
 
+#include "convert/entities.h"
 #include "convert/utf.h"
 
 #include <algorithm>
@@ -47,6 +48,7 @@ DifferingSpan FindDifferingSpan(std::u16string_view old, std::u16string_view tex
 
 void LiveOutput::Show(std::u16string &result, std::size_t samePrefix, std::size_t sameSuffix,
                       bool knownAsGiven) {
+    encodedInputShown_ = false;
     if (!shownKnown_) {
         controls_.ReadText(TextBox::Out_Memo, shown_);
         shownAsGiven_ = false;
@@ -88,4 +90,29 @@ void LiveOutput::Show(std::u16string &result, std::size_t samePrefix, std::size_
         shown_.swap(held_);
     shownAsGiven_ = asGiven;
     shownKnown_ = true;
+}
+
+void LiveOutput::ShowEncoding(std::u16string &input, std::u16string &result) {
+    std::size_t samePrefix = 0;
+    std::size_t sameSuffix = 0;
+    const std::u16string_view text = input;
+    if (encodedInputShown_) {
+        // Only the shorter unedited side is measured; the other follows from the lengths.
+        const DifferingSpan edit = FindDifferingSpan(encodedInput_, text);
+        const std::size_t edited = EncodedLength(text.substr(edit.start, edit.newEnd - edit.start));
+        if (edit.start <= text.size() - edit.newEnd) {
+            samePrefix = EncodedLength(text.substr(0, edit.start));
+            sameSuffix = result.size() - samePrefix - edited;
+        } else {
+            sameSuffix = EncodedLength(text.substr(edit.newEnd));
+            samePrefix = result.size() - sameSuffix - edited;
+        }
+    }
+    // The encoder changes nothing but Greek letters, so Out_Memo holds the result unit for
+    // unit exactly when it would hold the input so; without counts to narrow the check, the
+    // input is the shorter text to check.
+    const bool asGiven = !encodedInputShown_ && !controls_.OutputHeldAs(text, inputHeld_);
+    Show(result, samePrefix, sameSuffix, asGiven);
+    encodedInput_.swap(input);
+    encodedInputShown_ = true;
 }

@@ -41,6 +41,14 @@ public:
     void Show(std::u16string &result, std::size_t samePrefix = 0, std::size_t sameSuffix = 0,
               bool knownAsGiven = false);
 
+    // Shows `result`, which is EncodeEntities(`input`), as Show does. The encoder replaces
+    // each unit on its own, so the part of the result that an edit of the input leaves alone
+    // follows from the input and the input it encoded last time, and the results are not
+    // compared. Afterwards `input` and `result` hold storage the caller may fill again.
+    // Example: after the encoding of u"αβγ", the encoding of u"αXγ" replaces only the
+    // reference of β.
+    void ShowEncoding(std::u16string &input, std::u16string &result);
+
 private:
     Controls &controls_;
     // What Out_Memo holds.
@@ -52,4 +60,9 @@ private:
     // back before the next one.
     bool shownKnown_ = true;
     std::u16string held_;
+    // The input whose encoding Out_Memo shows, when encodedInputShown_ is set.
+    std::u16string encodedInput_;
+    bool encodedInputShown_ = false;
+    // Scratch for checking how Out_Memo would hold an input.
+    std::u16string inputHeld_;
 };
