@@ -12,7 +12,9 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -160,16 +162,10 @@ int Run(std::span<const char *const> words) {
     return kExitConverted;
 }
 
-} // namespace
-
-int main(int argc, char *argv[]) {
-    // A reader that stops early (head, a pager that quits) ends this program by SIGPIPE, as
-    // it ends cat; a parent that ignores the signal would otherwise turn that into an error.
-    std::signal(SIGPIPE, SIG_DFL);
+// Runs the converter on the words after the program's name and gives its exit code.
+int RunConverter(std::span<const char *const> words) {
     try {
-        // A program started with an empty argv has no name either, and no arguments.
-        const std::size_t count = argc > 0 ? static_cast<std::size_t>(argc) - 1 : 0;
-        return Run(std::span<const char *const>(argv + (argc > 0 ? 1 : 0), count));
+        return Run(words);
     } catch (const EConvertError &error) {
         WriteDiagnostic(ToUtf8Lossy(error.Message()));
         return kExitNotANumber;
@@ -191,3 +187,31 @@ int main(int argc, char *argv[]) {
         return kExitSoftware;
     }
 }
+
+} // namespace
+
+#ifdef _WIN32
+// Windows passes the arguments as UTF-16, the only form that holds every file name; they
+// become UTF-8 like all text here (an unpaired surrogate, which no UTF-8 holds, becomes
+// U+FFFD and so names no file).
+int wmain(int argc, wchar_t *argv[]) {
+    std::vector<std::string> words;
+    for (int index = 1; index < argc; ++index) {
+        const std::wstring_view word = argv[index];
+        words.push_back(ToUtf8Lossy(std::u16string(word.begin(), word.end())));
+    }
+    std::vector<const char *> pointers;
+    for (const std::string &word : words)
+        pointers.push_back(word.c_str());
+    return RunConverter(pointers);
+}
+#else
+int main(int argc, char *argv[]) {
+    // A reader that stops early (head, a pager that quits) ends this program by SIGPIPE, as
+    // it ends cat; a parent that ignores the signal would otherwise turn that into an error.
+    std::signal(SIGPIPE, SIG_DFL);
+    // A program started with an empty argv has no name either, and no arguments.
+    const std::size_t count = argc > 0 ? static_cast<std::size_t>(argc) - 1 : 0;
+    return RunConverter(std::span<const char *const>(argv + (argc > 0 ? 1 : 0), count));
+}
+#endif

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,12 @@ namespace {
 
 // Stands in a row's arguments for the path of a file that holds the row's input.
 constexpr const char *kInputFile = "@input";
+
+#ifdef _WIN32
+constexpr bool kWindows = true;
+#else
+constexpr bool kWindows = false;
+#endif
 
 // Generated inputs too large to write out, each with the output it must give.
 enum class Corpus {
@@ -47,6 +54,8 @@ struct CliRow {
     std::string errPart{};
     // `out` is only the start of what is written.
     bool outIsPrefix = false;
+    // The name, UTF-8, of the file that stands for kInputFile.
+    std::string inputFileName = "input.txt";
 };
 
 void PrintTo(const CliRow &row, std::ostream *out) {
@@ -261,6 +270,11 @@ std::vector<CliRow> Rows() {
          .arguments = {"encode", kInputFile},
          .input = "Ω\n",
          .out = "&#937;\n"},
+        {.name = "InputFromFileWithGreekName",
+         .arguments = {"decode", kInputFile},
+         .input = "&#937;",
+         .out = "Ω",
+         .inputFileName = "Ελληνικά κείμενα.txt"},
         {.name = "InputFromRedirectedFile",
          .arguments = {"encode"},
          .input = "Ω\n",
@@ -334,7 +348,13 @@ std::vector<CliRow> Rows() {
         {.name = "MissingFile",
          .arguments = {"encode", "/nonexistent/quorvel-input"},
          .exitCode = 66,
-         .errPart = "cannot open '/nonexistent/quorvel-input': No such file or directory"},
+         .errPart = kWindows ? "cannot open '/nonexistent/quorvel-input': "
+                             : "cannot open '/nonexistent/quorvel-input': No such file or directory"},
+        // The name comes back as it was given.
+        {.name = "MissingFileWithGreekName",
+         .arguments = {"encode", "/nonexistent/Ελληνικά"},
+         .exitCode = 66,
+         .errPart = "cannot open '/nonexistent/Ελληνικά': "},
         {.name = "DirectoryAsFile",
          .arguments = {"encode", "/"},
          .exitCode = 66,
@@ -356,12 +376,22 @@ std::vector<CliRow> Rows() {
          .input = "Ω",
          .outputKind = ChildOutput::Closed,
          .exitCode = 74,
-         .errPart = "cannot write to standard output: Bad file descriptor"},
+         .errPart = kWindows ? "cannot write to standard output: "
+                             : "cannot write to standard output: Bad file descriptor"},
         // Nothing to write loses nothing, as with cat.
         {.name = "ClosedStandardOutputNothingToWrite",
          .arguments = {"encode"},
          .input = "",
          .outputKind = ChildOutput::Closed},
+#ifdef _WIN32
+        // Windows has no signal for it: a reader that leaves early is a failed write.
+        {.name = "ReaderClosesPipeEarly",
+         .arguments = {"encode"},
+         .input = "Ω",
+         .outputKind = ChildOutput::ReaderGone,
+         .exitCode = 74,
+         .errPart = "cannot write to standard output: "},
+#else
         // A reader that leaves early ends the program by SIGPIPE, quietly, as it ends cat.
         {.name = "ReaderClosesPipeEarly",
          .arguments = {"encode"},
@@ -369,6 +399,7 @@ std::vector<CliRow> Rows() {
          .outputKind = ChildOutput::ReaderGone,
          .exitCode = -1,
          .signal = SIGPIPE},
+#endif
         // Wrong arguments: exit 64 with the usage.
         {.name = "NoArguments", .arguments = {}, .exitCode = 64, .errPart = "no command given"},
         {.name = "UnknownCommand",
@@ -397,15 +428,29 @@ std::vector<CliRow> Rows() {
 class ConverterProcess : public testing::TestWithParam<CliRow> {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-cli-XXXXXX");
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        scratch_ = pattern;
+        if (kWindows && GetParam().outputKind == ChildOutput::FullDevice)
+            GTEST_SKIP() << "Windows has no device on which every write fails";
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        for (int attempt = 0; scratch_.empty(); ++attempt) {
+            const std::filesystem::path folder =
+                std::filesystem::temp_directory_path() /
+                ("quorvel-cli-" + std::to_string(stamp) + "-" + std::to_string(attempt));
+            if (std::filesystem::create_directory(folder)) scratch_ = folder;
+        }
     }
     void TearDown() override {
         if (!scratch_.empty()) std::filesystem::remove_all(scratch_);
     }
 
-    std::string scratch_;
+    // A path in the scratch folder, or the folder itself, UTF-8 as arguments carry it.
+    std::string Utf8Path(const std::string &name = "") const {
+        const std::filesystem::path path =
+            name.empty() ? scratch_ : scratch_ / std::u8string(name.begin(), name.end());
+        const std::u8string text = path.u8string();
+        return std::string(text.begin(), text.end());
+    }
+
+    std::filesystem::path scratch_;
 };
 
 TEST_P(ConverterProcess, GivesExitCodeAndStreams) {
@@ -414,12 +459,14 @@ TEST_P(ConverterProcess, GivesExitCodeAndStreams) {
     std::vector<std::string> arguments = row.arguments;
     for (std::string &argument : arguments) {
         if (argument != kInputFile) continue;
-        argument = scratch_ + "/input.txt";
-        std::ofstream(argument, std::ios::binary) << row.input;
+        argument = Utf8Path(row.inputFileName);
+        std::ofstream(std::filesystem::path(std::u8string(argument.begin(), argument.end())),
+                      std::ios::binary)
+            << row.input;
     }
     const bool inputInFile = arguments != row.arguments;
     const ChildResult result = RunChild(QUORVEL_CONVERT, arguments, inputInFile ? "" : row.input,
-                                        row.inputKind, row.outputKind, scratch_);
+                                        row.inputKind, row.outputKind, Utf8Path());
 
     EXPECT_EQ(result.exitCode, row.exitCode);
     EXPECT_EQ(result.signal, row.signal);

@@ -1,0 +1,22 @@
+# What a Windows build adds: its tests run under Wine, GoogleTest built from Debian's sources
+# with the cross compiler, and every program beside the others at the top of the build folder,
+# where `make windows` leaves them.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+
+# Programs run at build and test time (the tests, gtest's discovery) go through Wine, in a
+# prefix of this build folder's own.
+if(CMAKE_CROSSCOMPILING)
+    set(CMAKE_CROSSCOMPILING_EMULATOR
+        ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh --prefix ${PROJECT_BINARY_DIR}/wine)
+endif()
+
+if(QUORVEL_BUILD_TESTS)
+    set(QUORVEL_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
+        "GoogleTest sources to build for Windows (Debian's googletest package)")
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(${QUORVEL_GOOGLETEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    # Its own code is not held to this project's warnings.
+    target_compile_options(gtest PRIVATE -w)
+    target_compile_options(gtest_main PRIVATE -w)
+endif()
