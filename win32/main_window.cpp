@@ -179,8 +179,8 @@ MainWindow::MainWindow(HINSTANCE instance) {
     const SIZE size = OuterSize(Scaled(kClientWidth), Scaled(kClientHeight), dpi_);
     const int desktopLeft = GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int desktopTop = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    const int outerWidth = static_cast<int>(size.cx);
-    const int outerHeight = static_cast<int>(size.cy);
+    const int outerWidth = std::max(static_cast<int>(size.cx), Scaled(kMinOuterWidth));
+    const int outerHeight = std::max(static_cast<int>(size.cy), Scaled(kMinOuterHeight));
     const int left = std::max(desktopLeft, desktopLeft + GetSystemMetrics(SM_CXVIRTUALSCREEN) / 2 - outerWidth / 2);
     const int top = std::max(desktopTop, desktopTop + GetSystemMetrics(SM_CYVIRTUALSCREEN) / 2 - outerHeight / 2);
     SetWindowPos(window_, nullptr, left, top, outerWidth, outerHeight, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -243,6 +243,18 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         SetBkColor(dc, RGB(255, 255, 255));
         return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
     }
+    case WM_ACTIVATE:
+        // The control that had the focus gets it back when the window is active again, after
+        // an error box for one.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus != nullptr && IsChild(window_, focus)) focusBeforeInactive_ = focus;
+        } else if (focusBeforeInactive_ != nullptr && IsWindow(focusBeforeInactive_) &&
+                   IsWindowVisible(focusBeforeInactive_)) {
+            SetFocus(focusBeforeInactive_);
+            return 0;
+        }
+        return Default(message, wParam, lParam);
     case WM_CLOSE:
         // Closing is always allowed: the keys go first, even when that fails.
         Guarded([this] { form_->FormClose(); });
@@ -274,14 +286,16 @@ void MainWindow::CreateControls() {
     typeEdit_ = MakeChild(window_, L"EDIT", L"", ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP | WS_GROUP,
                           WS_EX_CLIENTEDGE, kType_EditId);
     // Behind the radio buttons it frames, so that they are painted over it.
-    groupBox_ = MakeChild(window_, L"BUTTON", kGroupCaption, WS_VISIBLE | BS_GROUPBOX, 0, kGroupBox1Id);
+    groupBox_ = MakeChild(window_, L"BUTTON", kGroupCaption, WS_VISIBLE | WS_CLIPSIBLINGS | BS_GROUPBOX,
+                          0, kGroupBox1Id);
     SetWindowPos(groupBox_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
     // The boxes hold any length of text.
     for (HWND box : {inMemo_, outMemo_, typeEdit_}) {
         SendMessageW(box, EM_SETLIMITTEXT, 0, 0);
-        SetWindowSubclass(box, EditProc, 0, reinterpret_cast<DWORD_PTR>(this));
+        SetWindowSubclass(box, ChildProc, 0, reinterpret_cast<DWORD_PTR>(this));
     }
+    SetWindowSubclass(groupBox_, ChildProc, 0, reinterpret_cast<DWORD_PTR>(this));
 
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE));
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
@@ -398,15 +412,25 @@ void MainWindow::OnCommand(HWND control, int id, int code) {
     }
 }
 
-LRESULT CALLBACK MainWindow::EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
-                                      UINT_PTR id, DWORD_PTR self) {
-    if (message == WM_NCDESTROY) RemoveWindowSubclass(edit, EditProc, id);
+LRESULT CALLBACK MainWindow::ChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR id, DWORD_PTR self) {
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(child, ChildProc, id);
     auto *window = reinterpret_cast<MainWindow *>(self);
-    return Guarded([&] { return window->HandleEditMessage(edit, message, wParam, lParam); },
+    return Guarded([&] { return window->HandleChildMessage(child, message, wParam, lParam); },
                    LRESULT{0});
 }
 
-LRESULT MainWindow::HandleEditMessage(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT MainWindow::HandleChildMessage(HWND child, UINT message, WPARAM wParam, LPARAM lParam) {
+    // A group box paints only its frame and caption; the window clips its children, so the
+    // inside is the group's own to fill, with the window's white.
+    if (child == groupBox_ && message == WM_ERASEBKGND) {
+        RECT rect{};
+        GetClientRect(child, &rect);
+        FillRect(reinterpret_cast<HDC>(wParam), &rect, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        return 1;
+    }
+    if (child == groupBox_) return DefSubclassProc(child, message, wParam, lParam);
+    HWND edit = child;
     const bool control = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
     if (message == WM_KEYDOWN && wParam == 'A' && control) {
         SendMessageW(edit, EM_SETSEL, 0, -1);

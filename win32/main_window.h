@@ -58,9 +58,10 @@ public:
     void DestroyKey(std::size_t index) override;
 
 private:
-    static LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
-                                     UINT_PTR id, DWORD_PTR self);
-    LRESULT HandleEditMessage(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
+    // The edits and the group box, subclassed: Ctrl+A, In_Memo's click, the group's inside.
+    static LRESULT CALLBACK ChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam,
+                                      UINT_PTR id, DWORD_PTR self);
+    LRESULT HandleChildMessage(HWND child, UINT message, WPARAM wParam, LPARAM lParam);
 
     void CreateControls();
     void MakeFonts();
@@ -97,6 +98,8 @@ private:
     // A write of the program's own is under way in this box: its change notification is
     // not the user's, and the write runs the handler itself.
     HWND writing_ = nullptr;
+    // The control that had the focus when the window last stopped being the active one.
+    HWND focusBeforeInactive_ = nullptr;
     // The left button went down inside In_Memo; its release there is a click.
     bool inMemoPressed_ = false;
 
