@@ -92,6 +92,7 @@ std::string State() {
     out << "{\"found\":true,\"shown\":" << (IsWindowVisible(main) ? "true" : "false")
         << ",\"title\":" << Json(TextOf(main)) << ",\"outer\":" << Rect(main)
         << ",\"clientSize\":[" << client.right << "," << client.bottom << "]"
+        << ",\"doubleClickTime\":" << GetDoubleClickTime()
         << ",\"desktop\":[" << GetSystemMetrics(SM_XVIRTUALSCREEN) << ","
         << GetSystemMetrics(SM_YVIRTUALSCREEN) << "," << GetSystemMetrics(SM_CXVIRTUALSCREEN) << ","
         << GetSystemMetrics(SM_CYVIRTUALSCREEN) << "]";

@@ -95,6 +95,7 @@ class WindowTest(unittest.TestCase):
     """A fresh quorvel.exe per test, closed with Alt+F4 at its end."""
 
     def setUp(self):
+        self.last_click = (None, 0.0)
         self.app = subprocess.Popen(["wine", options.window], env=wine.env,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.addCleanup(self.stop_app)
@@ -148,8 +149,15 @@ class WindowTest(unittest.TestCase):
         return left + width // 2, top + height // 2
 
     def click(self, name_or_key, button=1, repeat=1):
+        # Two clicks on one control within the double-click time are a double-click: a click
+        # meant on its own waits that time out.
+        if self.last_click[0] == name_or_key:
+            rest = self.last_click[1] + self.state["doubleClickTime"] / 1000 + 0.05 - time.monotonic()
+            if rest > 0:
+                time.sleep(rest)
         x, y = self.centre(name_or_key)
-        self.xdotool("mousemove", "--sync", x, y, "click", "--repeat", repeat, "--delay", 40, button)
+        self.xdotool("mousemove", x, y, "click", "--repeat", repeat, "--delay", 40, button)
+        self.last_click = (name_or_key, time.monotonic())
 
     def press_keys(self, *keys):
         self.xdotool("key", "--delay", 20, *keys)
@@ -171,7 +179,7 @@ class WindowTest(unittest.TestCase):
 
     def close_and_check_exit(self):
         x, y = self.centre("Out_Memo")
-        self.xdotool("mousemove", "--sync", x, y)
+        self.xdotool("mousemove", x, y)
         self.press_keys("alt+F4")
         self.assertEqual(self.app.wait(timeout=DEADLINE), 0)
         self.assertFalse(wine.ask("state")["found"])
@@ -302,8 +310,8 @@ class WindowTest(unittest.TestCase):
                         self.click(key, button=3)
                     elif action == "outside":
                         x, y = self.centre(key)
-                        self.xdotool("mousemove", "--sync", x, y, "mousedown", 1,
-                                     "mousemove", "--sync", x, y + 60, "mouseup", 1)
+                        self.xdotool("mousemove", x, y, "mousedown", 1,
+                                     "mousemove", x, y + 60, "mouseup", 1)
                 # Input is handled in order: once a space typed after the row shows, so has
                 # everything before it.
                 self.click(SPACE)
