@@ -1,5 +1,5 @@
 # Every target installs the Debian packages it lacks first (scripts/install-deps.sh).
-.PHONY: deps run test check test-asan fuzz bench bench-peers package clean
+.PHONY: deps run test check test-asan fuzz bench bench-peers package package-check clean
 
 CMAKE ?= cmake
 CTEST ?= ctest
@@ -15,8 +15,9 @@ run: deps
 	./build/release/app/quorvel
 
 # The whole suite: a warnings-as-errors debug build, then again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then a bounded fuzz run. The window's tests run headless.
-test: check test-asan fuzz
+# UndefinedBehaviorSanitizer, the released package under Debian's checks, then a bounded fuzz
+# run. The window's tests run headless.
+test: check test-asan package-check fuzz
 
 check: deps
 	$(CMAKE) --preset dev
@@ -38,6 +39,7 @@ fuzz: deps
 	rm -rf build/fuzz/corpus build/fuzz/artifacts
 	mkdir -p build/fuzz/artifacts
 	cp -R fuzz/corpus build/fuzz/corpus
+	ASAN_SYMBOLIZER_PATH="$$(clang++ -print-prog-name=llvm-symbolizer)" \
 	./build/fuzz/fuzz/decode_fuzz -max_total_time=$(FUZZ_SECONDS) -dict=fuzz/decode.dict \
 		-print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/ build/fuzz/corpus
 
@@ -56,10 +58,20 @@ bench-peers: deps
 	$(CMAKE) --build --preset release --target quorvel-convert greek-corpus
 	bench/peers.sh build/release/cli/quorvel-convert build/release/bench/greek-corpus
 
-# The Debian package of both programs, optimised: build/release/quorvel_<version>_<arch>.deb.
+# The Debian package of both programs, optimised and hardened as Debian builds:
+# build/package/quorvel_<version>_<arch>.deb, the programs' symbols beside them in *.debug.
 package: deps
-	$(CMAKE) --preset release
-	$(CMAKE) --build --preset release --target package
+	$(CMAKE) --preset package
+	$(CMAKE) --build --preset package --target package
+
+# That package unpacked and run, then held to lintian (only the tags that the README's
+# packaging section names may remain), the AppStream validator and man.
+SHIPPING_TAGS = hardening-no-fortify-functions [usr/bin/quorvel-convert]
+package-check: deps
+	$(CMAKE) --preset package
+	$(CMAKE) --build --preset package
+	$(CMAKE) -DBUILD_DIR=build/package -DSCRATCH=build/package/scratch \
+		"-DSHIPPING_TAGS=$(SHIPPING_TAGS)" -P tests/package_test.cmake
 
 clean:
 	rm -rf build

@@ -1,6 +1,6 @@
 #include "ui/application.h"
 #include "ui/exception_display.h"
-#include "ui/form1.h"
+#include "ui/form1_window.h"
 
 #include <QApplication>
 
@@ -12,7 +12,7 @@ int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
     try {
         InitializeApplication();
-        TForm1 form;
+        Form1Window form;
         form.show();
         QApplication::exec();
     } catch (...) {

@@ -7,7 +7,7 @@
 #include "convert/utf.h"
 #include "greek_corpus.h"
 #include "ui/application.h"
-#include "ui/form1.h"
+#include "ui/form1_window.h"
 #include "ui/text_io.h"
 
 #include <QApplication>
@@ -52,8 +52,8 @@ void Type(QWidget *widget, const QString &character) {
     QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, character, Qt::NoModifier);
 }
 
-std::unique_ptr<TForm1> NewForm(bool decode) {
-    auto form = std::make_unique<TForm1>();
+std::unique_ptr<Form1Window> NewForm(bool decode) {
+    auto form = std::make_unique<Form1Window>();
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get())) std::exit(70);
     QTest::mouseClick(decode ? form->RadioButton3 : form->RadioButton1, Qt::LeftButton);
@@ -91,7 +91,7 @@ std::vector<Row> Measure(const std::u16string &input, bool decode) {
     std::vector<double> freshBox;
     std::vector<double> plainPaste;
     for (int round = 0; round < (typingOnly ? 0 : kPastes); ++round) {
-        const std::unique_ptr<TForm1> form = NewForm(decode);
+        const std::unique_ptr<Form1Window> form = NewForm(decode);
         QGuiApplication::clipboard()->setText(inputText);
         Settle();
         QElapsedTimer timer;
@@ -124,7 +124,7 @@ std::vector<Row> Measure(const std::u16string &input, bool decode) {
 
     // One more character typed, against the same engine with a whole-text replace.
     std::vector<double> typing;
-    const std::unique_ptr<TForm1> form = NewForm(decode);
+    const std::unique_ptr<Form1Window> form = NewForm(decode);
     form->In_Memo->setPlainText(inputText);
     Settle();
     for (int round = 0; round < kKeystrokes; ++round) {

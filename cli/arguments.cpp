@@ -2,20 +2,30 @@
 
 #include "cli/failures.h"
 
+#include <algorithm>
 #include <string_view>
 
 const char *const kUsage = "usage: quorvel-convert encode [--utf16] [FILE]\n"
                            "       quorvel-convert decode [--utf16] [FILE]\n"
-                           "       quorvel-convert --help | --version\n";
+                           "       quorvel-convert [encode | decode] --help | -h\n"
+                           "       quorvel-convert --version\n";
+
+namespace {
+
+bool IsHelp(std::string_view word) {
+    return word == "--help" || word == "-h";
+}
+
+} // namespace
 
 Arguments ParseArguments(std::span<const char *const> words) {
     if (words.empty()) throw UsageError("no command given");
     const std::string_view first = words[0];
     Arguments arguments;
-    if (first == "--help" || first == "--version") {
+    if (IsHelp(first) || first == "--version") {
         if (words.size() > 1)
             throw UsageError("'" + std::string(first) + "' takes no further arguments");
-        arguments.command = first == "--help" ? Command::Help : Command::Version;
+        arguments.command = IsHelp(first) ? Command::Help : Command::Version;
         return arguments;
     }
     if (first == "encode")
@@ -25,9 +35,18 @@ Arguments ParseArguments(std::span<const char *const> words) {
     else
         throw UsageError("unknown command '" + std::string(first) + "'");
 
+    // Asking for help wins over whatever else the words hold, up to a "--" that ends options.
+    const std::span<const char *const> rest = words.subspan(1);
+    const auto optionsEnd =
+        std::find_if(rest.begin(), rest.end(), [](std::string_view word) { return word == "--"; });
+    if (std::any_of(rest.begin(), optionsEnd, [](std::string_view word) { return IsHelp(word); })) {
+        arguments.command = Command::Help;
+        return arguments;
+    }
+
     std::optional<std::string_view> file;
     bool optionsEnded = false;
-    for (const std::string_view word : words.subspan(1)) {
+    for (const std::string_view word : rest) {
         if (!optionsEnded && word == "--")
             optionsEnded = true;
         else if (!optionsEnded && word == "--utf16")

@@ -283,18 +283,3 @@ std::optional<std::u16string> DecodeEntities(std::u16string_view text) {
     if (!DecodeEntities(text, out)) return std::nullopt;
     return out;
 }
-
-std::u16string ExtractBetween(std::u16string &source, std::u16string_view opening,
-                              std::u16string_view closing) {
-    if (source.empty()) return std::u16string(EmptyText);
-
-    const std::size_t openingAt = opening.empty() ? 0 : source.find(opening);
-    if (openingAt == source.npos) return std::u16string(EmptyText);
-    source.erase(0, openingAt + opening.size());
-
-    const std::size_t closingAt = closing.empty() ? source.size() : source.find(closing);
-    if (closingAt == source.npos) return std::u16string(EmptyText);
-    std::u16string between = source.substr(0, closingAt);
-    source.erase(0, closingAt + closing.size());
-    return between;
-}

@@ -18,9 +18,6 @@ inline constexpr std::u16string_view GreekLetters =
 inline constexpr std::u16string_view EntityPrefix = u"&#";
 inline constexpr std::u16string_view EntitySuffix = u";";
 
-// What ExtractBetween gives when it finds nothing; an empty number text compares equal to it.
-inline constexpr std::u16string_view EmptyText{};
-
 // Replaces every member of GreekLetters by its decimal reference and copies every other code
 // unit unchanged; linear in the input, never fails. Example: u"Η ζωή!" -> u"&#919;
 // &#950;&#969;&#942;!".
@@ -60,11 +57,3 @@ bool DecodeEntities(std::u16string_view text, std::u16string &out);
 // result and any error message are those of the text's UTF-16 form.
 bool DecodeEntitiesUtf8(std::string_view text, std::u16string &out);
 
-// Cuts the text between the first `opening` and the first `closing` after it out of
-// `source`, and leaves in `source` only what followed `closing`. An empty opening stands for
-// the start of the source, an empty closing for its end. Finding nothing returns EmptyText:
-// when `opening` is missing the source is unchanged, when `closing` is missing the source
-// keeps what followed `opening`.
-// Example: source u"a<b>c", u"<", u">" -> u"b", source becomes u"c".
-std::u16string ExtractBetween(std::u16string &source, std::u16string_view opening,
-                              std::u16string_view closing);

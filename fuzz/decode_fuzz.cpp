@@ -30,27 +30,6 @@ std::u16string ToCodeUnits(const std::uint8_t *data, std::size_t size) {
     std::abort();
 }
 
-// U+0001 splits the input into source, opening and closing for the cutting out.
-void CheckExtractBetween(std::u16string_view input) {
-    std::u16string parts[3];
-    std::size_t part = 0;
-    for (const char16_t unit : input) {
-        if (unit == u'\x01' && part < 2)
-            ++part;
-        else
-            parts[part] += unit;
-    }
-    std::u16string expectedSource = parts[0];
-    std::u16string actualSource = parts[0];
-    const std::u16string expected = reference::ExtractBetween(expectedSource, parts[1], parts[2]);
-    const std::u16string actual = ExtractBetween(actualSource, parts[1], parts[2]);
-    if (actual != expected || actualSource != expectedSource)
-        Report(std::u16string(input), "ExtractBetween returned [" + reference::Hex(actual) +
-                                          "] leaving [" + reference::Hex(actualSource) +
-                                          "], expected [" + reference::Hex(expected) +
-                                          "] leaving [" + reference::Hex(expectedSource) + "]");
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -65,6 +44,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             reference::FirstDifference(expected, reference::DecodeUtf8WithCore(utf8));
         if (!utf8Difference.empty()) Report(input, "DecodeEntitiesUtf8: " + utf8Difference);
     }
-    CheckExtractBetween(input);
     return 0;
 }

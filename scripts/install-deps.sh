@@ -7,12 +7,13 @@ packages=(
     build-essential make cmake ninja-build pkg-config
     qt6-base-dev qt6-qpa-plugins libgl-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev llvm-14
     fonts-dejavu-core fonts-liberation2
-    dpkg-dev file appstream
+    dpkg-dev file appstream lintian man-db
+    xvfb openbox
 )
 if [[ "${1:-}" == "--gui" ]]; then
-    packages+=(xvfb xdotool imagemagick)
+    packages+=(xdotool imagemagick)
 fi
 
 missing=()

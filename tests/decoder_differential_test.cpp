@@ -113,31 +113,4 @@ TEST(DecodeEntitiesDifferential, AgreesWithReferenceModelOnGeneratedInputs) {
         EXPECT_GT(count, kGeneratedInputs / 20);
 }
 
-// Sources and delimiters over a small alphabet, so that delimiters are found, missing,
-// repeated, overlapping and empty in every combination.
-TEST(ExtractBetweenDifferential, AgreesWithReferenceModelOnGeneratedInputs) {
-    Generator generator;
-    constexpr std::u16string_view alphabet = u"ab<>";
-    const auto text = [&](std::size_t longest) {
-        std::u16string made(generator.Below(longest + 1), u' ');
-        for (char16_t &unit : made)
-            unit = generator.Pick(alphabet);
-        return made;
-    };
-    for (int i = 0; i < kGeneratedInputs; ++i) {
-        const std::u16string source = text(8);
-        const std::u16string opening = text(2);
-        const std::u16string closing = text(2);
-        std::u16string expectedSource = source;
-        std::u16string actualSource = source;
-        const std::u16string expected = reference::ExtractBetween(expectedSource, opening, closing);
-        ASSERT_EQ(ExtractBetween(actualSource, opening, closing), expected)
-            << "source [" << reference::Hex(source) << "] opening [" << reference::Hex(opening)
-            << "] closing [" << reference::Hex(closing) << "]";
-        ASSERT_EQ(actualSource, expectedSource)
-            << "source [" << reference::Hex(source) << "] opening [" << reference::Hex(opening)
-            << "] closing [" << reference::Hex(closing) << "]";
-    }
-}
-
 } // namespace

@@ -240,16 +240,12 @@ void PrintTo(const ExtractRow &row, std::ostream *out) {
 
 class ExtractBetweenTable : public testing::TestWithParam<ExtractRow> {};
 
+// The reference decoder's own step, which the product's decoder has no counterpart of.
 TEST_P(ExtractBetweenTable, CutsOutAndShortensSource) {
     const ExtractRow &row = GetParam();
     std::u16string source = row.source;
-    EXPECT_EQ(ExtractBetween(source, row.opening, row.closing), row.returned);
+    EXPECT_EQ(reference::ExtractBetween(source, row.opening, row.closing), row.returned);
     EXPECT_EQ(source, row.sourceAfter);
-
-    std::u16string referenceSource = row.source;
-    EXPECT_EQ(reference::ExtractBetween(referenceSource, row.opening, row.closing), row.returned)
-        << "reference model";
-    EXPECT_EQ(referenceSource, row.sourceAfter) << "reference model";
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, ExtractBetweenTable, testing::ValuesIn(kExtractRows),
@@ -257,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, ExtractBetweenTable, testing::ValuesIn(kExtractR
 
 TEST(ExtractBetween, NotFoundEqualsEmptyText) {
     std::u16string source = u"no delimiters";
-    EXPECT_EQ(ExtractBetween(source, u"<", u">"), EmptyText);
+    EXPECT_EQ(reference::ExtractBetween(source, u"<", u">"), reference::EmptyText);
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 #include "convert/entities.h"
 #include "convert/exceptions.h"
+#include "form/form1.h"
 #include "ui/application.h"
-#include "ui/form1.h"
+#include "ui/form1_window.h"
 #include "ui/guarded.h"
+#include "ui/key_panel.h"
 #include "ui/splitter.h"
 #include "ui/text_io.h"
 #include "window_test_support.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -14,17 +17,50 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QWindow>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
 using namespace std::string_literals;
 
 namespace {
+
+// The contrast ratio of two colours as the web's accessibility guidelines define it, from 1
+// (the same) to 21 (black on white).
+double Contrast(const QColor &a, const QColor &b) {
+    const auto luminance = [](const QColor &color) {
+        const auto channel = [](double value) {
+            return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+               0.0722 * channel(color.blueF());
+    };
+    const double lighter = std::max(luminance(a), luminance(b));
+    const double darker = std::min(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+QPalette DarkPalette() {
+    QPalette palette;
+    const QColor face(0x35, 0x35, 0x35);
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Mid})
+        palette.setColor(role, face);
+    palette.setColor(QPalette::Base, QColor(0x2A, 0x2A, 0x2A));
+    palette.setColor(QPalette::AlternateBase, QColor(0x42, 0x42, 0x42));
+    palette.setColor(QPalette::Light, QColor(0x50, 0x50, 0x50));
+    palette.setColor(QPalette::Dark, QColor(0x20, 0x20, 0x20));
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText})
+        palette.setColor(role, QColor(0xF0, 0xF0, 0xF0));
+    return palette;
+}
 
 QMargins FrameOf(const QWidget *window) {
     return window->windowHandle()->frameMargins();
@@ -46,7 +82,7 @@ private slots:
     void cleanup() { form.reset(); }
 
     void opensWithModeChoiceOnly() {
-        QCOMPARE(Form1, form.get());
+        QCOMPARE(Form1, &form->Form());
         QCOMPARE(form->windowTitle(), QStringLiteral("Quorvel"));
         QVERIFY(form->GroupBox1->isVisible());
         QCOMPARE(form->GroupBox1->title(), QStringLiteral("Выберите вариант начала работы: "));
@@ -57,8 +93,8 @@ private slots:
         QVERIFY(form->In_Memo->isHidden());
         QVERIFY(form->Type_Edit->isHidden());
         QVERIFY(form->Type_Edit->isReadOnly());
-        QVERIFY(!form->DecodeMode);
-        QVERIFY(!form->PlaceholderCleared);
+        QVERIFY(!form->Form().DecodeMode);
+        QVERIFY(!form->Form().PlaceholderCleared);
         QCOMPARE(form->palette().color(QPalette::Window), QColor(Qt::white));
         QCOMPARE(form->Out_Memo->palette().color(QPalette::Base),
                  QGuiApplication::palette().color(QPalette::Button));
@@ -111,6 +147,73 @@ private slots:
         QCOMPARE(form->findChild<QWidget *>(control)->geometry(), geometry);
     }
 
+    // The title and the frame's top line stay above the radio buttons, which stand 15 pixels
+    // down: the line is found as the first pixel from the top, at the box's right end, that
+    // stands out from the window's background.
+    void groupBoxFrameRunsAboveTheButtons() {
+        const QImage image = form->GroupBox1->grab().toImage();
+        const QColor background = form->palette().color(QPalette::Window);
+        const auto stands = [&](int x, int y) {
+            const QColor pixel = image.pixelColor(x, y);
+            return std::abs(pixel.red() - background.red()) + std::abs(pixel.green() - background.green()) +
+                       std::abs(pixel.blue() - background.blue()) > 60;
+        };
+        const int x = image.width() - 4;
+        int line = 0;
+        while (line < image.height() && !stands(x, line))
+            ++line;
+        QVERIFY2(line < form->RadioButton1->y(), qPrintable(QStringLiteral("frame line at %1").arg(line)));
+        const QFontMetrics metrics(form->GroupBox1->font());
+        QVERIFY(metrics.height() <= form->RadioButton1->y());
+        QVERIFY(metrics.horizontalAdvance(form->GroupBox1->title()) < form->GroupBox1->width() - 16);
+    }
+
+    // Every text stays readable whatever the desktop's palette: where the layout fixes a
+    // colour, the colour drawn on it is fixed too. Contrast 3 is the guidelines' least for
+    // bold and large text and for the parts of controls.
+    void textsReadableUnderEveryPalette_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("the style's own palette") << false;
+        QTest::newRow("a dark palette") << true;
+    }
+    void textsReadableUnderEveryPalette() {
+        QFETCH(bool, dark);
+        form.reset();
+        const QPalette previous = QApplication::palette();
+        if (dark) QApplication::setPalette(DarkPalette());
+        const auto restore = qScopeGuard([&previous] { QApplication::setPalette(previous); });
+        form = ShowNewForm();
+        QVERIFY(form != nullptr);
+        const auto readable = [](const QColor &text, const QColor &background, const char *what) {
+            const double contrast = Contrast(text, background);
+            QVERIFY2(contrast >= 3, qPrintable(QStringLiteral("%1: %2 on %3, contrast %4")
+                                                   .arg(what, text.name(), background.name())
+                                                   .arg(contrast)));
+        };
+        const QColor window = form->palette().color(QPalette::Window);
+        readable(form->GroupBox1->palette().color(QPalette::WindowText), window, "group title");
+        for (const QRadioButton *button : {form->RadioButton1, form->RadioButton2, form->RadioButton3})
+            readable(button->palette().color(QPalette::WindowText), window, "radio button");
+        for (const QWidget *box : {static_cast<QWidget *>(form->In_Memo),
+                                   static_cast<QWidget *>(form->Out_Memo),
+                                   static_cast<QWidget *>(form->Type_Edit)})
+            readable(box->palette().color(QPalette::Text), box->palette().color(QPalette::Base),
+                     qPrintable(box->objectName()));
+
+        const QString screenshots = qEnvironmentVariable("QUORVEL_SCREENSHOTS");
+        const QString palette = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        if (!screenshots.isEmpty()) form->grab().save(screenshots + "/start-" + palette + ".png");
+        form->Form().RadioButton2Click();
+        KeyPanel *key = form->Key(0);
+        QVERIFY(key != nullptr);
+        readable(key->FontColor(), key->Color(), "key at rest");
+        QTest::mousePress(key, Qt::RightButton);
+        readable(key->FontColor(), key->Color(), "key pressed");
+        QTest::mouseMove(key);
+        readable(key->FontColor(), key->Color(), "key under the pointer");
+        if (!screenshots.isEmpty()) form->grab().save(screenshots + "/typing-" + palette + ".png");
+    }
+
     void resizingStretchesWidthsAndGivesHeightToInMemo() {
         form->resize(600, 400);
         QCOMPARE(form->Out_Memo->geometry(), QRect(3, 400 - 3 - 89, 594, 89));
@@ -138,10 +241,10 @@ private slots:
         QTest::mouseClick(form->RadioButton1, Qt::LeftButton);
         const int clientHeight = form->height();
         Splitter *splitter = form->Splitter1;
-        const auto drag = [splitter](int dy) {
+        const auto drag = [splitter, this](int dy) {
             QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(20, 1));
             QTest::mouseMove(splitter, QPoint(20, 1 + dy));
-            const int heightWhileDragging = Form1->Out_Memo->height();
+            const int heightWhileDragging = form->Out_Memo->height();
             QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(20, 1 + dy));
             return heightWhileDragging;
         };
@@ -165,11 +268,23 @@ private slots:
         QVERIFY(form->Type_Edit->isHidden());
         QCOMPARE(ReadText(form->In_Memo), u""s);
         QCOMPARE(ReadText(form->Out_Memo), u""s);
-        QVERIFY(!form->DecodeMode);
-        QVERIFY(!form->PlaceholderCleared);
+        QVERIFY(!form->Form().DecodeMode);
+        QVERIFY(!form->Form().PlaceholderCleared);
         // Nothing offers another mode for the rest of the run.
         QVERIFY(!form->RadioButton2->isVisible());
         QVERIFY(!form->RadioButton3->isVisible());
+    }
+
+    // The boxes take Tab as a move to the next control in the tab order, not as a character.
+    void tabMovesTheFocusBetweenTheBoxes() {
+        QTest::mouseClick(form->RadioButton1, Qt::LeftButton);
+        TypeText(form->In_Memo, QStringLiteral("α"));
+        QTest::keyClick(form->In_Memo, Qt::Key_Tab);
+        QCOMPARE(ReadText(form->In_Memo), u"α"s);
+        QVERIFY(form->Out_Memo->hasFocus());
+        QTest::keyClick(form->Out_Memo, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(form->In_Memo->hasFocus());
+        QCOMPARE(ReadText(form->Out_Memo), u"&#945;"s);
     }
 
     void typingConvertsAtOnce_data() {
@@ -227,7 +342,7 @@ private slots:
         ClickInto(form->In_Memo);
         QCOMPARE(ToQString(ReadText(form->In_Memo)), input);
         QCOMPARE(ToQString(ReadText(form->Out_Memo)), output);
-        QVERIFY(form->PlaceholderCleared);
+        QVERIFY(form->Form().PlaceholderCleared);
 
         TypeText(form->In_Memo, QStringLiteral("ω"));
         ClickInto(form->In_Memo);
@@ -283,12 +398,12 @@ private slots:
         QVERIFY(form->close());
         QVERIFY(!form->isVisible());
         QCOMPARE(form->findChildren<QWidget *>().size(), children);
-        form->FreeKeys();
+        form->Form().FreeKeys();
         QCOMPARE(form->findChildren<QWidget *>().size(), children);
     }
 
 private:
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<Form1Window> form;
 };
 
 QTEST_MAIN(Form1Test)

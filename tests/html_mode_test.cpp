@@ -1,6 +1,7 @@
 #include "convert/exceptions.h"
+#include "form/form1.h"
 #include "ui/application.h"
-#include "ui/form1.h"
+#include "ui/form1_window.h"
 #include "ui/text_io.h"
 #include "window_test_support.h"
 
@@ -22,10 +23,10 @@ namespace {
 const QString kSample = QStringLiteral("Paste HTML code like: &#919; &#950;&#969;&#942;  here...");
 const QString kSampleDecoded = QString::fromUtf16(u"Η ζωή");
 
-QString InText(const TForm1 &form) {
+QString InText(const Form1Window &form) {
     return ToQString(ReadText(form.In_Memo));
 }
-QString OutText(const TForm1 &form) {
+QString OutText(const Form1Window &form) {
     return ToQString(ReadText(form.Out_Memo));
 }
 
@@ -65,8 +66,8 @@ private slots:
         QTest::mouseClick(form->RadioButton3, Qt::LeftButton);
 
         QVERIFY(form->RadioButton3->isChecked());
-        QVERIFY(form->DecodeMode);
-        QVERIFY(!form->PlaceholderCleared);
+        QVERIFY(form->Form().DecodeMode);
+        QVERIFY(!form->Form().PlaceholderCleared);
         QVERIFY(form->GroupBox1->isHidden());
         QVERIFY(form->Type_Edit->isHidden());
         QVERIFY(form->In_Memo->isVisible());
@@ -84,7 +85,7 @@ private slots:
     void firstClickEmptiesBothAndThePastedSampleDecodes() {
         QTest::mouseClick(form->RadioButton3, Qt::LeftButton);
         ClickInto(form->In_Memo);
-        QVERIFY(form->PlaceholderCleared);
+        QVERIFY(form->Form().PlaceholderCleared);
         QCOMPARE(InText(*form), QString());
         QCOMPARE(OutText(*form), QString());
 
@@ -104,7 +105,7 @@ private slots:
         QCOMPARE(OutText(*form), QStringLiteral("αβ"));
 
         ClickInto(form->In_Memo);
-        QVERIFY(form->PlaceholderCleared);
+        QVERIFY(form->Form().PlaceholderCleared);
         QCOMPARE(InText(*form), QStringLiteral("&#945;&#946;"));
         QCOMPARE(OutText(*form), QStringLiteral("αβ"));
     }
@@ -142,6 +143,25 @@ private slots:
         QVERIFY(recorder.shown.isEmpty());
     }
 
+    // The document holds CR LF, a lone CR and U+2029 as one line break each: later edits still
+    // land in the right place, and CR then LF typed apart stay one line break, as a whole
+    // replace of the result would leave them.
+    void decodedLineBreaksKeepTheOutputInPlace() {
+        QTest::mouseClick(form->RadioButton3, Qt::LeftButton);
+        ClickInto(form->In_Memo);
+        ReplaceInput(form->In_Memo, QStringLiteral("&#945;&#13;&#10;&#946;"));
+        QTest::keyClick(form->In_Memo, Qt::Key_End);
+        TypeText(form->In_Memo, QStringLiteral("&#947;"));
+        TypeText(form->In_Memo, QStringLiteral("&#948;"));
+        QCOMPARE(OutText(*form), QStringLiteral("α\nβγδ"));
+
+        ReplaceInput(form->In_Memo, QStringLiteral("&#945;"));
+        QTest::keyClick(form->In_Memo, Qt::Key_End);
+        TypeText(form->In_Memo, QStringLiteral("&#13;"));
+        TypeText(form->In_Memo, QStringLiteral("&#10;&#8233;&#946;"));
+        QCOMPARE(OutText(*form), QStringLiteral("α\n\nβ"));
+    }
+
     void invalidNumberShowsTheErrorOnEveryChangeUntilMended() {
         ExceptionRecorder recorder;
         QTest::mouseClick(form->RadioButton3, Qt::LeftButton);
@@ -155,10 +175,10 @@ private slots:
                  QStringLiteral("''93a7'' is not a valid integer value."));
         QCOMPARE(InText(*form), QStringLiteral("&#93a7;"));
         QCOMPARE(OutText(*form), QStringLiteral("Ω"));
-        QVERIFY(form->DecodeMode);
-        QVERIFY(form->PlaceholderCleared);
+        QVERIFY(form->Form().DecodeMode);
+        QVERIFY(form->Form().PlaceholderCleared);
         // The handler itself lets the error through; only the connection shows it.
-        QVERIFY_THROWS_EXCEPTION(EConvertError, form->In_MemoChange());
+        QVERIFY_THROWS_EXCEPTION(EConvertError, form->Form().In_MemoChange());
 
         // Mend the number from the keyboard, one change at a time.
         QTest::keyClick(form->In_Memo, Qt::Key_End);
@@ -176,7 +196,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<Form1Window> form;
 };
 
 QTEST_MAIN(HtmlModeTest)

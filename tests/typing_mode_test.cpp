@@ -1,8 +1,9 @@
 #include "convert/entities.h"
 #include "convert/exceptions.h"
 #include "keyboard/key_rows.h"
+#include "form/form1.h"
 #include "ui/application.h"
-#include "ui/form1.h"
+#include "ui/form1_window.h"
 #include "ui/key_panel.h"
 #include "ui/text_io.h"
 #include "window_test_support.h"
@@ -28,7 +29,7 @@ using namespace std::string_literals;
 namespace {
 
 QColor ButtonFace() {
-    return QGuiApplication::palette().color(QPalette::Button);
+    return KeyFaceColor();
 }
 
 void SendMouse(QWidget *widget, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
@@ -63,10 +64,10 @@ private slots:
         QFETCH(bool, byHandler);
         if (byHandler) {
             form.reset();
-            form = std::make_unique<TForm1>();
+            form = std::make_unique<Form1Window>();
             form->show();
             QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-            form->RadioButton2Click();
+            form->Form().RadioButton2Click();
         }
         QVERIFY(form->RadioButton2->isChecked());
         QVERIFY(form->GroupBox1->isHidden());
@@ -75,8 +76,8 @@ private slots:
         QVERIFY(form->Type_Edit->hasFocus());
         QCOMPARE(form->Type_Edit->cursorPosition(), 0);
         QCOMPARE(ReadText(form->Out_Memo), u""s);
-        QVERIFY(!form->DecodeMode);
-        QVERIFY(!form->PlaceholderCleared);
+        QVERIFY(!form->Form().DecodeMode);
+        QVERIFY(!form->Form().PlaceholderCleared);
         QCOMPARE(form->frameGeometry().width(), 490);
         QCOMPARE(form->findChildren<KeyPanel *>().size(), 29);
     }
@@ -195,14 +196,14 @@ private slots:
         for (const int index : keys)
             QTest::mouseClick(Key(index), Qt::LeftButton);
 
-        QCOMPARE(ToQString(form->Keyboard.TypedText), typed);
+        QCOMPARE(ToQString(form->Form().Keyboard.TypedText), typed);
         QCOMPARE(form->Type_Edit->text(), typed);
         QCOMPARE(form->Type_Edit->cursorPosition(), typed.size());
         QVERIFY(!form->Type_Edit->hasSelectedText());
         QVERIFY(form->Type_Edit->hasFocus());
         QCOMPARE(ToQString(ReadText(form->Out_Memo)), output);
-        QCOMPARE(form->Keyboard.ShiftOn, shiftOn);
-        QCOMPARE(form->Keyboard.TonosOn, tonosOn);
+        QCOMPARE(form->Form().Keyboard.ShiftOn, shiftOn);
+        QCOMPARE(form->Form().Keyboard.TonosOn, tonosOn);
 
         const QString row = ToQString(KeyRowFor(shiftOn, tonosOn));
         for (int index = 0; index < 25; ++index) {
@@ -246,7 +247,7 @@ private slots:
         QCOMPARE(typingLineChanges.count(), changes);
         QCOMPARE(outputChanges.count(), changes);
         if (changes == 0) QCOMPARE(form->Out_Memo->toPlainText(), outputBefore);
-        QCOMPARE(ReadText(form->Out_Memo), EncodeEntities(form->Keyboard.TypedText));
+        QCOMPARE(ReadText(form->Out_Memo), EncodeEntities(form->Form().Keyboard.TypedText));
         QVERIFY(form->Type_Edit->hasFocus());
         QCOMPARE(form->Type_Edit->cursorPosition(), form->Type_Edit->text().size());
         QVERIFY(!form->Type_Edit->hasSelectedText());
@@ -275,7 +276,7 @@ private slots:
         QCOMPARE(presses.count(), 2);
         QCOMPARE(target->FontColor(), QColor(Qt::red));
         QCOMPARE(form->Type_Edit->text(), typed);
-        QCOMPARE(form->Keyboard.ShiftOn, shiftOn);
+        QCOMPARE(form->Form().Keyboard.ShiftOn, shiftOn);
     }
 
     void pressesThatTypeNothing_data() {
@@ -349,14 +350,14 @@ private slots:
         QFETCH(bool, rangeError);
         const std::u16string text = ToU16(row);
         if (rangeError) {
-            QVERIFY_THROWS_EXCEPTION(ERangeError, form->RelabelKeys(text));
+            QVERIFY_THROWS_EXCEPTION(ERangeError, form->Form().RelabelKeys(text));
             try {
-                form->RelabelKeys(text);
+                form->Form().RelabelKeys(text);
             } catch (const ERangeError &error) {
                 QCOMPARE(error.Message(), u"Range check error"s);
             }
         } else {
-            form->RelabelKeys(text);
+            form->Form().RelabelKeys(text);
         }
         for (int index = 0; index < 25; ++index)
             QCOMPARE(Key(index)->Caption(), shown.mid(index, 1));
@@ -376,7 +377,7 @@ private slots:
             QVERIFY(key.isNull());
         QVERIFY(form->findChildren<KeyPanel *>().isEmpty());
         QVERIFY(form->Type_Edit != nullptr && form->Out_Memo != nullptr);
-        form->FreeKeys();
+        form->Form().FreeKeys();
         QVERIFY(form->findChildren<KeyPanel *>().isEmpty());
     }
 
@@ -385,7 +386,7 @@ private:
         return form->findChild<KeyPanel *>(QStringLiteral("Key%1").arg(index));
     }
 
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<Form1Window> form;
 };
 
 QTEST_MAIN(TypingModeTest)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/exception_display.h"
-#include "ui/form1.h"
+#include "ui/form1_window.h"
 
 #include <QAbstractScrollArea>
 #include <QList>
@@ -14,8 +14,8 @@
 
 // A fresh main window, shown and exposed, as every window test starts; null when it never
 // reached the screen.
-inline std::unique_ptr<TForm1> ShowNewForm() {
-    auto form = std::make_unique<TForm1>();
+inline std::unique_ptr<Form1Window> ShowNewForm() {
+    auto form = std::make_unique<Form1Window>();
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get())) return nullptr;
     return form;

@@ -29,8 +29,8 @@ void InitializeApplication() {
     KeepLargeBlocksForReuse();
     const QString product = QStringLiteral("Quorvel");
     QApplication::setApplicationName(product);
-    QApplication::setApplicationVersion(QStringLiteral("1.1.0.0"));
-    QApplication::setDesktopFileName(QStringLiteral("quorvel"));
+    QApplication::setApplicationVersion(QStringLiteral(QUORVEL_FILE_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("invalid.quorvel.quorvel"));
     SetApplicationTitle(u'"' + product + u'"');
 
     QIcon icon;

@@ -27,6 +27,10 @@ QAccessibleInterface *MakeKeyAccessible(const QString &, QObject *object) {
 
 } // namespace
 
+QColor KeyFaceColor() {
+    return {0xF0, 0xF0, 0xF0};
+}
+
 KeyPanel::KeyPanel(QWidget *parent)
     : QWidget(parent)
     , color_(palette().color(QPalette::Button))

@@ -6,6 +6,10 @@
 
 #include <cstddef>
 
+// The face of a key at rest, a light grey whatever the desktop's palette: the keys' captions
+// are a fixed blue or red, and take its place on a blue face, so they need a fixed light face.
+QColor KeyFaceColor();
+
 // One key of the on-screen keyboard: a flat face with a raised one-pixel bevel and a centred
 // caption, in its own background and caption colours. It reports the mouse as the keyboard's
 // handlers expect:

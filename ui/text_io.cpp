@@ -1,6 +1,7 @@
 #include "ui/text_io.h"
 
-#include "convert/utf.h"
+#include "form/line_breaks.h"
+#include "form/live_output.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -32,6 +33,15 @@ QString MemoText(const QPlainTextEdit *memo) {
     return text;
 }
 
+void ReadMemo(const QPlainTextEdit *memo, std::u16string &text) {
+    const QString raw = memo->document()->toRawText();
+    text.resize(static_cast<std::size_t>(raw.size()));
+    const char16_t *from = reinterpret_cast<const char16_t *>(raw.utf16());
+    std::transform(from, from + raw.size(), text.begin(), [](char16_t unit) {
+        return unit == u'\u2029' ? u'\n' : unit;
+    });
+}
+
 std::u16string ReadText(const QPlainTextEdit *memo) {
     return ToU16(MemoText(memo));
 }
@@ -40,50 +50,8 @@ std::u16string ReadText(const QLineEdit *edit) {
     return ToU16(edit->text());
 }
 
-namespace {
-
-// Runs this long are compared with memcmp, which goes at the speed of memory.
-constexpr std::size_t kRun = 256;
-
-std::size_t CommonPrefix(std::u16string_view a, std::u16string_view b, std::size_t same) {
-    const std::size_t limit = std::min(a.size(), b.size());
-    while (limit - same >= kRun &&
-           std::memcmp(a.data() + same, b.data() + same, kRun * sizeof(char16_t)) == 0)
-        same += kRun;
-    while (same < limit && a[same] == b[same])
-        ++same;
-    return same;
-}
-
-std::size_t CommonSuffix(std::u16string_view a, std::u16string_view b, std::size_t same,
-                         std::size_t limit) {
-    while (limit - same >= kRun &&
-           std::memcmp(a.data() + a.size() - same - kRun, b.data() + b.size() - same - kRun,
-                       kRun * sizeof(char16_t)) == 0)
-        same += kRun;
-    while (same < limit && a[a.size() - 1 - same] == b[b.size() - 1 - same])
-        ++same;
-    return same;
-}
-
-} // namespace
-
-DifferingSpan FindDifferingSpan(std::u16string_view old, std::u16string_view text,
-                                std::size_t samePrefix, std::size_t sameSuffix) {
-    const std::size_t shorter = std::min(old.size(), text.size());
-    samePrefix = std::min(samePrefix, shorter);
-    std::size_t prefix = CommonPrefix(old, text, samePrefix);
-    const std::size_t limit = shorter - prefix;
-    std::size_t suffix = CommonSuffix(old, text, std::min(sameSuffix, limit), limit);
-    // Never cut between the halves of a surrogate pair.
-    if (prefix > 0 && IsHighSurrogate(old[prefix - 1])) --prefix;
-    if (suffix > 0 && IsLowSurrogate(old[old.size() - suffix])) --suffix;
-    return {prefix, old.size() - suffix, text.size() - suffix};
-}
-
-void ReplaceDifferingSpan(QPlainTextEdit *memo, std::u16string_view old, std::u16string_view text,
-                          std::size_t samePrefix, std::size_t sameSuffix) {
-    const DifferingSpan span = FindDifferingSpan(old, text, samePrefix, sameSuffix);
+void ReplaceDifferingSpan(QPlainTextEdit *memo, std::u16string_view old, std::u16string_view text) {
+    const DifferingSpan span = FindDifferingSpan(old, text);
     if (span.oldEnd == span.start && span.newEnd == span.start) return;
     // When little of the old text stays, the toolkit's own whole-text replace is the faster
     // way to the same text.
@@ -102,8 +70,10 @@ void ReplaceDifferingSpan(QPlainTextEdit *memo, std::u16string_view old, std::u1
 }
 
 void SetTextIfChanged(QPlainTextEdit *memo, std::u16string_view text) {
+    std::u16string held;
+    const std::u16string_view given = HeldAsQtDocument(text, held) ? std::u16string_view(held) : text;
     const std::u16string old = ReadText(memo);
-    if (old != text) ReplaceDifferingSpan(memo, old, text);
+    if (old != given) ReplaceDifferingSpan(memo, old, given);
 }
 
 void SetTextIfChanged(QLineEdit *edit, std::u16string_view text) {

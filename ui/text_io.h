@@ -20,30 +20,20 @@ std::u16string_view View(const QString &text);
 // (no-break spaces included) exactly as stored. MemoText reads the document once and
 // changes nothing else, so it is the cheapest way to the text of a large memo.
 QString MemoText(const QPlainTextEdit *memo);
+// The same into `text`, whose storage is reused.
+void ReadMemo(const QPlainTextEdit *memo, std::u16string &text);
 std::u16string ReadText(const QPlainTextEdit *memo);
 std::u16string ReadText(const QLineEdit *edit);
-
-// The one span in which two texts differ: the units before `start` and from `oldEnd` in the
-// old text (`newEnd` in the new one) on are the same in both. It is found by comparing whole
-// runs of memory from both ends and never cuts a surrogate pair.
-struct DifferingSpan {
-    std::size_t start = 0;
-    std::size_t oldEnd = 0;
-    std::size_t newEnd = 0;
-};
-// A caller that already knows how many units at the start and at the end are the same in
-// both (`samePrefix`, `sameSuffix`, together no more than the shorter text) spares comparing
-// them.
-DifferingSpan FindDifferingSpan(std::u16string_view old, std::u16string_view text,
-                                std::size_t samePrefix = 0, std::size_t sameSuffix = 0);
 
 // Replaces the span of a memo's document, whose text is `old`, so that it reads `text`: one
 // edit, one change signal, and layout work only for the paragraphs the span touches. When
 // most of the text is new it is set whole instead, which the toolkit does faster.
-void ReplaceDifferingSpan(QPlainTextEdit *memo, std::u16string_view old, std::u16string_view text,
-                          std::size_t samePrefix = 0, std::size_t sameSuffix = 0);
+// `text` must already be in that form.
+void ReplaceDifferingSpan(QPlainTextEdit *memo, std::u16string_view old, std::u16string_view text);
 
-// Writes a box's whole text, raising its change signal only when the text differs.
+// Writes a box's whole text, raising its change signal only when the text differs from what
+// the box holds; a memo compares the text in the form its document holds it (CR LF, CR, LF
+// and U+2029 are one line break there, see HeldAsQtDocument).
 // A memo is changed in place over the span that differs, as one edit, so that its scroll
 // position and the selection outside that span survive the write (unless most of the text
 // is new, see ReplaceDifferingSpan).

@@ -89,12 +89,12 @@ Outcome Result(std::u16string text) {
 
 std::u16string ExtractBetween(std::u16string &source, std::u16string_view opening,
                               std::u16string_view closing) {
-    if (source.empty()) return u"";
+    if (source.empty()) return std::u16string(EmptyText);
     const std::size_t openingPosition = opening.empty() ? 1 : Pos(opening, source);
-    if (openingPosition == 0) return u"";
+    if (openingPosition == 0) return std::u16string(EmptyText);
     source.erase(0, openingPosition + opening.size() - 1);
     const std::size_t closingPosition = closing.empty() ? source.size() + 1 : Pos(closing, source);
-    if (closingPosition == 0) return u"";
+    if (closingPosition == 0) return std::u16string(EmptyText);
     const std::u16string between = source.substr(0, closingPosition - 1);
     source.erase(0, closingPosition + closing.size() - 1);
     return between;

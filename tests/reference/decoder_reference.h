@@ -20,7 +20,15 @@ struct Outcome {
 
 Outcome DecodeEntities(std::u16string_view input);
 
-// The cutting out of the text between two delimiters, step by step.
+// What ExtractBetween gives when it finds nothing; an empty number text compares equal to it.
+inline constexpr std::u16string_view EmptyText{};
+
+// Cuts the text between the first `opening` and the first `closing` after it out of
+// `source`, and leaves in `source` only what followed `closing`. An empty opening stands for
+// the start of the source, an empty closing for its end. Finding nothing returns EmptyText:
+// when `opening` is missing the source is unchanged, when `closing` is missing the source
+// keeps what followed `opening`.
+// Example: source u"a<b>c", u"<", u">" -> u"b", source becomes u"c".
 std::u16string ExtractBetween(std::u16string &source, std::u16string_view opening,
                               std::u16string_view closing);
 

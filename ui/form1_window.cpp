@@ -1,0 +1,447 @@
+#include "ui/form1_window.h"
+
+#include "convert/exceptions.h"
+#include "form/form1.h"
+#include "form/line_breaks.h"
+#include "ui/fonts.h"
+#include "ui/group_box.h"
+#include "ui/guarded.h"
+#include "ui/key_panel.h"
+#include "ui/splitter.h"
+#include "ui/text_io.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QWindow>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// Designed client area and outer minimum, in pixels at 96 dots per inch.
+constexpr QSize kClientSize(404, 215);
+constexpr QSize kMinimumOuterSize(420, 250);
+// Margin around each of the three controls stacked from the bottom of the client area.
+constexpr int kAlignMargin = 3;
+constexpr int kSplitterHeight = 2;
+constexpr int kSplitterMinSize = 50;
+// Controls anchored left, top and right keep these gaps to the right edge.
+constexpr QRect kGroupBoxRect(8, 10, 386, 55);
+constexpr QRect kTypeEditRect(8, 71, 372, 21);
+constexpr int kGroupBoxRightGap = 404 - 8 - 386;
+constexpr int kTypeEditRightGap = 404 - 8 - 372;
+
+QColor ButtonFace() {
+    return QGuiApplication::palette().color(QPalette::Button);
+}
+
+QColor ColorOf(KeyColor color) {
+    switch (color) {
+    case KeyColor::Blue: return Qt::blue;
+    case KeyColor::Red: return Qt::red;
+    case KeyColor::ButtonFace: break;
+    }
+    return KeyFaceColor();
+}
+
+void SetBackground(QWidget *widget, QPalette::ColorRole role, const QColor &color) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, color);
+    widget->setPalette(palette);
+}
+
+QMargins FrameMargins(const QWidget *window) {
+    const QWindow *handle = window->windowHandle();
+    return handle != nullptr ? handle->frameMargins() : QMargins();
+}
+
+int ToInt(std::size_t position) {
+    return static_cast<int>(std::min<std::size_t>(position, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+Form1Window::Form1Window(QWidget *parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Quorvel"));
+    setFont(TahomaFont());
+    setAutoFillBackground(true);
+    // The background is white whatever the desktop's palette, so the text drawn straight on
+    // it (the group's title, the radio buttons' captions) is black; the boxes keep the
+    // palette's own pairs of background and text.
+    SetBackground(this, QPalette::Window, Qt::white);
+    SetBackground(this, QPalette::WindowText, Qt::black);
+    resize(kClientSize);
+
+    Splitter1 = new Splitter(this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setGeometry(3, 115, 398, kSplitterHeight);
+    Splitter1->SetMinSize(kSplitterMinSize);
+    SetBackground(Splitter1, QPalette::Button, ButtonFace());
+
+    In_Memo = new QPlainTextEdit(this);
+    In_Memo->setObjectName(QStringLiteral("In_Memo"));
+    In_Memo->setGeometry(3, 3, 398, 106);
+    In_Memo->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    In_Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    In_Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab moves to the next control, as in every box of the window.
+    In_Memo->setTabChangesFocus(true);
+    In_Memo->setVisible(false);
+
+    Out_Memo = new QPlainTextEdit(this);
+    Out_Memo->setObjectName(QStringLiteral("Out_Memo"));
+    Out_Memo->setGeometry(3, 123, 398, outMemoHeight_);
+    Out_Memo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Out_Memo->setReadOnly(true);
+    Out_Memo->setUndoRedoEnabled(false);
+    Out_Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Out_Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Out_Memo->setTabChangesFocus(true);
+    SetBackground(Out_Memo, QPalette::Base, ButtonFace());
+    Splitter1->SetSizedControl(Out_Memo);
+
+    GroupBox1 = new GroupBox(QStringLiteral("Выберите вариант начала работы: "), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(kGroupBoxRect);
+
+    RadioButton1 = new QRadioButton(QStringLiteral("Copy -> Paste"), GroupBox1);
+    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+    RadioButton1->setGeometry(10, 15, 97, 17);
+    RadioButton1->setToolTip(QStringLiteral("Вставьте текст и получите HTML-код"));
+
+    RadioButton2 = new QRadioButton(QStringLiteral("Typing"), GroupBox1);
+    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+    RadioButton2->setGeometry(130, 15, 71, 17);
+    RadioButton2->setToolTip(
+        QStringLiteral("Печать на греческом для компьютеров, не поддерживающих язык"));
+
+    RadioButton3 = new QRadioButton(QStringLiteral("HTML -> Greek"), GroupBox1);
+    RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
+    RadioButton3->setGeometry(240, 15, 105, 17);
+    RadioButton3->setToolTip(
+        QStringLiteral("Переводит кракозябры типа: &#919; &#950;&#969;&#942; в нормальный текст "));
+
+    Type_Edit = new QLineEdit(this);
+    Type_Edit->setObjectName(QStringLiteral("Type_Edit"));
+    Type_Edit->setGeometry(kTypeEditRect);
+    Type_Edit->setReadOnly(true);
+    // A line edit cuts its text at 32767 units by default; the typed text is never cut.
+    Type_Edit->setMaxLength(std::numeric_limits<int>::max());
+    Type_Edit->setVisible(false);
+
+    setTabOrder(In_Memo, Out_Memo);
+    setTabOrder(Out_Memo, RadioButton1);
+    setTabOrder(RadioButton1, RadioButton2);
+    setTabOrder(RadioButton2, RadioButton3);
+    setTabOrder(RadioButton3, Type_Edit);
+
+    // Qt paints every widget through a back buffer, so the window is double-buffered already.
+    form_ = std::make_unique<TForm1>(static_cast<Controls &>(*this));
+
+    connect(RadioButton1, &QRadioButton::toggled, this, Guarded([this](bool checked) {
+                if (checked) form_->RadioButton1Click();
+            }));
+    connect(RadioButton2, &QRadioButton::toggled, this, Guarded([this](bool checked) {
+                if (checked) form_->RadioButton2Click();
+            }));
+    connect(RadioButton3, &QRadioButton::toggled, this, Guarded([this](bool checked) {
+                if (checked) form_->RadioButton3Click();
+            }));
+    connect(In_Memo, &QPlainTextEdit::textChanged, this,
+            Guarded([this] { form_->In_MemoChange(); }));
+    connect(Type_Edit, &QLineEdit::textChanged, this,
+            Guarded([this] { form_->Type_EditChange(); }));
+    connect(Splitter1, &Splitter::Moved, this, Guarded([this](int newSize) {
+                outMemoHeight_ = newSize;
+                AlignControls();
+            }));
+    In_Memo->viewport()->installEventFilter(this);
+}
+
+Form1Window::~Form1Window() = default;
+
+KeyPanel *Form1Window::Key(std::size_t index) const {
+    return index < keys_.size() ? keys_[index] : nullptr;
+}
+
+void Form1Window::ReadText(TextBox box, std::u16string &text) const {
+    switch (box) {
+    case TextBox::In_Memo: ReadMemo(In_Memo, text); return;
+    case TextBox::Out_Memo: ReadMemo(Out_Memo, text); return;
+    case TextBox::Type_Edit: {
+        const QString value = Type_Edit->text();
+        text.assign(View(value));
+        return;
+    }
+    }
+}
+
+void Form1Window::SetText(TextBox box, std::u16string_view text) {
+    switch (box) {
+    case TextBox::In_Memo: SetTextIfChanged(In_Memo, text); return;
+    case TextBox::Out_Memo: SetTextIfChanged(Out_Memo, text); return;
+    case TextBox::Type_Edit: SetTextIfChanged(Type_Edit, text); return;
+    }
+}
+
+QWidget *Form1Window::WidgetOf(Control control) const {
+    switch (control) {
+    case Control::GroupBox1: return GroupBox1;
+    case Control::RadioButton1: return RadioButton1;
+    case Control::RadioButton2: return RadioButton2;
+    case Control::RadioButton3: return RadioButton3;
+    case Control::In_Memo: return In_Memo;
+    case Control::Out_Memo: return Out_Memo;
+    case Control::Type_Edit: return Type_Edit;
+    }
+    return nullptr;
+}
+
+void Form1Window::SetVisible(Control control, bool visible) {
+    WidgetOf(control)->setVisible(visible);
+}
+
+void Form1Window::Check(Control radioButton) {
+    auto *button = static_cast<QRadioButton *>(WidgetOf(radioButton));
+    // Checking the button from a handler must not run that handler a second time.
+    const QSignalBlocker ownClick(button);
+    button->setChecked(true);
+}
+
+void Form1Window::SetOuterWidth(int width) {
+    const QMargins frame = FrameMargins(this);
+    resize(width - frame.left() - frame.right(), height());
+}
+
+void Form1Window::Repaint() {
+    update();
+}
+
+void Form1Window::Focus(TextBox box) {
+    WidgetOf(box == TextBox::In_Memo    ? Control::In_Memo
+             : box == TextBox::Out_Memo ? Control::Out_Memo
+                                        : Control::Type_Edit)
+        ->setFocus();
+}
+
+void Form1Window::SetCaret(TextBox box, std::size_t position) {
+    if (box == TextBox::Type_Edit) {
+        Type_Edit->setCursorPosition(ToInt(position));
+        return;
+    }
+    QPlainTextEdit *memo = box == TextBox::In_Memo ? In_Memo : Out_Memo;
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(ToInt(position));
+    memo->setTextCursor(cursor);
+}
+
+void Form1Window::SelectAll(TextBox box) {
+    switch (box) {
+    case TextBox::In_Memo: In_Memo->selectAll(); return;
+    case TextBox::Out_Memo: Out_Memo->selectAll(); return;
+    case TextBox::Type_Edit: Type_Edit->selectAll(); return;
+    }
+}
+
+bool Form1Window::OutputHeldAs(std::u16string_view text, std::u16string &held) const {
+    return HeldAsQtDocument(text, held);
+}
+
+void Form1Window::ReplaceOutput(std::size_t start, std::size_t end, std::u16string_view held) {
+    QTextDocument *document = Out_Memo->document();
+    const auto length = static_cast<std::size_t>(document->characterCount() - 1);
+    if (start == 0 && end == length && !held.empty()) {
+        Out_Memo->setPlainText(ToQString(held));
+    } else if (start != end || !held.empty()) {
+        QTextCursor cursor(document);
+        // Inside an edit block a cursor does not lay out the paragraph it moves to (to find
+        // its x position), which costs more than the edit itself in a large document.
+        cursor.beginEditBlock();
+        cursor.setPosition(ToInt(start));
+        cursor.setPosition(ToInt(end), QTextCursor::KeepAnchor);
+        cursor.insertText(ToQString(held));
+        cursor.endEditBlock();
+    }
+    // An edit after the caret leaves it where it was; setting it costs a layout pass.
+    if (const QTextCursor caret = Out_Memo->textCursor(); caret.position() != 0 || caret.hasSelection())
+        Out_Memo->setTextCursor(QTextCursor(document));
+    Out_Memo->verticalScrollBar()->setValue(0);
+    Out_Memo->horizontalScrollBar()->setValue(0);
+}
+
+void Form1Window::CreateKey(std::size_t index) {
+    auto *key = new KeyPanel(this);
+    keys_.at(index) = key;
+    key->setObjectName(QStringLiteral("Key%1").arg(index));
+    key->setCursor(Qt::PointingHandCursor);
+    key->setFont(index == ShiftKey || index == BackspaceKey ? KeySymbolFont() : KeyFont());
+    key->SetColor(ColorOf(KeyColor::ButtonFace));
+    key->SetFontColor(ColorOf(KeyColor::Blue));
+    key->Tag = index;
+    switch (index) {
+    case SpaceKey: key->setAccessibleName(QStringLiteral("Space")); break;
+    case TonosKey: key->setAccessibleName(QStringLiteral("Tonos")); break;
+    case ShiftKey:
+        key->SetCaption(QString(QChar(0x21F3)));
+        key->setAccessibleName(QStringLiteral("Shift"));
+        break;
+    case BackspaceKey:
+        key->SetCaption(QString(QChar(0x2190)));
+        key->setAccessibleName(QStringLiteral("Backspace"));
+        break;
+    default: break;
+    }
+    connect(key, &KeyPanel::clicked, this, Guarded([this, index] { form_->KeyClick(index); }));
+    connect(key, &KeyPanel::mousePressed, this,
+            Guarded([this, index] { form_->KeyMouseDown(index); }));
+    connect(key, &KeyPanel::mouseMoved, this,
+            Guarded([this, index] { form_->KeyMouseMove(index); }));
+    connect(key, &KeyPanel::mouseLeft, this,
+            Guarded([this, index] { form_->KeyMouseLeave(index); }));
+    key->show();
+}
+
+KeyPanel &Form1Window::ExistingKey(std::size_t index) const {
+    KeyPanel *key = Key(index);
+    if (key == nullptr) throw ERangeError(u"Range check error");
+    return *key;
+}
+
+void Form1Window::PlaceKey(std::size_t index, KeyPlace place) {
+    ExistingKey(index).setGeometry(place.left, place.top, place.width, place.height);
+}
+
+void Form1Window::SetKeyCaption(std::size_t index, std::u16string_view caption) {
+    KeyPanel &key = ExistingKey(index);
+    key.SetCaption(ToQString(caption));
+    // A screen reader names a letter key by the letter it types.
+    if (index < LetterKeyCount) key.setAccessibleName(key.Caption());
+}
+
+void Form1Window::SetKeyFace(std::size_t index, KeyColor color) {
+    ExistingKey(index).SetColor(ColorOf(color));
+}
+
+void Form1Window::SetKeyCaptionColor(std::size_t index, KeyColor color) {
+    ExistingKey(index).SetFontColor(ColorOf(color));
+}
+
+void Form1Window::DestroyKey(std::size_t index) {
+    delete keys_.at(index);
+    keys_[index] = nullptr;
+}
+
+void Form1Window::closeEvent(QCloseEvent *event) {
+    Guarded([this] { form_->FormClose(); })();
+    event->accept();
+}
+
+void Form1Window::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    AlignControls();
+    ApplyOuterConstraints();
+}
+
+void Form1Window::moveEvent(QMoveEvent *event) {
+    QWidget::moveEvent(event);
+    // The window manager tells the frame's size only once the window is on screen.
+    ApplyOuterConstraints();
+}
+
+void Form1Window::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    ApplyOuterConstraints();
+    if (!placed_) {
+        placed_ = true;
+        CenterOnDesktop();
+    }
+}
+
+bool Form1Window::event(QEvent *event) {
+    // The window manager frames a window after it is shown and tells no widget so; the first
+    // paint of the framed window is the first moment the frame is sure to be known.
+    if (event->type() == QEvent::Paint) ApplyOuterConstraints();
+    return QWidget::event(event);
+}
+
+bool Form1Window::eventFilter(QObject *watched, QEvent *event) {
+    // A click is a left press and release inside the box, as the platform reports it.
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    const bool release = event->type() == QEvent::MouseButtonRelease;
+    if (watched == In_Memo->viewport() && (press || release)) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && press) {
+            pressedInMemo_ = true;
+        } else if (mouse->button() == Qt::LeftButton && pressedInMemo_) {
+            pressedInMemo_ = false;
+            if (In_Memo->viewport()->rect().contains(mouse->position().toPoint()))
+                Guarded([this] { form_->In_MemoClick(); })();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1Window::AlignControls() {
+    // Out_Memo, the splitter and In_Memo stack up from the bottom, each inside its margins;
+    // Out_Memo keeps its height and In_Memo takes what is left, whether shown or not.
+    const int innerWidth = width() - 2 * kAlignMargin;
+    outMemoHeight_ = Splitter1->ClampSize(outMemoHeight_, height());
+    int bottom = height();
+    Out_Memo->setGeometry(kAlignMargin, bottom - kAlignMargin - outMemoHeight_, innerWidth,
+                          outMemoHeight_);
+    bottom -= outMemoHeight_ + 2 * kAlignMargin;
+    Splitter1->setGeometry(kAlignMargin, bottom - kAlignMargin - kSplitterHeight, innerWidth,
+                           kSplitterHeight);
+    bottom -= kSplitterHeight + 2 * kAlignMargin;
+    In_Memo->setGeometry(kAlignMargin, kAlignMargin, innerWidth,
+                         std::max(0, bottom - 2 * kAlignMargin));
+
+    GroupBox1->resize(std::max(0, width() - kGroupBoxRect.left() - kGroupBoxRightGap),
+                      kGroupBoxRect.height());
+    Type_Edit->resize(std::max(0, width() - kTypeEditRect.left() - kTypeEditRightGap),
+                      kTypeEditRect.height());
+}
+
+void Form1Window::ApplyOuterConstraints() {
+    // Only a change of the frame moves the limit, so a size set later by code stands.
+    const QMargins frame = FrameMargins(this);
+    if (constrainedFrame_ == frame) return;
+    const bool frameNowKnown = (!constrainedFrame_ || constrainedFrame_->isNull()) && !frame.isNull();
+    constrainedFrame_ = frame;
+    const QSize minimum(kMinimumOuterSize.width() - frame.left() - frame.right(),
+                        kMinimumOuterSize.height() - frame.top() - frame.bottom());
+    setMinimumSize(minimum);
+    // A window manager tells the frame only once the window is on screen, after the outer
+    // minimum has been applied as if there were none, and at once, before the user can have
+    // moved or sized the window. When the frame first shows up, the designed client area
+    // comes back (as far as the outer minimum allows) and the window is centred again, frame
+    // included.
+    if (frameNowKnown && placed_) {
+        resize(kClientSize.expandedTo(minimum));
+        CenterOnDesktop();
+    }
+}
+
+void Form1Window::CenterOnDesktop() {
+    // The whole desktop, all screens together, not just the screen that holds the window.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QRect desktop = screen->virtualGeometry();
+    const QMargins frame = FrameMargins(this);
+    const QSize outer = size().grownBy(frame);
+    move(std::max(desktop.left(), desktop.left() + (desktop.width() - outer.width()) / 2),
+         std::max(desktop.top(), desktop.top() + (desktop.height() - outer.height()) / 2));
+}

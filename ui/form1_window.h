@@ -1,0 +1,86 @@
+#pragma once
+
+#include "form/controls.h"
+#include "keyboard/key_rows.h"
+
+#include <QMargins>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class KeyPanel;
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class Splitter;
+class TForm1;
+
+// The main window on Qt: it builds the layout, realises the form's Controls with its widgets
+// and turns every widget event into a call of the form's handler, through the one guard. It
+// decides nothing itself; the form (Form()) does.
+class Form1Window : public QWidget, private Controls {
+    Q_OBJECT
+
+public:
+    explicit Form1Window(QWidget *parent = nullptr);
+    ~Form1Window() override;
+
+    // The form whose handlers this window runs, also reachable as Form1.
+    TForm1 &Form() const { return *form_; }
+    // The on-screen key with this index, or null while it does not exist.
+    KeyPanel *Key(std::size_t index) const;
+
+    QPlainTextEdit *In_Memo = nullptr;
+    QPlainTextEdit *Out_Memo = nullptr;
+    QGroupBox *GroupBox1 = nullptr;
+    QRadioButton *RadioButton1 = nullptr;
+    QRadioButton *RadioButton2 = nullptr;
+    QLineEdit *Type_Edit = nullptr;
+    Splitter *Splitter1 = nullptr;
+    QRadioButton *RadioButton3 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void ReadText(TextBox box, std::u16string &text) const override;
+    void SetText(TextBox box, std::u16string_view text) override;
+    void SetVisible(Control control, bool visible) override;
+    void Check(Control radioButton) override;
+    void SetOuterWidth(int width) override;
+    void Repaint() override;
+    void Focus(TextBox box) override;
+    void SetCaret(TextBox box, std::size_t position) override;
+    void SelectAll(TextBox box) override;
+    bool OutputHeldAs(std::u16string_view text, std::u16string &held) const override;
+    void ReplaceOutput(std::size_t start, std::size_t end, std::u16string_view held) override;
+    void CreateKey(std::size_t index) override;
+    void PlaceKey(std::size_t index, KeyPlace place) override;
+    void SetKeyCaption(std::size_t index, std::u16string_view caption) override;
+    void SetKeyFace(std::size_t index, KeyColor color) override;
+    void SetKeyCaptionColor(std::size_t index, KeyColor color) override;
+    void DestroyKey(std::size_t index) override;
+
+    QWidget *WidgetOf(Control control) const;
+    KeyPanel &ExistingKey(std::size_t index) const;
+    void AlignControls();
+    void ApplyOuterConstraints();
+    void CenterOnDesktop();
+
+    std::array<KeyPanel *, KeyCount> keys_{};
+    std::unique_ptr<TForm1> form_;
+    int outMemoHeight_ = 89;
+    std::optional<QMargins> constrainedFrame_;
+    bool placed_ = false;
+    bool pressedInMemo_ = false;
+};
