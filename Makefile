@@ -1,5 +1,5 @@
 # Every target installs the Debian packages it lacks first (scripts/install-deps.sh).
-.PHONY: deps run test check test-asan fuzz bench bench-peers package package-check clean
+.PHONY: deps run test check test-asan test-windows windows fuzz bench bench-windows bench-peers package package-check clean
 
 CMAKE ?= cmake
 CTEST ?= ctest
@@ -15,9 +15,9 @@ run: deps
 	./build/release/app/quorvel
 
 # The whole suite: a warnings-as-errors debug build, then again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the released package under Debian's checks, then a bounded fuzz
-# run. The window's tests run headless.
-test: check test-asan package-check fuzz
+# UndefinedBehaviorSanitizer, the released package under Debian's checks, then the Windows
+# build's tests under Wine, then a bounded fuzz run. The window's tests run headless.
+test: check test-asan package-check test-windows fuzz
 
 check: deps
 	$(CMAKE) --preset dev
@@ -28,6 +28,20 @@ test-asan: deps
 	$(CMAKE) --preset asan
 	$(CMAKE) --build --preset asan
 	$(CTEST) --preset asan -j $(JOBS)
+
+# The Windows programs, cross-built with mingw-w64 and statically linked:
+# build/windows/quorvel-convert.exe, and build/windows/quorvel-<version>-win64.zip with an
+# NSIS installer beside it.
+windows: deps
+	$(CMAKE) --preset windows
+	$(CMAKE) --build --preset windows
+	$(CMAKE) --build --preset windows --target package
+
+# The Windows build's tests, run under Wine in a prefix of build/windows/ made on first use.
+test-windows: deps
+	$(CMAKE) --preset windows
+	$(CMAKE) --build --preset windows
+	$(CTEST) --preset windows -j $(JOBS)
 
 # The decoder held to its reference model under libFuzzer (clang) for FUZZ_SECONDS, starting
 # from the corpus kept in fuzz/corpus/. libFuzzer adds what it finds to the corpus directory
@@ -49,6 +63,16 @@ bench: deps
 	$(CMAKE) --build --preset release --target benchmarks window-bench
 	./build/release/bench/benchmarks $(BENCH_ARGS)
 	./build/release/bench/window-bench
+
+# The engine timed natively and as the Windows program under Wine, side by side (figures
+# under Wine are indicative only). Not part of the tests.
+bench-windows: deps
+	$(CMAKE) --preset release
+	$(CMAKE) --build --preset release --target engine-timing
+	$(CMAKE) --preset windows -DQUORVEL_BUILD_BENCHMARKS=ON
+	$(CMAKE) --build --preset windows --target engine-timing
+	bench/wine-vs-native.sh build/release/bench/engine-timing build/windows/engine-timing.exe \
+		build/windows/wine
 
 # The converter timed, whole process, against Python, Perl's HTML::Entities and npm's he and
 # entities on about 10 MB of generated Greek, with its peak memory; prints Markdown tables.

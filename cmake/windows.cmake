@@ -2,6 +2,13 @@
 # with the cross compiler, and every program beside the others at the top of the build folder,
 # where `make windows` leaves them.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+set(QUORVEL_WINDOWS_PACKAGE_NAME quorvel-${PROJECT_VERSION}-win64)
+
+enable_language(RC)
+include(${CMAKE_CURRENT_LIST_DIR}/windows-resources.cmake)
+set(QUORVEL_ICON_FILE ${PROJECT_BINARY_DIR}/resources/quorvel.ico)
+quorvel_add_windows_icon(quorvel_icon OUTPUT ${QUORVEL_ICON_FILE})
+quorvel_add_windows_manifest(quorvel_manifest)
 
 # Programs run at build and test time (the tests, gtest's discovery) go through Wine, in a
 # prefix of this build folder's own.

@@ -11,6 +11,8 @@ packages=(
     fonts-dejavu-core fonts-liberation2
     dpkg-dev file appstream lintian man-db
     xvfb openbox
+    g++-mingw-w64-x86-64-posix wine wine64 nsis zip unzip librsvg2-bin imagemagick
+    fonts-wine xdotool python3
 )
 if [[ "${1:-}" == "--gui" ]]; then
     packages+=(xdotool imagemagick)

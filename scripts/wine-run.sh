@@ -1,23 +1,28 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine in the build's own Wine prefix:
 #   wine-run.sh --prefix DIR PROGRAM.exe [ARGUMENTS...]
-# The prefix is made on first use, quietly and once even when tests start in parallel. With
-# QUORVEL_WINE_DISPLAY=1 the program gets an Xvfb display of its own, stopped afterwards;
-# otherwise it runs without any display, as console programs and tests do.
+# The prefix is made on first use, quietly and once even when tests start in parallel.
+# Programs run without any display, as console programs and tests need none. With
+# QUORVEL_WINE_DISPLAY=1 the program gets an Xvfb display of its own instead, in a second
+# prefix (DIR-display): Wine binds a prefix's desktop to the first display it meets, so such
+# runs take their prefix one at a time and end every Wine process of it before their display.
 set -euo pipefail
 
 [[ "${1:-}" == "--prefix" && $# -ge 3 ]] || {
     echo "usage: wine-run.sh --prefix DIR PROGRAM.exe [ARGUMENTS...]" >&2
     exit 64
 }
-prefix=$2
+prefix=$(realpath -m "$2")
 shift 2
+withDisplay=${QUORVEL_WINE_DISPLAY:-0}
+[[ "$withDisplay" == 1 ]] && prefix=$prefix-display
 
 export WINEPREFIX=$prefix
 export WINEDEBUG=-all
 # No Mono or Gecko: nothing here needs .NET or the HTML engine, and their installers would
 # ask questions on a machine where nobody answers.
 export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY
 # A fresh CI machine may start us without standard input; Wine then takes whatever file
 # comes next as descriptor 0.
 { true <&0; } 2>/dev/null || exec </dev/null
@@ -30,34 +35,35 @@ mkdir -p "$(dirname "$prefix")"
         # interrupted run would fail later in less obvious ways.
         rm -rf "$prefix"
         mkdir -p "$prefix"
-        unset DISPLAY
         wine wineboot -i >/dev/null 2>&1 </dev/null
         wineserver -w
     fi
 ) 9>"$prefix.lock"
 
+if [[ "$withDisplay" != 1 ]]; then
+    exec wine "$@"
+fi
+
+exec 9>"$prefix.lock"
+flock 9
 xvfb=
 cleanup() {
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
     if [[ -n "$xvfb" ]]; then
         kill "$xvfb" 2>/dev/null || true
         wait "$xvfb" 2>/dev/null || true
     fi
-}
-trap cleanup EXIT
-
-if [[ "${QUORVEL_WINE_DISPLAY:-0}" == 1 ]]; then
-    # -displayfd picks a free display number and tells it once the server accepts clients.
-    fifo=$(mktemp -u)
-    mkfifo "$fifo"
-    Xvfb -displayfd 7 -screen 0 1280x1024x24 -nolisten tcp 7>"$fifo" >/dev/null 2>&1 </dev/null &
-    xvfb=$!
-    read -r number <"$fifo" || { echo "wine-run: Xvfb did not start" >&2; exit 1; }
     rm -f "$fifo"
-    export DISPLAY=":$number"
-else
-    unset DISPLAY
-fi
-
+}
+fifo=$(mktemp -u)
+trap cleanup EXIT
+mkfifo "$fifo"
+# -displayfd picks a free display number and tells it once the server accepts clients.
+Xvfb -displayfd 7 -screen 0 1280x1024x24 -nolisten tcp 7>"$fifo" >/dev/null 2>&1 </dev/null &
+xvfb=$!
+read -r number <"$fifo" || { echo "wine-run: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$number"
 status=0
 wine "$@" || status=$?
 exit "$status"

@@ -1,0 +1,87 @@
+// The engine timed with the standard clock alone, so that the same measurement runs where
+// Google Benchmark cannot be built (the Windows programs, under Wine) and natively beside it.
+// Prints one line per case: its name, the bytes of prose it starts from (UTF-16) and the
+// median nanoseconds of a call, tab-separated. bench/wine-vs-native.sh runs both builds and sets them side by side.
+#include "convert/entities.h"
+#include "convert/utf.h"
+#include "greek_corpus.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+volatile std::size_t sink = 0;
+
+// The median time of one call, over rounds of enough calls to last about 10 ms each.
+double MedianNanoseconds(const std::function<std::size_t()> &call) {
+    using Clock = std::chrono::steady_clock;
+    std::size_t calls = 1;
+    for (;;) {
+        const auto start = Clock::now();
+        for (std::size_t i = 0; i < calls; ++i)
+            sink = sink + call();
+        if (Clock::now() - start > std::chrono::milliseconds(10) || calls >= (1U << 20)) break;
+        calls *= 2;
+    }
+    std::vector<double> rounds;
+    for (int round = 0; round < 15; ++round) {
+        const auto start = Clock::now();
+        for (std::size_t i = 0; i < calls; ++i)
+            sink = sink + call();
+        const std::chrono::duration<double, std::nano> elapsed = Clock::now() - start;
+        rounds.push_back(elapsed.count() / static_cast<double>(calls));
+    }
+    std::nth_element(rounds.begin(), rounds.begin() + 7, rounds.end());
+    return rounds[7];
+}
+
+void Report(const char *name, std::size_t bytes, const std::function<std::size_t()> &call) {
+    std::printf("%s\t%zu\t%.0f\n", name, bytes, MedianNanoseconds(call));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main() {
+    for (const std::size_t bytes : {std::size_t{1} << 10, std::size_t{64} << 10,
+                                    std::size_t{1} << 20, std::size_t{16} << 20}) {
+        const std::u16string prose = GreekProse(bytes / sizeof(char16_t));
+        const std::u16string encoded = EncodeEntities(prose);
+        std::string proseUtf8;
+        std::string encodedUtf8;
+        if (ToUtf8Strict(prose, proseUtf8) != kAllConverted ||
+            ToUtf8Strict(encoded, encodedUtf8) != kAllConverted || !DecodeEntities(encoded))
+            throw std::logic_error("the generated prose does not convert");
+
+        std::u16string out;
+        std::string outUtf8;
+        Report("encode", bytes, [&] { return EncodeEntities(prose).size(); });
+        Report("copy of the encoded text", bytes, [&] { return std::u16string(encoded).size(); });
+        Report("encode into a kept text", bytes, [&] {
+            EncodeEntities(prose, out);
+            return out.size();
+        });
+        Report("decode", bytes, [&] { return DecodeEntities(encoded)->size(); });
+        Report("copy of the decoded input", bytes,
+               [&] { return std::u16string(encoded).size(); });
+        Report("decode into a kept text", bytes, [&] {
+            DecodeEntities(encoded, out);
+            return out.size();
+        });
+        Report("encode UTF-8", bytes, [&] {
+            EncodeEntitiesUtf8(proseUtf8, outUtf8);
+            return outUtf8.size();
+        });
+        Report("decode UTF-8", bytes, [&] {
+            DecodeEntitiesUtf8(encodedUtf8, out);
+            return out.size();
+        });
+    }
+}

@@ -1,0 +1,68 @@
+# Builds the Windows zip from the build folder BUILD_DIR, unpacks it into SCRATCH, checks
+# that it holds PROGRAMS and the README, that they import only DLLs which Windows itself
+# ships, and runs the packed quorvel-convert under Wine through WINE_RUN.
+cmake_minimum_required(VERSION 3.25)
+
+function(run)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out
+        ERROR_VARIABLE err)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${ARGN} failed (${result}):\n${out}\n${err}")
+    endif()
+    set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE ${SCRATCH})
+file(MAKE_DIRECTORY ${SCRATCH}/out ${SCRATCH}/unpacked)
+run(${CMAKE_CPACK_COMMAND} -G ZIP --config ${BUILD_DIR}/CPackConfig.cmake -B ${SCRATCH}/out)
+set(zip ${SCRATCH}/out/${PACKAGE_NAME}.zip)
+if(NOT EXISTS ${zip})
+    message(FATAL_ERROR "no ${zip}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${zip} WORKING_DIRECTORY ${SCRATCH}/unpacked
+    RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cannot unpack ${zip}")
+endif()
+set(root ${SCRATCH}/unpacked/${PACKAGE_NAME})
+
+# Present on every Windows since 7; the C runtime is msvcrt.dll, a part of the system.
+set(systemDlls advapi32.dll comctl32.dll comdlg32.dll gdi32.dll imm32.dll kernel32.dll
+    msvcrt.dll ole32.dll oleaut32.dll shell32.dll shlwapi.dll user32.dll uxtheme.dll)
+foreach(file README.md ${PROGRAMS})
+    if(NOT EXISTS ${root}/${file})
+        message(FATAL_ERROR "the zip lacks ${file}")
+    endif()
+endforeach()
+foreach(program ${PROGRAMS})
+    run(${OBJDUMP} -p ${root}/${program})
+    string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${out}")
+    foreach(import ${imports})
+        string(REPLACE "DLL Name: " "" dll "${import}")
+        string(TOLOWER "${dll}" dll)
+        if(NOT dll IN_LIST systemDlls)
+            message(FATAL_ERROR "${program} imports ${dll}, which Windows does not ship")
+        endif()
+    endforeach()
+endforeach()
+
+# Output goes to a file and is compared byte for byte: execute_process's OUTPUT_VARIABLE
+# turns CR LF into LF.
+function(expect_conversion command input expected)
+    file(WRITE ${SCRATCH}/converter-input "${input}")
+    file(WRITE ${SCRATCH}/converter-expected "${expected}")
+    execute_process(COMMAND ${WINE_RUN} ${root}/quorvel-convert.exe ${command}
+        INPUT_FILE ${SCRATCH}/converter-input OUTPUT_FILE ${SCRATCH}/converter-output
+        ERROR_VARIABLE err RESULT_VARIABLE result)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${SCRATCH}/converter-output
+        ${SCRATCH}/converter-expected RESULT_VARIABLE differs)
+    if(NOT result EQUAL 0 OR differs OR err)
+        file(READ ${SCRATCH}/converter-output out)
+        message(FATAL_ERROR "packed quorvel-convert.exe ${command}: exit ${result}, "
+            "out '${out}', err '${err}'")
+    endif()
+endfunction()
+
+expect_conversion(encode "Η ζωή\r\nabc" "&#919; &#950;&#969;&#942;\r\nabc")
+expect_conversion(decode "x &#937;&#x3B1;" " Ωα")
+file(REMOVE_RECURSE ${SCRATCH})
