@@ -9,6 +9,7 @@ friends). Every wait is for a condition, with a deadline.
 import argparse
 import json
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -96,6 +97,7 @@ class WindowTest(unittest.TestCase):
 
     def setUp(self):
         self.last_click = (None, 0.0)
+        self.assertFalse(wine.ask("state")["found"], "a window of an earlier test is still open")
         self.app = subprocess.Popen(["wine", options.window], env=wine.env,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.addCleanup(self.stop_app)
@@ -210,6 +212,31 @@ class WindowTest(unittest.TestCase):
         self.assertAlmostEqual(outer_top, desktop_top + (desktop_height - outer_height) // 2, delta=1)
         self.close_and_check_exit()
 
+    def test_the_splitter_resizes_out_memo_within_its_limits(self):
+        height = self.state["clientSize"][1]
+        rows = [
+            # name, how far the bar is dragged, Out_Memo's height afterwards
+            ("up", -30, 89 + 30),
+            ("down past the minimum", 500, 50),
+            ("up past the most it leaves In_Memo", -500, height - 52),
+        ]
+        for name, distance, output_height in rows:
+            with self.subTest(name):
+                x, y = self.centre("Splitter1")
+                self.xdotool("mousemove", x, y, "mousedown", 1, "mousemove", x, y + distance // 2,
+                             "mousemove", x, y + distance, "mouseup", 1)
+                # The boxes move one after the other: wait for all of them.
+                def settled():
+                    self.refresh()
+                    splitter, output = self.control("Splitter1")["client"], self.control("Out_Memo")["client"]
+                    return (output[3], splitter[1] + splitter[3] + 6) == (output_height, output[1])
+                try:
+                    wait_for(settled, f"Out_Memo {output_height} high, below the splitter")
+                except AssertionError:
+                    self.assertEqual(self.control("Out_Memo")["client"][3], output_height)
+                    raise
+        self.close_and_check_exit()
+
     def test_copy_paste_encodes_each_change_and_the_first_click_empties_both_boxes(self):
         self.choose("RadioButton1")
         self.assertTrue(self.control("In_Memo")["shown"])
@@ -278,6 +305,10 @@ class WindowTest(unittest.TestCase):
         self.choose("RadioButton2")
         wait_for(lambda: self.refresh() and len(self.keys()) == 29, "the keys")
         self.assertEqual(self.state["outer"][2], 490)
+        # Wider boxes, group and typing line; Out_Memo as high as before.
+        width, height = self.state["clientSize"]
+        self.assertEqual(self.control("Out_Memo")["client"], [3, height - 92, width - 6, 89])
+        self.assertEqual(self.control("Type_Edit")["client"], [8, 71, width - 32, 21])
         self.assertTrue(self.control("Type_Edit")["shown"])
         self.assertFalse(self.control("In_Memo")["shown"])
         self.assertEqual(self.state["focus"], IDS["Type_Edit"])
@@ -333,6 +364,8 @@ def main():
     parser.add_argument("--wine-run", required=True)
     options, rest = parser.parse_known_args()
     options.prefix = os.path.abspath(options.prefix)
+    # Stopped from outside (a test timeout), the display and Wine still end with the test.
+    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(1))
     display = Display()
     try:
         wine = Wine(display)
