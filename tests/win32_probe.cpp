@@ -119,7 +119,6 @@ std::string State() {
         }
         out << ",\"error\":{\"text\":" << Json(message) << ",\"ownedByMain\":"
             << (GetWindow(error.box, GW_OWNER) == main ? "true" : "false")
-            << ",\"icon\":" << (GetDlgItem(error.box, 0x0440) != nullptr ? "true" : "false")
             << ",\"screen\":" << Rect(error.box) << ",\"buttons\":[";
         for (std::size_t index = 0; index < buttons.size(); ++index)
             out << (index ? "," : "") << buttons[index];

@@ -173,6 +173,7 @@ void MainWindow::Register(HINSTANCE instance) {
 MainWindow::MainWindow(HINSTANCE instance) {
     CreateWindowExW(kExStyle, kClassName, L"Quorvel", kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                     CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
+    if (creationFailure_) std::rethrow_exception(creationFailure_);
     if (window_ == nullptr || !form_) throw std::runtime_error("the window cannot be created");
 
     // Centred on the whole desktop, all monitors together, and never left of or above it.
@@ -195,12 +196,18 @@ MainWindow::~MainWindow() {
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
-        dpi_ = DpiOf(window_);
-        outputHeight_ = Scaled(kOutputHeight);
-        MakeFonts();
-        CreateControls();
-        ApplyFonts();
-        form_ = std::make_unique<TForm1>(*this);
+        // A failure here is the constructor's to report, once, after creation is refused.
+        try {
+            dpi_ = DpiOf(window_);
+            outputHeight_ = Scaled(kOutputHeight);
+            MakeFonts();
+            CreateControls();
+            ApplyFonts();
+            form_ = std::make_unique<TForm1>(*this);
+        } catch (...) {
+            creationFailure_ = std::current_exception();
+            return -1;
+        }
         return 0;
     case WM_SIZE:
         Layout();
@@ -214,6 +221,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         const UINT dpi = HIWORD(wParam);
         outputHeight_ = MulDiv(outputHeight_, static_cast<int>(dpi), static_cast<int>(dpi_));
         dpi_ = dpi;
+        // The controls let go of the old fonts before these are deleted.
+        const FontHandle oldFonts[] = {std::move(windowFont_), std::move(keyFont_),
+                                       std::move(shiftFont_), std::move(backspaceFont_)};
         MakeFonts();
         ApplyFonts();
         const auto *suggested = reinterpret_cast<const RECT *>(lParam);

@@ -8,6 +8,7 @@
 #include "win32/splitter.h"
 
 #include <array>
+#include <exception>
 #include <memory>
 #include <string>
 #include <windows.h>
@@ -104,4 +105,6 @@ private:
     bool inMemoPressed_ = false;
 
     std::unique_ptr<TForm1> form_;
+    // What made WM_CREATE refuse the window, for the constructor to throw.
+    std::exception_ptr creationFailure_;
 };
