@@ -137,8 +137,12 @@ void TForm1::In_MemoChange() {
             samePrefix = result_.size() - sameSuffix - edited;
         }
     }
+    // The encoder changes nothing but Greek letters, so Out_Memo holds the result unit for
+    // unit exactly when it would hold the input so; without counts to narrow the check, the
+    // input is the shorter text to check.
+    const bool asGiven = !encodedInputShown_ && !controls_.OutputHeldAs(input_, inputHeld_);
     encodedInputShown_ = false;
-    output_.Show(result_, samePrefix, sameSuffix);
+    output_.Show(result_, samePrefix, sameSuffix, asGiven);
     encodedInput_.swap(input_);
     encodedInputShown_ = true;
 }

@@ -96,6 +96,8 @@ private:
     std::u16string input_;
     std::u16string encodedInput_;
     bool encodedInputShown_ = false;
+    // Scratch for checking how Out_Memo would hold the input.
+    std::u16string inputHeld_;
     // The next result is built here; after it is shown, this holds the storage of the one
     // before, which the next result reuses.
     std::u16string result_;

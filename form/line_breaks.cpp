@@ -8,11 +8,29 @@ bool IsQtBlockBreak(char16_t unit) {
     return unit == u'\r' || unit == u'\u2029' || unit == u'\uFDD0' || unit == u'\uFDD1';
 }
 
+// The first unit that a Qt document holds otherwise, or the end. Whole blocks are checked
+// without a branch per unit, which the compiler turns into vector instructions: results are
+// checked on every change, and nearly all of them hold no such unit.
+std::u16string_view::const_iterator FindQtBlockBreak(std::u16string_view text) {
+    constexpr std::size_t kBlock = 64;
+    std::size_t at = 0;
+    for (; at + kBlock <= text.size(); at += kBlock) {
+        unsigned found = 0;
+        for (std::size_t i = 0; i < kBlock; ++i) {
+            const char16_t unit = text[at + i];
+            found |= static_cast<unsigned>(unit == u'\r') | static_cast<unsigned>(unit == u'\u2029') |
+                     static_cast<unsigned>((unit | 1) == u'\uFDD1');
+        }
+        if (found != 0) break;
+    }
+    return std::find_if(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), IsQtBlockBreak);
+}
+
 } // namespace
 
 bool HeldAsQtDocument(std::u16string_view text, std::u16string &held) {
     // LF is what the box reads back for every block separator, so only the other forms change.
-    const auto first = std::find_if(text.begin(), text.end(), IsQtBlockBreak);
+    const auto first = FindQtBlockBreak(text);
     if (first == text.end()) return false;
     held.clear();
     held.reserve(text.size());

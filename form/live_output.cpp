@@ -45,7 +45,8 @@ DifferingSpan FindDifferingSpan(std::u16string_view old, std::u16string_view tex
     return {prefix, old.size() - suffix, text.size() - suffix};
 }
 
-void LiveOutput::Show(std::u16string &result, std::size_t samePrefix, std::size_t sameSuffix) {
+void LiveOutput::Show(std::u16string &result, std::size_t samePrefix, std::size_t sameSuffix,
+                      bool knownAsGiven) {
     if (!shownKnown_) {
         controls_.ReadText(TextBox::Out_Memo, shown_);
         shownAsGiven_ = false;
@@ -62,7 +63,7 @@ void LiveOutput::Show(std::u16string &result, std::size_t samePrefix, std::size_
     const std::size_t from = samePrefix > 0 ? samePrefix - 1 : 0;
     const std::size_t to = std::min(size, size - sameSuffix + 1);
     const std::u16string_view changed = std::u16string_view(result).substr(from, to - from);
-    bool asGiven = shownAsGiven_ && !controls_.OutputHeldAs(changed, held_);
+    bool asGiven = knownAsGiven || (shownAsGiven_ && !controls_.OutputHeldAs(changed, held_));
     if (!asGiven) {
         samePrefix = 0;
         sameSuffix = 0;

@@ -35,8 +35,11 @@ public:
     // the view at the top. Afterwards `result` holds storage the caller may fill with the
     // next result. A caller that knows how many units at the start and at the end of
     // `result` are the same as in the result it gave last time says so; the counts are
-    // trusted, and ignored when the last result was not held unit for unit.
-    void Show(std::u16string &result, std::size_t samePrefix = 0, std::size_t sameSuffix = 0);
+    // trusted, and ignored when the last result was not held unit for unit. A caller that
+    // knows the box holds `result` unit for unit (see Controls::OutputHeldAs) says so with
+    // `knownAsGiven`, and the result is not checked again.
+    void Show(std::u16string &result, std::size_t samePrefix = 0, std::size_t sameSuffix = 0,
+              bool knownAsGiven = false);
 
 private:
     Controls &controls_;

@@ -132,6 +132,9 @@ struct InputRow {
 const InputRow kInputRows[] = {
     {"CopyPasteEncodesEveryChange", false, {Types(u"Η ζωή!")}, u"Η ζωή!",
      u"&#919; &#950;&#969;&#942;!", false, u""},
+    {"EncodedLineBreaksAsTheBoxHoldsThem", false,
+     {Types(u"α\r\nβ\u2029"), Types(u"α\r\nβγ\u2029"), Types(u"α\rβγ\u2029")}, u"α\rβγ\u2029",
+     u"&#945;\n&#946;&#947;\n", false, u""},
     {"NoGreekCopiedUnchanged", false, {Types(u"plain <b>text</b>")}, u"plain <b>text</b>",
      u"plain <b>text</b>", false, u""},
     {"EmptyingBeforeTheFirstClickKeepsTheOutput", false, {Types(u"αβ"), Types(u"")}, u"",

@@ -45,6 +45,13 @@ const BreakRow kBreakRows[] = {
     {"ParagraphSeparator", u"a\u2029b", u"a\nb", u"a\r\nb"},
     {"QtFrameMarks", u"a\uFDD0b\uFDD1", u"a\nb\n", u"a\uFDD0b\uFDD1"},
     {"NulAndLoneSurrogatesKept", u"\0\xD800x\xDC00"s, u"\0\xD800x\xDC00"s, u"\0\xD800x\xDC00"s},
+    // Long texts are searched a block at a time: units at the ends of blocks and after them.
+    {"FrameMarkEndingTheFirstBlock", std::u16string(63, u'a') + u"\uFDD1" + u"b",
+     std::u16string(63, u'a') + u"\nb", std::u16string(63, u'a') + u"\uFDD1b"},
+    {"CrInTheThirdBlock", std::u16string(130, u'a') + u"\r", std::u16string(130, u'a') + u"\n",
+     std::u16string(130, u'a') + u"\r\n"},
+    {"LongTextWithoutBreaks", std::u16string(200, u'\uFDCF'), std::u16string(200, u'\uFDCF'),
+     std::u16string(200, u'\uFDCF')},
 };
 
 class BreakTable : public testing::TestWithParam<BreakRow> {};

@@ -34,12 +34,13 @@ QString MemoText(const QPlainTextEdit *memo) {
 }
 
 void ReadMemo(const QPlainTextEdit *memo, std::u16string &text) {
+    // One pass that copies and turns separators into LF; a reused buffer of about the same
+    // size is not cleared first.
     const QString raw = memo->document()->toRawText();
-    text.resize(static_cast<std::size_t>(raw.size()));
-    const char16_t *from = reinterpret_cast<const char16_t *>(raw.utf16());
-    std::transform(from, from + raw.size(), text.begin(), [](char16_t unit) {
-        return unit == u'\u2029' ? u'\n' : unit;
-    });
+    const std::u16string_view units = View(raw);
+    text.resize(units.size());
+    std::transform(units.begin(), units.end(), text.begin(),
+                   [](char16_t unit) { return unit == u'\u2029' ? u'\n' : unit; });
 }
 
 std::u16string ReadText(const QPlainTextEdit *memo) {
