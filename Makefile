@@ -15,8 +15,8 @@ run: deps
 	./build/release/app/quorvel
 
 # The whole suite: a warnings-as-errors debug build, then again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the released package under Debian's checks, then the Windows
-# build's tests under Wine, then a bounded fuzz run. The window's tests run headless.
+# UndefinedBehaviorSanitizer, the released package under Debian's checks, the Windows build's
+# tests under Wine, then a bounded fuzz run. The window's tests run headless.
 test: check test-asan package-check test-windows fuzz
 
 check: deps
@@ -43,19 +43,24 @@ test-windows: deps
 	$(CMAKE) --build --preset windows
 	$(CTEST) --preset windows -j $(JOBS)
 
-# The decoder held to its reference model under libFuzzer (clang) for FUZZ_SECONDS, starting
-# from the corpus kept in fuzz/corpus/. libFuzzer adds what it finds to the corpus directory
-# it is given, so it works on a copy under build/ and the repository is never written.
+# Two libFuzzer targets (clang), each for half of FUZZ_SECONDS, starting from the corpus kept
+# in fuzz/corpus/: the decoder held to its reference model, and the engine's byte loops fed
+# bytes that were never checked. libFuzzer adds what it finds to the corpus directory it is
+# given, so each works on a copy under build/ and the repository is never written.
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	$(CMAKE) --preset fuzz
 	$(CMAKE) --build --preset fuzz
-	rm -rf build/fuzz/corpus build/fuzz/artifacts
+	rm -rf build/fuzz/corpus build/fuzz/raw-bytes-corpus build/fuzz/artifacts
 	mkdir -p build/fuzz/artifacts
 	cp -R fuzz/corpus build/fuzz/corpus
+	cp -R fuzz/corpus build/fuzz/raw-bytes-corpus
 	ASAN_SYMBOLIZER_PATH="$$(clang++ -print-prog-name=llvm-symbolizer)" \
-	./build/fuzz/fuzz/decode_fuzz -max_total_time=$(FUZZ_SECONDS) -dict=fuzz/decode.dict \
+	./build/fuzz/fuzz/decode_fuzz -max_total_time=$$(( ($(FUZZ_SECONDS) + 1) / 2 )) -dict=fuzz/decode.dict \
 		-print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/ build/fuzz/corpus
+	ASAN_SYMBOLIZER_PATH="$$(clang++ -print-prog-name=llvm-symbolizer)" \
+	./build/fuzz/fuzz/raw_bytes_fuzz -max_total_time=$$(( ($(FUZZ_SECONDS) + 1) / 2 )) -dict=fuzz/decode.dict \
+		-print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/ build/fuzz/raw-bytes-corpus
 
 # Benchmarks of the engine and of the window (offscreen), optimised; not part of the tests.
 bench: deps
@@ -66,7 +71,9 @@ bench: deps
 
 # The engine timed natively and as the Windows program under Wine, side by side, then the
 # Windows window typing and pasting into a large text on a display of its own (figures under
-# Wine are indicative only). Not part of the tests.
+# Wine are indicative only, and Wine's edit control lays a long text out so slowly that the
+# window is timed at WINDOW_BENCH_BYTES, 16 KiB unless told). Not part of the tests.
+WINDOW_BENCH_BYTES ?= 16384
 bench-windows: deps
 	$(CMAKE) --preset release
 	$(CMAKE) --build --preset release --target engine-timing
@@ -76,7 +83,7 @@ bench-windows: deps
 		build/windows/wine
 	$(CMAKE) --build --preset windows --target win32-window-bench
 	QUORVEL_WINE_DISPLAY=1 scripts/wine-run.sh --prefix build/windows/wine \
-		build/windows/win32-window-bench.exe
+		build/windows/win32-window-bench.exe $(WINDOW_BENCH_BYTES)
 
 # The converter timed, whole process, against Python, Perl's HTML::Entities and npm's he and
 # entities on about 10 MB of generated Greek, with its peak memory; prints Markdown tables.

@@ -1,7 +1,8 @@
 // The engine timed with the standard clock alone, so that the same measurement runs where
 // Google Benchmark cannot be built (the Windows programs, under Wine) and natively beside it.
 // Prints one line per case: its name, the bytes of prose it starts from (UTF-16) and the
-// median nanoseconds of a call, tab-separated. bench/wine-vs-native.sh runs both builds and sets them side by side.
+// median nanoseconds of a call, tab-separated. bench/wine-vs-native.sh runs both builds and sets
+// them side by side.
 #include "convert/entities.h"
 #include "convert/utf.h"
 #include "greek_corpus.h"
@@ -69,8 +70,7 @@ int main() {
             return out.size();
         });
         Report("decode", bytes, [&] { return DecodeEntities(encoded)->size(); });
-        Report("copy of the decoded input", bytes,
-               [&] { return std::u16string(encoded).size(); });
+        Report("copy of the decoded input", bytes, [&] { return std::u16string(encoded).size(); });
         Report("decode into a kept text", bytes, [&] {
             DecodeEntities(encoded, out);
             return out.size();

@@ -23,6 +23,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The input, or the work on it, needs more memory than the system gives (exit 71).
+class MemoryError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Standard output did not take every byte (exit 74).
 class OutputError : public std::runtime_error {
 public:

@@ -1,18 +1,19 @@
 #include "cli/arguments.h"
+#include "cli/encode_block.h"
 #include "cli/failures.h"
+#include "cli/shown_text.h"
 #include "cli/stream_io.h"
 #include "convert/entities.h"
 #include "convert/exceptions.h"
 #include "convert/utf.h"
 
 #include <algorithm>
-#include <csignal>
 #include <exception>
+#include <new>
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,7 @@ enum ExitCode : int {
     kExitDataError = 65,
     kExitNoInput = 66,
     kExitSoftware = 70,
+    kExitNoMemory = 71,
     kExitOutputError = 74,
 };
 
@@ -45,11 +47,21 @@ const char *const kHelp =
     "Exit status: 0 converted; 1 decode found no result (a \";\" before its \"&#\",\n"
     "or \"&#;\"); 2 a reference holds no valid number; 64 wrong arguments; 65 input\n"
     "not valid in its form, or a result that UTF-8 cannot hold; 66 input cannot be\n"
-    "read; 74 output cannot be written. Standard output stays empty unless the\n"
-    "whole input converted.\n";
+    "read; 71 input too large to hold in memory; 74 output cannot be written.\n"
+    "Standard output stays empty unless the whole input converted.\n";
 
+// A file name may hold any byte; messages show it escaped and shortened.
 std::string InputName(const Arguments &arguments) {
-    return arguments.file ? "'" + *arguments.file + "'" : "standard input";
+    return arguments.file ? "'" + ShownText(*arguments.file) + "'" : "standard input";
+}
+
+// One line on standard error after the program's name. Whatever the line quotes is escaped
+// once more, so that it stays one harmless line however it was put together.
+// Example: "cannot open 'x': No such file or directory" ->
+// "quorvel-convert: cannot open 'x': No such file or directory\n".
+void WriteDiagnostic(std::string_view line) {
+    constexpr std::size_t kMostInLine = 4 * kMostShown;
+    WriteToStandardError("quorvel-convert: " + ShownText(line, kMostInLine) + "\n");
 }
 
 void CheckEvenCount(std::string_view bytes, const Arguments &arguments) {
@@ -88,12 +100,11 @@ bool IsContinuation(char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
-// Encoding cannot fail once the input has passed its check, so the input goes through in
-// blocks and each block's result goes out at once: the memory needed is the input's and a
-// block's, and a block's text stays in cache. A UTF-8 block ends just before a lead or ASCII
-// byte, so no character is split; a UTF-16LE block has an even size.
+// Encoding cannot fail once the input has passed its check, so each block's result goes out
+// as soon as it is made. A UTF-8 block never ends between a byte and the continuation byte
+// after it, so no member's two bytes are parted; a UTF-16LE block has an even size.
 void EncodeInBlocks(std::string_view bytes, const Arguments &arguments) {
-    constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+    static_assert(kEncodeBlockBytes % 2 == 0 && kEncodeBlockBytes > 1);
     if (arguments.utf16)
         CheckEvenCount(bytes, arguments);
     else
@@ -101,10 +112,8 @@ void EncodeInBlocks(std::string_view bytes, const Arguments &arguments) {
     std::string output;
     std::u16string encoded;
     for (std::size_t start = 0; start < bytes.size();) {
-        std::size_t end = std::min(bytes.size(), start + kBlockBytes);
-        if (!arguments.utf16)
-            while (end < bytes.size() && IsContinuation(bytes[end]))
-                --end;
+        std::size_t end = std::min(bytes.size(), start + kEncodeBlockBytes);
+        if (!arguments.utf16 && end < bytes.size() && IsContinuation(bytes[end])) --end;
         const std::string_view block = bytes.substr(start, end - start);
         if (arguments.utf16) {
             EncodeEntities(FromUtf16LeBytes(block), encoded);
@@ -136,9 +145,10 @@ int Run(std::span<const char *const> words) {
     case Command::Decode:
         break;
     }
-    // The whole input is read and checked before the first byte goes out, so a failure at any
-    // point leaves standard output empty.
-    const InputBytes input = ReadInput(arguments.file);
+    // The whole input is read into a copy of its own and checked before the first byte goes
+    // out, so a failure at any point leaves standard output empty, and what is converted is
+    // exactly what was checked, whatever happens to the file meanwhile.
+    const InputBytes input = ReadInput(arguments.file, InputName(arguments));
     const std::string_view bytes = input.View();
     if (arguments.command == Command::Encode) {
         EncodeInBlocks(bytes, arguments);
@@ -162,12 +172,19 @@ int Run(std::span<const char *const> words) {
     return kExitConverted;
 }
 
-// Runs the converter on the words after the program's name and gives its exit code.
-int RunConverter(std::span<const char *const> words) {
+} // namespace
+
+int main(int argc, char *argv[]) {
+    PrepareStandardStreams();
     try {
-        return Run(words);
+        const std::vector<std::string> words = CommandLineWords(argc, argv);
+        std::vector<const char *> pointers;
+        for (const std::string &word : words)
+            pointers.push_back(word.c_str());
+        return Run(pointers);
     } catch (const EConvertError &error) {
-        WriteDiagnostic(ToUtf8Lossy(error.Message()));
+        // The message quotes the number text, which may hold any code unit.
+        WriteDiagnostic(ShownText(std::u16string_view(error.Message())));
         return kExitNotANumber;
     } catch (const UsageError &error) {
         WriteDiagnostic(error.what());
@@ -179,6 +196,12 @@ int RunConverter(std::span<const char *const> words) {
     } catch (const InputError &error) {
         WriteDiagnostic(error.what());
         return kExitNoInput;
+    } catch (const MemoryError &error) {
+        WriteDiagnostic(error.what());
+        return kExitNoMemory;
+    } catch (const std::bad_alloc &) {
+        WriteDiagnostic("not enough memory to convert the input");
+        return kExitNoMemory;
     } catch (const OutputError &error) {
         WriteDiagnostic(error.what());
         return kExitOutputError;
@@ -187,31 +210,3 @@ int RunConverter(std::span<const char *const> words) {
         return kExitSoftware;
     }
 }
-
-} // namespace
-
-#ifdef _WIN32
-// Windows passes the arguments as UTF-16, the only form that holds every file name; they
-// become UTF-8 like all text here (an unpaired surrogate, which no UTF-8 holds, becomes
-// U+FFFD and so names no file).
-int wmain(int argc, wchar_t *argv[]) {
-    std::vector<std::string> words;
-    for (int index = 1; index < argc; ++index) {
-        const std::wstring_view word = argv[index];
-        words.push_back(ToUtf8Lossy(std::u16string(word.begin(), word.end())));
-    }
-    std::vector<const char *> pointers;
-    for (const std::string &word : words)
-        pointers.push_back(word.c_str());
-    return RunConverter(pointers);
-}
-#else
-int main(int argc, char *argv[]) {
-    // A reader that stops early (head, a pager that quits) ends this program by SIGPIPE, as
-    // it ends cat; a parent that ignores the signal would otherwise turn that into an error.
-    std::signal(SIGPIPE, SIG_DFL);
-    // A program started with an empty argv has no name either, and no arguments.
-    const std::size_t count = argc > 0 ? static_cast<std::size_t>(argc) - 1 : 0;
-    return RunConverter(std::span<const char *const>(argv + (argc > 0 ? 1 : 0), count));
-}
-#endif

@@ -43,7 +43,6 @@ endfunction()
 # The application manifest (Common Controls 6, per-monitor DPI awareness v2) as an object
 # library: a program links it with target_link_libraries(... PRIVATE quorvel_manifest).
 function(quorvel_add_windows_manifest target)
-    set(QUORVEL_FILE_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
     set(QUORVEL_MANIFEST_FILE ${PROJECT_BINARY_DIR}/resources/quorvel.manifest)
     configure_file(${PROJECT_SOURCE_DIR}/resources/quorvel.manifest.in ${QUORVEL_MANIFEST_FILE} @ONLY)
     configure_file(${PROJECT_SOURCE_DIR}/resources/quorvel-manifest.rc.in

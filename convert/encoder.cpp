@@ -127,6 +127,10 @@ bool IsGreekLead(char byte) {
     return (static_cast<unsigned char>(byte) & 0xFE) == 0xCE;
 }
 
+bool IsContinuation(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
 // The room a block can take: every unit a reference, plus the two units the last one's
 // stores reach beyond it.
 constexpr std::size_t kBlockRoom = kBlock * kReferenceLength + 2;
@@ -197,10 +201,11 @@ void EncodeEntitiesUtf8(std::string_view text, std::string &out) {
             write += blockEnd - read;
             read = blockEnd;
         }
-        // Valid UTF-8 has a continuation byte after every lead, so a character may end one
-        // byte past the block.
+        // A lead takes the byte after it only when that is a continuation byte inside the
+        // text, so a character may end one byte past the block but never past the text, and
+        // bytes that are no UTF-8 still each go through once.
         while (read < blockEnd) {
-            if (!IsGreekLead(*read)) {
+            if (!IsGreekLead(*read) || end - read < 2 || !IsContinuation(read[1])) {
                 *write++ = *read++;
                 continue;
             }

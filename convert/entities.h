@@ -33,8 +33,10 @@ std::size_t EncodedLength(std::u16string_view text);
 // must not view `out`.
 void EncodeEntities(std::u16string_view text, std::u16string &out);
 
-// The same for a text in valid UTF-8 (validate first; see FindInvalidUtf8), giving UTF-8:
-// the UTF-8 form of what EncodeEntities gives for the text's UTF-16 form. `out` is replaced.
+// The same for a text in UTF-8, giving UTF-8: for valid UTF-8 (see FindInvalidUtf8), the
+// UTF-8 form of what EncodeEntities gives for the text's UTF-16 form. Any other bytes are
+// safe too: each two-byte form of a member becomes its reference and every other byte is
+// copied, so "\xCE\xA9\xCE" -> "&#937;\xCE". `out` is replaced.
 void EncodeEntitiesUtf8(std::string_view text, std::string &out);
 
 // The characters named by the references of a text, and nothing else: text before, between
@@ -54,6 +56,8 @@ std::optional<std::u16string> DecodeEntities(std::u16string_view text);
 bool DecodeEntities(std::u16string_view text, std::u16string &out);
 
 // The same for a text in valid UTF-8 (validate first; see ToUtf16Strict): the outcome, the
-// result and any error message are those of the text's UTF-16 form.
+// result and any error message are those of the text's UTF-16 form. Other bytes are safe
+// too: the outcome and result are those of the bytes taken one code unit each, and a number
+// text that is no UTF-8 is quoted as U+FFFD.
 bool DecodeEntitiesUtf8(std::string_view text, std::u16string &out);
 

@@ -44,7 +44,8 @@ void CloseIfOpen(int &descriptor) {
 
 ChildResult RunChild(const std::string &program, const std::vector<std::string> &arguments,
                      const std::string &input, ChildInput inputKind, ChildOutput outputKind,
-                     const std::string &scratchFolder) {
+                     const std::string &scratchFolder,
+                     const std::function<void()> &betweenReads) {
     // A child that ends before reading its input must not end the test with SIGPIPE. The
     // child inherits the ignored signal, so a child that needs the default must restore it.
     std::signal(SIGPIPE, SIG_IGN);
@@ -53,7 +54,7 @@ ChildResult RunChild(const std::string &program, const std::vector<std::string> 
     posix_spawn_file_actions_init(&actions);
     Pipe in, out, err = MakePipe();
     std::string inputFile;
-    if (inputKind == ChildInput::Pipe) {
+    if (inputKind == ChildInput::Pipe || inputKind == ChildInput::Endless) {
         in = MakePipe();
         posix_spawn_file_actions_adddup2(&actions, in.read, STDIN_FILENO);
     } else {
@@ -104,8 +105,13 @@ ChildResult RunChild(const std::string &program, const std::vector<std::string> 
     if (outputKind == ChildOutput::ReaderGone) CloseIfOpen(out.read);
 
     ChildResult result;
-    std::string_view pending = inputKind == ChildInput::Pipe ? std::string_view(input) : "";
+    const std::string letters(1 << 16, 'a');
+    const bool endless = inputKind == ChildInput::Endless;
+    std::string_view pending = inputKind == ChildInput::Pipe ? std::string_view(input)
+                               : endless                     ? std::string_view(letters)
+                                                             : "";
     if (pending.empty()) CloseIfOpen(in.write);
+    bool betweenReadsDone = !betweenReads;
     while (in.write >= 0 || out.read >= 0 || err.read >= 0) {
         pollfd watched[3] = {{in.write, POLLOUT, 0}, {out.read, POLLIN, 0}, {err.read, POLLIN, 0}};
         if (poll(watched, 3, -1) < 0) {
@@ -116,6 +122,7 @@ ChildResult RunChild(const std::string &program, const std::vector<std::string> 
             const ssize_t count =
                 write(in.write, pending.data(), std::min<std::size_t>(pending.size(), 1 << 16));
             if (count > 0) pending.remove_prefix(static_cast<std::size_t>(count));
+            if (endless && pending.empty()) pending = letters;
             // EPIPE: the child stopped reading, which some rows expect.
             if (count < 0 || pending.empty()) CloseIfOpen(in.write);
         }
@@ -130,6 +137,10 @@ ChildResult RunChild(const std::string &program, const std::vector<std::string> 
                 streams[i].second->append(block, static_cast<std::size_t>(count));
             else
                 CloseIfOpen(*streams[i].first);
+            if (i == 0 && count > 0 && !betweenReadsDone) {
+                betweenReadsDone = true;
+                betweenReads();
+            }
         }
     }
     int status = 0;

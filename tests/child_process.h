@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@ enum class ChildInput {
     // The same file with its first line already read, as when a script reads a header line
     // before handing the rest of its standard input on.
     RedirectFileAfterFirstLine,
+    Endless, // a pipe fed with letters until the child stops reading
 };
 
 // Where the child's standard output goes.
@@ -28,7 +30,10 @@ struct ChildResult {
 };
 
 // Runs `program` with `arguments` to its end and collects both output streams. The input
-// file for ChildInput::RedirectFile is made in `scratchFolder`.
+// file for ChildInput::RedirectFile is made in `scratchFolder`. `betweenReads`, when given,
+// runs once, right after the first bytes of standard output have been read: the child is
+// then still writing, as far as its output is larger than the pipe holds.
 ChildResult RunChild(const std::string &program, const std::vector<std::string> &arguments,
                      const std::string &input, ChildInput inputKind, ChildOutput outputKind,
-                     const std::string &scratchFolder);
+                     const std::string &scratchFolder,
+                     const std::function<void()> &betweenReads = {});

@@ -91,7 +91,8 @@ std::wstring ProgramPath(const std::string &program) {
     if (path.find_first_of(L"\\/:") != std::wstring::npos) return path;
     std::wstring self(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
+        const DWORD length =
+            GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
         if (length == 0) Fail("GetModuleFileNameW");
         if (length < self.size()) {
             self.resize(length);
@@ -113,7 +114,7 @@ void ReadToEnd(HANDLE from, std::string &into) {
 
 ChildResult RunChild(const std::string &program, const std::vector<std::string> &arguments,
                      const std::string &input, ChildInput inputKind, ChildOutput outputKind,
-                     const std::string &scratchFolder) {
+                     const std::string &scratchFolder, const std::function<void()> &betweenReads) {
     if (outputKind == ChildOutput::FullDevice)
         throw std::invalid_argument("Windows has no device on which every write fails");
 
@@ -121,7 +122,8 @@ ChildResult RunChild(const std::string &program, const std::vector<std::string> 
     MakePipe(err, false);
     Handle inputFile;
     std::wstring inputPath;
-    if (inputKind == ChildInput::Pipe) {
+    const bool fromPipe = inputKind == ChildInput::Pipe || inputKind == ChildInput::Endless;
+    if (fromPipe) {
         MakePipe(in, true);
     } else {
         inputPath = Wide(scratchFolder + "/redirected-input");
@@ -144,7 +146,7 @@ ChildResult RunChild(const std::string &program, const std::vector<std::string> 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = inputKind == ChildInput::Pipe ? in.read.Get() : inputFile.Get();
+    startup.hStdInput = fromPipe ? in.read.Get() : inputFile.Get();
     // No handle at all, as a parent that closed its own standard output passes on.
     startup.hStdOutput = out.write.Get();
     startup.hStdError = err.write.Get();
@@ -171,18 +173,33 @@ ChildResult RunChild(const std::string &program, const std::vector<std::string> 
     ChildResult result;
     // The three streams move at once, so a child that fills one pipe never waits on another.
     std::thread feeder([&] {
-        std::string_view pending = inputKind == ChildInput::Pipe ? std::string_view(input) : "";
+        const std::string letters(1 << 16, 'a');
+        const bool endless = inputKind == ChildInput::Endless;
+        std::string_view pending = inputKind == ChildInput::Pipe ? std::string_view(input)
+                                   : endless                     ? std::string_view(letters)
+                                                                 : "";
         while (!pending.empty()) {
             DWORD count = 0;
             const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(pending.size(), 1 << 16));
             // A failure means the child stopped reading, which some rows expect.
             if (!WriteFile(in.write.Get(), pending.data(), chunk, &count, nullptr)) break;
             pending.remove_prefix(count);
+            if (endless && pending.empty()) pending = letters;
         }
         in.write.Close();
     });
     std::thread errorReader([&] { ReadToEnd(err.read.Get(), result.err); });
-    if (out.read.Get() != nullptr) ReadToEnd(out.read.Get(), result.out);
+    if (out.read.Get() != nullptr) {
+        if (betweenReads) {
+            char block[1 << 16];
+            DWORD count = 0;
+            if (ReadFile(out.read.Get(), block, sizeof block, &count, nullptr) && count > 0) {
+                result.out.append(block, count);
+                betweenReads();
+            }
+        }
+        ReadToEnd(out.read.Get(), result.out);
+    }
     feeder.join();
     errorReader.join();
 

@@ -1,5 +1,6 @@
 #include "child_process.h"
 
+#include "cli/encode_block.h"
 #include "convert/entities.h"
 #include "convert/utf.h"
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -24,6 +26,10 @@ namespace {
 // Stands in a row's arguments for the path of a file that holds the row's input.
 constexpr const char *kInputFile = "@input";
 
+// The encoder's block, which rows about block edges are built around.
+constexpr std::size_t kBlock = kEncodeBlockBytes;
+constexpr std::size_t kMebibyte = std::size_t{1} << 20;
+
 #ifdef _WIN32
 constexpr bool kWindows = true;
 #else
@@ -37,6 +43,18 @@ enum class Corpus {
     EveryOtherCodeUnit,           // every code unit but the members, UTF-16LE: unchanged
     ReferencesToEveryScalarValue, // references to each unit of each scalar value: its UTF-8
     ReferencesToEveryCodeUnit,    // a reference to each code unit: every unit, UTF-16LE
+    GreekLinesOfEightBlocks,      // "Ωa\n" lines filling eight blocks: their references
+    LettersOf64Mebibytes,         // 64 MiB of "a": unchanged
+};
+
+// What the test does to the input file once the converter has begun to write its result;
+// the result must still be that of the file as it was.
+enum class FileChange {
+    None,
+    LastByteToLead,          // the last byte becomes 0xCE, a lead with nothing after it
+    ContinuationRunMidFile,  // two blocks of 0x80 from the middle on
+    InvalidSequenceMidFile,  // FF FE C0 80 in the middle
+    TruncatedToOneBlock,     // the file cut to one block
 };
 
 struct CliRow {
@@ -47,6 +65,9 @@ struct CliRow {
     Corpus corpus = Corpus::None;
     ChildInput inputKind = ChildInput::Pipe;
     ChildOutput outputKind = ChildOutput::Pipe;
+    FileChange change = FileChange::None;
+    // The child's address space in bytes; 0 for no limit.
+    std::size_t memoryLimit = 0;
     int exitCode = 0;
     int signal = 0;
     std::string out{};
@@ -56,7 +77,49 @@ struct CliRow {
     bool outIsPrefix = false;
     // The name, UTF-8, of the file that stands for kInputFile.
     std::string inputFileName = "input.txt";
+    // Needs what only Linux has: a device or /proc file, or a name that is not UTF-8 (Windows
+    // names are UTF-16).
+    bool linuxOnly = false;
 };
+
+// Whether the row can run here: Windows has no device on which every write fails and no
+// ulimit for a child's memory.
+bool RunsHere(const CliRow &row) {
+    return !kWindows ||
+           (!row.linuxOnly && row.outputKind != ChildOutput::FullDevice && row.memoryLimit == 0);
+}
+
+// A folder of its own in the system's temporary folder, removed with everything in it.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        for (int attempt = 0; folder_.empty(); ++attempt) {
+            const std::filesystem::path folder =
+                std::filesystem::temp_directory_path() /
+                ("quorvel-cli-" + std::to_string(stamp) + "-" + std::to_string(attempt));
+            if (std::filesystem::create_directory(folder)) folder_ = folder;
+        }
+    }
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
+    ~ScratchFolder() { std::filesystem::remove_all(folder_); }
+
+    // A path in the folder, or the folder itself, UTF-8 as arguments carry it.
+    std::string Path(const std::string &name = "") const {
+        const std::filesystem::path path =
+            name.empty() ? folder_ : folder_ / std::u8string(name.begin(), name.end());
+        const std::u8string text = path.u8string();
+        return std::string(text.begin(), text.end());
+    }
+
+private:
+    std::filesystem::path folder_;
+};
+
+std::filesystem::path FromUtf8(const std::string &path) {
+    return std::u8string(path.begin(), path.end());
+}
 
 void PrintTo(const CliRow &row, std::ostream *out) {
     *out << row.name;
@@ -123,8 +186,41 @@ std::pair<std::string, std::string> MakeCorpus(Corpus corpus) {
         for (char32_t unit = 0; unit <= 0xFFFF; ++unit)
             text += static_cast<char16_t>(unit);
         return {Utf16Le(References(text)), Utf16Le(text)};
+    case Corpus::GreekLinesOfEightBlocks: {
+        std::string input, out;
+        for (std::size_t i = 0; i < 8 * kBlock / 4; ++i) {
+            input += "\xCE\xA9" "a\n";
+            out += "&#937;a\n";
+        }
+        return {input, out};
+    }
+    case Corpus::LettersOf64Mebibytes:
+        return {std::string(64 * kMebibyte, 'a'), std::string(64 * kMebibyte, 'a')};
     }
     return {};
+}
+
+void ChangeFile(const std::string &path, FileChange change) {
+    const auto size = static_cast<std::streamoff>(std::filesystem::file_size(FromUtf8(path)));
+    std::fstream file(FromUtf8(path), std::ios::in | std::ios::out | std::ios::binary);
+    switch (change) {
+    case FileChange::None:
+        break;
+    case FileChange::LastByteToLead:
+        file.seekp(size - 1) << '\xCE';
+        break;
+    case FileChange::ContinuationRunMidFile:
+        file.seekp(size / 2) << std::string(2 * kBlock, '\x80');
+        break;
+    case FileChange::InvalidSequenceMidFile:
+        file.seekp(size / 2) << "\xFF\xFE\xC0\x80";
+        break;
+    case FileChange::TruncatedToOneBlock:
+        file.close();
+        std::filesystem::resize_file(FromUtf8(path), kBlock);
+        break;
+    }
+    ASSERT_TRUE(file.good() || !file.is_open()) << "cannot change " << path;
 }
 
 std::vector<CliRow> Rows() {
@@ -230,41 +326,82 @@ std::vector<CliRow> Rows() {
          .outputKind = ChildOutput::FullDevice,
          .exitCode = 74,
          .errPart = "No space left on device"},
-        // Encoding reads the input in blocks of 64 KiB; characters and faults across a block's
-        // edge.
+        // Encoding takes the input in blocks; characters and faults across a block's edge.
         {.name = "EncodeTwoByteCharacterAcrossBlockEdge",
          .arguments = {"encode"},
-         .input = std::string(65535, 'a') + "ΩΩ",
-         .out = std::string(65535, 'a') + "&#937;&#937;"},
+         .input = std::string(kBlock - 1, 'a') + "ΩΩ",
+         .out = std::string(kBlock - 1, 'a') + "&#937;&#937;"},
+        {.name = "EncodeTwoByteCharacterEndingAtBlockEdge",
+         .arguments = {"encode"},
+         .input = std::string(kBlock - 2, 'a') + "Ωω",
+         .out = std::string(kBlock - 2, 'a') + "&#937;&#969;"},
         {.name = "EncodeFourByteCharacterAcrossBlockEdge",
          .arguments = {"encode", kInputFile},
-         .input = std::string(65534, 'a') + "😀ω",
-         .out = std::string(65534, 'a') + "😀&#969;"},
+         .input = std::string(kBlock - 2, 'a') + "😀ω",
+         .out = std::string(kBlock - 2, 'a') + "😀&#969;"},
         {.name = "EncodeUtf16PairAcrossBlockEdge",
          .arguments = {"encode", "--utf16"},
-         .input = Utf16Le(std::u16string(32767, u'a') + u"\xD83D\xDE00Ω"),
-         .out = Utf16Le(std::u16string(32767, u'a') + u"\xD83D\xDE00&#937;")},
+         .input = Utf16Le(std::u16string(kBlock / 2 - 1, u'a') + u"\xD83D\xDE00Ω"),
+         .out = Utf16Le(std::u16string(kBlock / 2 - 1, u'a') + u"\xD83D\xDE00&#937;")},
         {.name = "InvalidUtf8PastFirstBlock",
          .arguments = {"encode"},
-         .input = std::string(70000, 'a') + "\xC0\x80",
+         .input = std::string(kBlock + 7, 'a') + "\xC0\x80",
          .exitCode = 65,
-         .errPart = "not valid UTF-8 at byte offset 70000"},
+         .errPart = "not valid UTF-8 at byte offset " + std::to_string(kBlock + 7)},
         {.name = "TruncatedUtf8AcrossBlockEdge",
          .arguments = {"encode"},
-         .input = std::string(65535, 'a') + "\xE2\x82"
-                                            "A",
+         .input = std::string(kBlock - 1, 'a') + "\xE2\x82"
+                                                "A",
          .exitCode = 65,
-         .errPart = "not valid UTF-8 at byte offset 65535"},
+         .errPart = "not valid UTF-8 at byte offset " + std::to_string(kBlock - 1)},
+        // Longer than a character may be, so no edge can be found by stepping back over it.
         {.name = "ContinuationRunAcrossBlockEdge",
          .arguments = {"encode"},
-         .input = std::string(65533, 'a') + "\x80\x80\x80\x80\x80",
+         .input = std::string(kBlock - 3, 'a') + "\x80\x80\x80\x80\x80",
          .exitCode = 65,
-         .errPart = "not valid UTF-8 at byte offset 65533"},
+         .errPart = "not valid UTF-8 at byte offset " + std::to_string(kBlock - 3)},
         {.name = "OddByteCountPastFirstBlock",
          .arguments = {"encode", "--utf16"},
-         .input = std::string(70001, 'a'),
+         .input = std::string(kBlock + 1, 'a'),
          .exitCode = 65,
-         .errPart = "an odd number of bytes (70001)"},
+         .errPart = "an odd number of bytes (" + std::to_string(kBlock + 1) + ")"},
+        // The file changes under the converter once it has begun to write: what was read
+        // is converted whole, and nothing else.
+        {.name = "FileLastByteRewrittenWhileConverting",
+         .arguments = {"encode", kInputFile},
+         .corpus = Corpus::GreekLinesOfEightBlocks,
+         .change = FileChange::LastByteToLead},
+        {.name = "FileOverwrittenWithContinuationBytesWhileConverting",
+         .arguments = {"encode", kInputFile},
+         .corpus = Corpus::GreekLinesOfEightBlocks,
+         .change = FileChange::ContinuationRunMidFile},
+        {.name = "FileGivenInvalidSequenceWhileConverting",
+         .arguments = {"encode", kInputFile},
+         .corpus = Corpus::GreekLinesOfEightBlocks,
+         .change = FileChange::InvalidSequenceMidFile},
+        {.name = "FileTruncatedWhileConverting",
+         .arguments = {"encode", kInputFile},
+         .corpus = Corpus::GreekLinesOfEightBlocks,
+         .change = FileChange::TruncatedToOneBlock},
+        // Input that cannot be held in memory: exit 71, nothing written. The limit on the
+        // child's address space stands in for a machine's memory.
+        {.name = "EndlessDeviceTooLarge",
+         .arguments = {"encode", "/dev/zero"},
+         .memoryLimit = 256 * kMebibyte,
+         .exitCode = 71,
+         .errPart = "'/dev/zero': too large to hold in memory"},
+        {.name = "EndlessPipeTooLarge",
+         .arguments = {"decode"},
+         .inputKind = ChildInput::Endless,
+         .memoryLimit = 256 * kMebibyte,
+         .exitCode = 71,
+         .errPart = "standard input: too large to hold in memory"},
+        // A pipe's input needs about its own size: 64 MiB in 160 MiB, where twice as much
+        // and the program would not fit.
+        {.name = "PipeInputNeedsItsOwnSize",
+         .arguments = {"encode"},
+         .corpus = Corpus::LettersOf64Mebibytes,
+         .memoryLimit = 160 * kMebibyte},
         // Where the input comes from.
         {.name = "InputFromFileArgument",
          .arguments = {"encode", kInputFile},
@@ -365,8 +502,9 @@ std::vector<CliRow> Rows() {
         {.name = "MissingFile",
          .arguments = {"encode", "/nonexistent/quorvel-input"},
          .exitCode = 66,
-         .errPart = kWindows ? "cannot open '/nonexistent/quorvel-input': "
-                             : "cannot open '/nonexistent/quorvel-input': No such file or directory"},
+         .errPart = kWindows
+                        ? "cannot open '/nonexistent/quorvel-input': "
+                        : "cannot open '/nonexistent/quorvel-input': No such file or directory"},
         // The name comes back as it was given.
         {.name = "MissingFileWithGreekName",
          .arguments = {"encode", "/nonexistent/Ελληνικά"},
@@ -376,6 +514,41 @@ std::vector<CliRow> Rows() {
          .arguments = {"encode", "/"},
          .exitCode = 66,
          .errPart = "cannot read '/': Is a directory"},
+        // Reading this process's memory from address 0 fails with EIO.
+        {.name = "ReadErrorGivesSystemReason",
+         .arguments = {"encode", "/proc/self/mem"},
+         .exitCode = 66,
+         .errPart = "cannot read '/proc/self/mem': Input/output error",
+         .linuxOnly = true},
+        // Texts from outside are shown on one line, escaped and shortened.
+        {.name = "FileNameControlCharactersEscaped",
+         .arguments = {"encode", "/nonexistent/a\nb\r\x1b[2J\x7f\xc2\x9b\u202e\xff\\c"},
+         .exitCode = 66,
+         .errPart = "cannot open '/nonexistent/a\\nb\\r\\x1b[2J\\x7f\\u009b\\u202e\\xff\\c': No such",
+         .linuxOnly = true},
+        {.name = "LongFileNameShortened",
+         .arguments = {"encode", "/nonexistent/" + std::string(2000, 'x') + "/end.txt"},
+         .exitCode = 66,
+         .errPart = "x\u2026x"},
+        {.name = "NumberTextControlCharactersEscaped",
+         .arguments = {"decode"},
+         .input = "&#1\n2\x1b\t\0\r;"s,
+         .exitCode = 2,
+         .errPart = "''1\\n2\\x1b\\t\\x00\\r'' is not a valid integer value"},
+        {.name = "LongNumberTextShortened",
+         .arguments = {"decode"},
+         .input = "&#" + std::string(5000, '7') + "x;",
+         .exitCode = 2,
+         .errPart = "7\u20267"},
+        {.name = "Utf16NumberTextLoneSurrogateEscaped",
+         .arguments = {"decode", "--utf16"},
+         .input = Utf16Le(u"&#\xD800" "1;"),
+         .exitCode = 2,
+         .errPart = "''\\ud8001'' is not a valid integer value"},
+        {.name = "UsageWordEscaped",
+         .arguments = {"encode", "--\x1b]0;title\x07"},
+         .exitCode = 64,
+         .errPart = "unknown option '--\\x1b]0;title\\x07'"},
         // Output that cannot be written: exit 74, never a silent success.
         {.name = "FullDisk",
          .arguments = {"encode"},
@@ -446,48 +619,38 @@ std::vector<CliRow> Rows() {
     };
 }
 
-class ConverterProcess : public testing::TestWithParam<CliRow> {
-protected:
-    void SetUp() override {
-        if (kWindows && GetParam().outputKind == ChildOutput::FullDevice)
-            GTEST_SKIP() << "Windows has no device on which every write fails";
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        for (int attempt = 0; scratch_.empty(); ++attempt) {
-            const std::filesystem::path folder =
-                std::filesystem::temp_directory_path() /
-                ("quorvel-cli-" + std::to_string(stamp) + "-" + std::to_string(attempt));
-            if (std::filesystem::create_directory(folder)) scratch_ = folder;
-        }
-    }
-    void TearDown() override {
-        if (!scratch_.empty()) std::filesystem::remove_all(scratch_);
-    }
-
-    // A path in the scratch folder, or the folder itself, UTF-8 as arguments carry it.
-    std::string Utf8Path(const std::string &name = "") const {
-        const std::filesystem::path path =
-            name.empty() ? scratch_ : scratch_ / std::u8string(name.begin(), name.end());
-        const std::u8string text = path.u8string();
-        return std::string(text.begin(), text.end());
-    }
-
-    std::filesystem::path scratch_;
-};
+class ConverterProcess : public testing::TestWithParam<CliRow> {};
 
 TEST_P(ConverterProcess, GivesExitCodeAndStreams) {
     CliRow row = GetParam();
+    if (!RunsHere(row)) GTEST_SKIP() << "needs what this system does not have";
+#if defined(__SANITIZE_ADDRESS__)
+    if (row.memoryLimit != 0)
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+    const ScratchFolder scratch;
     if (row.corpus != Corpus::None) std::tie(row.input, row.out) = MakeCorpus(row.corpus);
     std::vector<std::string> arguments = row.arguments;
     for (std::string &argument : arguments) {
         if (argument != kInputFile) continue;
-        argument = Utf8Path(row.inputFileName);
-        std::ofstream(std::filesystem::path(std::u8string(argument.begin(), argument.end())),
-                      std::ios::binary)
-            << row.input;
+        argument = scratch.Path(row.inputFileName);
+        std::ofstream(FromUtf8(argument), std::ios::binary) << row.input;
     }
     const bool inputInFile = arguments != row.arguments;
-    const ChildResult result = RunChild(QUORVEL_CONVERT, arguments, inputInFile ? "" : row.input,
-                                        row.inputKind, row.outputKind, Utf8Path());
+    std::string program = QUORVEL_CONVERT;
+    if (row.memoryLimit != 0) {
+        arguments.insert(arguments.begin(),
+                         {"-c", "ulimit -v " + std::to_string(row.memoryLimit / 1024) +
+                                    " && exec \"$0\" \"$@\"",
+                          program});
+        program = "/bin/sh";
+    }
+    const std::function<void()> changeFile = [&] {
+        ChangeFile(scratch.Path(row.inputFileName), row.change);
+    };
+    const ChildResult result =
+        RunChild(program, arguments, inputInFile ? "" : row.input, row.inputKind, row.outputKind,
+                 scratch.Path(), row.change != FileChange::None ? changeFile : nullptr);
 
     EXPECT_EQ(result.exitCode, row.exitCode);
     EXPECT_EQ(result.signal, row.signal);
@@ -513,5 +676,23 @@ TEST_P(ConverterProcess, GivesExitCodeAndStreams) {
 
 INSTANTIATE_TEST_SUITE_P(Cli, ConverterProcess, testing::ValuesIn(Rows()),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A file larger than half of any machine's memory is refused before a byte of it is read; a
+// sparse file is that large without taking room on disk.
+TEST(ConverterMemory, RefusesFileLargerThanHalfOfMemoryAtOnce) {
+    const ScratchFolder scratch;
+    const std::string file = scratch.Path("huge.txt");
+    // Its last byte written, which holds on every system, unlike resizing (32 bits wide in
+    // some Windows C runtimes).
+    std::ofstream(FromUtf8(file), std::ios::binary).seekp((std::streamoff{1} << 42) - 1) << 'a';
+    ASSERT_EQ(std::filesystem::file_size(FromUtf8(file)), std::uintmax_t{1} << 42);
+    const ChildResult result = RunChild(QUORVEL_CONVERT, {"encode", file}, "", ChildInput::Pipe,
+                                        ChildOutput::Pipe, scratch.Path());
+    EXPECT_EQ(result.exitCode, 71);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("too large to hold in memory: 4398046511104 bytes, more than"),
+              std::string::npos)
+        << result.err;
+}
 
 } // namespace

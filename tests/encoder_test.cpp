@@ -6,6 +6,8 @@
 #include <array>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 using namespace std::string_literals;
 
@@ -159,5 +161,39 @@ TEST(EncodeEntitiesUtf8, AgreesWithUtf16FormAcrossBlockEdges) {
     }
     EXPECT_EQ(EncodeUtf8(""), "");
 }
+
+struct UncheckedBytesRow {
+    const char *name;
+    std::string input;
+    std::string expected;
+};
+
+// Bytes that never passed a check: each two-byte form of a member still becomes its
+// reference and every other byte is copied once.
+const UncheckedBytesRow kUncheckedBytesRows[] = {
+    {"LeadAtEndOfText", "\xCE\xA9\xCE", "&#937;\xCE"},
+    {"LeadBeforeAscii", "\xCE" "A\xCF", "\xCE" "A\xCF"},
+    {"LeadBeforeLead", "\xCE\xCE\xA9", "\xCE&#937;"},
+    {"ContinuationRunAroundMember", "\x80\x80\xCE\x91\x80\x80\x80\x80", "\x80\x80&#913;\x80\x80\x80\x80"},
+    {"MemberInsideBrokenSequence", "\xE2\xCE\x91\xF0\x9F", "\xE2&#913;\xF0\x9F"},
+    {"OverlongAndNeverUsedBytes", "\xC0\x80\xFF\xFE\xCE\x80", "\xC0\x80\xFF\xFE\xCE\x80"},
+};
+
+class EncodeUncheckedBytes : public testing::TestWithParam<UncheckedBytesRow> {};
+
+// Every row at every offset against the 32-byte blocks, from a buffer of exactly its size, so
+// that a read past the text or a step over its end shows under the sanitizers.
+TEST_P(EncodeUncheckedBytes, CopiesWhatIsNoMember) {
+    for (std::size_t shift = 0; shift < 40; ++shift) {
+        const std::string text = std::string(shift, 'x') + GetParam().input;
+        const std::vector<char> exact(text.begin(), text.end());
+        std::string out;
+        EncodeEntitiesUtf8(std::string_view(exact.data(), exact.size()), out);
+        ASSERT_EQ(out, std::string(shift, 'x') + GetParam().expected) << "shift " << shift;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, EncodeUncheckedBytes, testing::ValuesIn(kUncheckedBytesRows),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

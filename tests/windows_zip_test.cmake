@@ -1,6 +1,6 @@
-# Builds the Windows zip from the build folder BUILD_DIR, unpacks it into SCRATCH, checks
-# that it holds PROGRAMS and the README, that they import only DLLs which Windows itself
-# ships, and runs the packed quorvel-convert under Wine through WINE_RUN.
+# Builds the Windows zip from the build folder BUILD_DIR, unpacks it into SCRATCH, checks that
+# it holds PROGRAMS, the README and the licence, that the programs import only DLLs which
+# Windows itself ships, and runs the packed quorvel-convert under Wine through WINE_RUN.
 cmake_minimum_required(VERSION 3.25)
 
 function(run)
@@ -29,7 +29,7 @@ set(root ${SCRATCH}/unpacked/${PACKAGE_NAME})
 # Present on every Windows since 7; the C runtime is msvcrt.dll, a part of the system.
 set(systemDlls advapi32.dll comctl32.dll comdlg32.dll gdi32.dll imm32.dll kernel32.dll
     msvcrt.dll ole32.dll oleaut32.dll shell32.dll shlwapi.dll user32.dll uxtheme.dll)
-foreach(file README.md ${PROGRAMS})
+foreach(file README.md LICENSE.txt ${PROGRAMS})
     if(NOT EXISTS ${root}/${file})
         message(FATAL_ERROR "the zip lacks ${file}")
     endif()
