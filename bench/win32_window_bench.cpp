@@ -260,11 +260,10 @@ int wmain(int argc, wchar_t **argv) {
     const std::size_t bytes = argc > 1 ? std::wcstoull(argv[1], nullptr, 10) : std::size_t{1} << 20;
 
     const std::u16string prose = WithCrLf(GreekProse(bytes));
-    const std::u16string paragraph = GreekProse(bytes, false);
+    // No one long paragraph: Wine's edit control takes minutes to lay one out at these sizes.
     const std::vector<Scenario> scenarios = {
         {"Copy -> Paste", "prose, a line break every few hundred characters", false,
          FirstBytes(prose, bytes, false)},
-        {"Copy -> Paste", "one long paragraph", false, FirstBytes(paragraph, bytes, false)},
         {"HTML -> Greek", "the prose encoded (its line breaks are dropped: one paragraph out)", true,
          FirstBytes(EncodeEntities(prose), bytes, true)},
     };
