@@ -69,8 +69,11 @@ bench: deps
 	./build/release/bench/benchmarks $(BENCH_ARGS)
 	./build/release/bench/window-bench
 
-# The engine timed natively and as the Windows program under Wine, side by side (figures
-# under Wine are indicative only). Not part of the tests.
+# The engine timed natively and as the Windows program under Wine, side by side, then the
+# Windows window typing and pasting into a large text on a display of its own (figures under
+# Wine are indicative only, and Wine's edit control lays a long text out so slowly that the
+# window is timed at WINDOW_BENCH_BYTES, 16 KiB unless told). Not part of the tests.
+WINDOW_BENCH_BYTES ?= 16384
 bench-windows: deps
 	$(CMAKE) --preset release
 	$(CMAKE) --build --preset release --target engine-timing
@@ -78,6 +81,9 @@ bench-windows: deps
 	$(CMAKE) --build --preset windows --target engine-timing
 	bench/wine-vs-native.sh build/release/bench/engine-timing build/windows/engine-timing.exe \
 		build/windows/wine
+	$(CMAKE) --build --preset windows --target win32-window-bench
+	QUORVEL_WINE_DISPLAY=1 scripts/wine-run.sh --prefix build/windows/wine \
+		build/windows/win32-window-bench.exe $(WINDOW_BENCH_BYTES)
 
 # The converter timed, whole process, against Python, Perl's HTML::Entities and npm's he and
 # entities on about 10 MB of generated Greek, with its peak memory; prints Markdown tables.

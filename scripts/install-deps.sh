@@ -10,7 +10,9 @@ packages=(
     clang libclang-rt-14-dev llvm-14
     fonts-dejavu-core fonts-liberation2
     dpkg-dev file appstream lintian man-db
-    g++-mingw-w64-x86-64-posix wine wine64 xvfb openbox nsis zip unzip librsvg2-bin imagemagick
+    xvfb openbox
+    g++-mingw-w64-x86-64-posix wine wine64 nsis zip unzip librsvg2-bin imagemagick
+    fonts-wine xdotool python3
 )
 if [[ "${1:-}" == "--gui" ]]; then
     packages+=(xdotool imagemagick)

@@ -1,0 +1,166 @@
+// Looks at the running Quorvel window from outside, as a test needs: reads commands from
+// standard input, one a line, and answers each with one line of JSON.
+//   state         the main window, each of its controls (id, class, shown, place, text,
+//                 selection), the focused control and the error box, if one is open
+//   clip HEX...   puts the UTF-16 code units given in hex on the clipboard as text
+// Texts are read with WM_GETTEXT, which the system carries across processes.
+#include <windows.h>
+
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Json(const std::wstring &text) {
+    std::string out = "\"";
+    for (const wchar_t unit : text) {
+        if (unit >= 0x20 && unit < 0x7F && unit != L'"' && unit != L'\\') {
+            out += static_cast<char>(unit);
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(unit));
+            out += escaped;
+        }
+    }
+    return out + "\"";
+}
+
+std::wstring TextOf(HWND window) {
+    const LRESULT length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const LRESULT copied = SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(length + 1),
+                                        reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+    return text;
+}
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[128] = {};
+    GetClassNameW(window, name, 128);
+    return name;
+}
+
+std::string Rect(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    std::ostringstream out;
+    out << "[" << rect.left << "," << rect.top << "," << rect.right - rect.left << ","
+        << rect.bottom - rect.top << "]";
+    return out.str();
+}
+
+std::string Control(HWND control, HWND main) {
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(HWND_DESKTOP, main, reinterpret_cast<POINT *>(&rect), 2);
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(control, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    std::ostringstream out;
+    out << "{\"id\":" << GetDlgCtrlID(control) << ",\"class\":" << Json(ClassOf(control))
+        << ",\"shown\":" << (IsWindowVisible(control) ? "true" : "false")
+        << ",\"screen\":" << Rect(control) << ",\"client\":[" << rect.left << "," << rect.top
+        << "," << rect.right - rect.left << "," << rect.bottom - rect.top << "]"
+        << ",\"checked\":" << SendMessageW(control, BM_GETCHECK, 0, 0)
+        << ",\"selection\":[" << start << "," << end << "]"
+        << ",\"text\":" << Json(TextOf(control)) << "}";
+    return out.str();
+}
+
+struct ErrorBox {
+    HWND owner = nullptr;
+    HWND box = nullptr;
+};
+
+BOOL CALLBACK FindErrorBox(HWND window, LPARAM found) {
+    if (IsWindowVisible(window) && ClassOf(window) == L"#32770" && TextOf(window) == L"\"Quorvel\"") {
+        reinterpret_cast<ErrorBox *>(found)->box = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+std::string State() {
+    HWND main = FindWindowW(L"QuorvelMainWindow", nullptr);
+    if (main == nullptr) return "{\"found\":false}";
+    RECT client{};
+    GetClientRect(main, &client);
+    std::ostringstream out;
+    out << "{\"found\":true,\"shown\":" << (IsWindowVisible(main) ? "true" : "false")
+        << ",\"title\":" << Json(TextOf(main)) << ",\"outer\":" << Rect(main)
+        << ",\"clientSize\":[" << client.right << "," << client.bottom << "]"
+        << ",\"doubleClickTime\":" << GetDoubleClickTime()
+        << ",\"desktop\":[" << GetSystemMetrics(SM_XVIRTUALSCREEN) << ","
+        << GetSystemMetrics(SM_YVIRTUALSCREEN) << "," << GetSystemMetrics(SM_CXVIRTUALSCREEN) << ","
+        << GetSystemMetrics(SM_CYVIRTUALSCREEN) << "]";
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &thread);
+    out << ",\"focus\":" << (thread.hwndFocus != nullptr ? GetDlgCtrlID(thread.hwndFocus) : 0);
+    out << ",\"controls\":[";
+    bool first = true;
+    for (HWND child = GetWindow(main, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        out << (first ? "" : ",") << Control(child, main);
+        first = false;
+    }
+    out << "]";
+    ErrorBox error;
+    EnumWindows(FindErrorBox, reinterpret_cast<LPARAM>(&error));
+    if (error.box != nullptr) {
+        std::wstring message;
+        std::vector<int> buttons;
+        for (HWND child = GetWindow(error.box, GW_CHILD); child != nullptr;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            if (ClassOf(child) == L"Static" && GetDlgCtrlID(child) == 0xFFFF) message = TextOf(child);
+            if (ClassOf(child) == L"Button" && IsWindowVisible(child)) buttons.push_back(GetDlgCtrlID(child));
+        }
+        out << ",\"error\":{\"text\":" << Json(message) << ",\"ownedByMain\":"
+            << (GetWindow(error.box, GW_OWNER) == main ? "true" : "false")
+            << ",\"screen\":" << Rect(error.box) << ",\"buttons\":[";
+        for (std::size_t index = 0; index < buttons.size(); ++index)
+            out << (index ? "," : "") << buttons[index];
+        out << "]}";
+    } else {
+        out << ",\"error\":null";
+    }
+    out << "}";
+    return out.str();
+}
+
+std::string Clip(std::istringstream &units) {
+    std::wstring text;
+    std::string hex;
+    while (units >> hex)
+        text += static_cast<wchar_t>(std::stoul(hex, nullptr, 16));
+    if (!OpenClipboard(nullptr)) return "{\"ok\":false}";
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    auto *copy = static_cast<wchar_t *>(GlobalLock(memory));
+    text.copy(copy, text.size());
+    copy[text.size()] = L'\0';
+    GlobalUnlock(memory);
+    const bool ok = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    CloseClipboard();
+    return ok ? "{\"ok\":true}" : "{\"ok\":false}";
+}
+
+} // namespace
+
+int wmain() {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::istringstream words(line);
+        std::string command;
+        words >> command;
+        if (command == "state")
+            std::cout << State() << std::endl;
+        else if (command == "clip")
+            std::cout << Clip(words) << std::endl;
+        else
+            std::cout << "{\"unknown\":" << Json(std::wstring(line.begin(), line.end())) << "}" << std::endl;
+    }
+    return 0;
+}

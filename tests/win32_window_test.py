@@ -1,0 +1,382 @@
+#!/usr/bin/env python3
+"""The Windows window under Wine, driven as a user drives it.
+
+Each test starts quorvel.exe on an Xvfb display of this test's own, clicks and types with
+xdotool (real X input, which Wine turns into window messages), pastes through Wine's
+clipboard, and reads the controls back from outside with win32_probe.exe (WM_GETTEXT and
+friends). Every wait is for a condition, with a deadline.
+"""
+import argparse
+import json
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+# The controls by the names the program uses, through their identifiers.
+IDS = {
+    "Splitter1": 100, "In_Memo": 101, "Out_Memo": 102, "GroupBox1": 103,
+    "RadioButton1": 104, "RadioButton2": 105, "RadioButton3": 106, "Type_Edit": 107,
+}
+FIRST_KEY_ID = 200
+SHIFT, TONOS, BACKSPACE, SPACE = 26, 27, 28, 25
+HTML_SAMPLE = "Paste HTML code like: &#919; &#950;&#969;&#942;  here..."
+DEADLINE = 20.0
+
+options = None
+
+
+def encoded(text):
+    """The references of the Greek letters and tonos signs these tests type."""
+    return "".join(f"&#{ord(c)};" if 0x0384 <= ord(c) <= 0x03CE else c for c in text)
+
+
+class Display:
+    """An Xvfb server on a free display number, for as long as the tests run."""
+
+    def __init__(self):
+        read, write = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            stdin=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as number:
+            self.name = ":" + number.readline().strip()
+        if self.name == ":":
+            raise RuntimeError("Xvfb did not start")
+
+    def stop(self):
+        self.server.terminate()
+        self.server.wait()
+
+
+class Wine:
+    """The test's own Wine prefix on that display, and the probe that reads the window."""
+
+    def __init__(self, display):
+        self.env = dict(os.environ, WINEPREFIX=options.prefix, WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="mscoree,mshtml=", DISPLAY=display.name)
+        # Made once, quietly, by the same script that runs the other Windows tests.
+        subprocess.run([options.wine_run, "--prefix", options.prefix, options.probe],
+                       stdin=subprocess.DEVNULL, check=True, env=os.environ)
+        # That run had no display; its Wine session must end before ours starts with one.
+        subprocess.run(["wineserver", "-w"], env=self.env, check=True)
+        self.probe = subprocess.Popen(["wine", options.probe], stdin=subprocess.PIPE,
+                                      stdout=subprocess.PIPE, text=True, encoding="utf-8",
+                                      env=self.env)
+
+    def ask(self, command):
+        self.probe.stdin.write(command + "\n")
+        self.probe.stdin.flush()
+        return json.loads(self.probe.stdout.readline())
+
+    def stop(self):
+        self.probe.stdin.close()
+        self.probe.wait(timeout=30)
+        subprocess.run(["wineserver", "-k"], env=self.env, check=False)
+
+
+def wait_for(condition, what):
+    """Polls until condition() gives something true and returns it; fails after DEADLINE."""
+    end = time.monotonic() + DEADLINE
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(0.05)
+
+
+class WindowTest(unittest.TestCase):
+    """A fresh quorvel.exe per test, closed with Alt+F4 at its end."""
+
+    def setUp(self):
+        self.last_click = (None, 0.0)
+        self.assertFalse(wine.ask("state")["found"], "a window of an earlier test is still open")
+        self.app = subprocess.Popen(["wine", options.window], env=wine.env,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(self.stop_app)
+        self.state = wait_for(lambda: self.ready(), "the window to open")
+        # Shown for Windows is not yet mapped for X: input before that would go astray.
+        subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Quorvel$"],
+                       env=wine.env, check=True, timeout=DEADLINE, stdout=subprocess.DEVNULL)
+
+    def ready(self):
+        state = wine.ask("state")
+        return state if state["found"] and state["shown"] else None
+
+    def stop_app(self):
+        if self.app.poll() is None:
+            self.app.kill()
+            self.app.wait()
+
+    # Looking.
+    def refresh(self):
+        self.state = wine.ask("state")
+        return self.state
+
+    def control(self, name_or_key):
+        wanted = IDS[name_or_key] if isinstance(name_or_key, str) else FIRST_KEY_ID + name_or_key
+        for control in self.state["controls"]:
+            if control["id"] == wanted:
+                return control
+        return None
+
+    def text(self, name):
+        return self.control(name)["text"]
+
+    def wait_text(self, name, expected):
+        def holds():
+            self.refresh()
+            return self.text(name) == expected
+        try:
+            wait_for(holds, f"{name} to hold {expected!r}")
+        except AssertionError:
+            self.assertEqual(self.text(name), expected)
+
+    def keys(self):
+        return [c for c in self.state["controls"] if c["id"] >= FIRST_KEY_ID]
+
+    # Acting, through the X server.
+    def xdotool(self, *arguments):
+        subprocess.run(["xdotool", *map(str, arguments)], env=wine.env, check=True)
+
+    def centre(self, name_or_key):
+        left, top, width, height = self.control(name_or_key)["screen"]
+        return left + width // 2, top + height // 2
+
+    def click(self, name_or_key, button=1, repeat=1):
+        # Two clicks on one control within the double-click time are a double-click: a click
+        # meant on its own waits that time out.
+        if self.last_click[0] == name_or_key:
+            rest = self.last_click[1] + self.state["doubleClickTime"] / 1000 + 0.05 - time.monotonic()
+            if rest > 0:
+                time.sleep(rest)
+        x, y = self.centre(name_or_key)
+        self.xdotool("mousemove", x, y, "click", "--repeat", repeat, "--delay", 40, button)
+        self.last_click = (name_or_key, time.monotonic())
+
+    def press_keys(self, *keys):
+        self.xdotool("key", "--delay", 20, *keys)
+
+    def paste(self, text):
+        units = text.encode("utf-16-le")
+        hex_units = " ".join(f"{int.from_bytes(units[i:i + 2], 'little'):04x}"
+                             for i in range(0, len(units), 2))
+        self.assertTrue(wine.ask("clip " + hex_units)["ok"])
+        self.press_keys("ctrl+v")
+
+    def choose(self, radio_button):
+        self.click(radio_button)
+        wait_for(lambda: not self.refresh_control("GroupBox1")["shown"], "the mode group to go")
+
+    def refresh_control(self, name):
+        self.refresh()
+        return self.control(name)
+
+    def close_and_check_exit(self):
+        x, y = self.centre("Out_Memo")
+        self.xdotool("mousemove", x, y)
+        self.press_keys("alt+F4")
+        self.assertEqual(self.app.wait(timeout=DEADLINE), 0)
+        self.assertFalse(wine.ask("state")["found"])
+
+    # The tests.
+    def test_opens_with_the_mode_choice_centred_on_the_desktop(self):
+        state = self.state
+        self.assertEqual(state["title"], "Quorvel")
+        shown = {name: self.control(name)["shown"] for name in IDS}
+        self.assertEqual(shown, {"Splitter1": True, "In_Memo": False, "Out_Memo": True,
+                                 "GroupBox1": True, "RadioButton1": True, "RadioButton2": True,
+                                 "RadioButton3": True, "Type_Edit": False})
+        self.assertEqual([self.control(f"RadioButton{n}")["checked"] for n in (1, 2, 3)], [0, 0, 0])
+        self.assertEqual(self.text("Out_Memo"), "")
+        # At 96 dpi: the client area of the layout, or more where the outer minimum asks it.
+        width, height = state["clientSize"]
+        outer_left, outer_top, outer_width, outer_height = state["outer"]
+        self.assertGreaterEqual((width, height, outer_width, outer_height), (404, 215, 420, 250))
+        self.assertTrue(width == 404 or outer_width == 420, state)
+        # Out_Memo keeps 89 pixels at the bottom, the splitter above it, In_Memo takes the rest;
+        # the group keeps its distances to both sides.
+        self.assertEqual(self.control("Out_Memo")["client"], [3, height - 92, width - 6, 89])
+        self.assertEqual(self.control("Splitter1")["client"], [3, height - 100, width - 6, 2])
+        self.assertEqual(self.control("In_Memo")["client"], [3, 3, width - 6, height - 109])
+        self.assertEqual(self.control("GroupBox1")["client"], [8, 10, width - 18, 55])
+        desktop_left, desktop_top, desktop_width, desktop_height = state["desktop"]
+        self.assertAlmostEqual(outer_left, desktop_left + (desktop_width - outer_width) // 2, delta=1)
+        self.assertAlmostEqual(outer_top, desktop_top + (desktop_height - outer_height) // 2, delta=1)
+        self.close_and_check_exit()
+
+    def test_the_splitter_resizes_out_memo_within_its_limits(self):
+        height = self.state["clientSize"][1]
+        rows = [
+            # name, how far the bar is dragged, Out_Memo's height afterwards
+            ("up", -30, 89 + 30),
+            ("down past the minimum", 500, 50),
+            ("up past the most it leaves In_Memo", -500, height - 52),
+        ]
+        for name, distance, output_height in rows:
+            with self.subTest(name):
+                x, y = self.centre("Splitter1")
+                self.xdotool("mousemove", x, y, "mousedown", 1, "mousemove", x, y + distance // 2,
+                             "mousemove", x, y + distance, "mouseup", 1)
+                # The boxes move one after the other: wait for all of them.
+                def settled():
+                    self.refresh()
+                    splitter, output = self.control("Splitter1")["client"], self.control("Out_Memo")["client"]
+                    return (output[3], splitter[1] + splitter[3] + 6) == (output_height, output[1])
+                try:
+                    wait_for(settled, f"Out_Memo {output_height} high, below the splitter")
+                except AssertionError:
+                    self.assertEqual(self.control("Out_Memo")["client"][3], output_height)
+                    raise
+        self.close_and_check_exit()
+
+    def test_copy_paste_encodes_each_change_and_the_first_click_empties_both_boxes(self):
+        self.choose("RadioButton1")
+        self.assertTrue(self.control("In_Memo")["shown"])
+        self.assertEqual(self.control("RadioButton1")["checked"], 1)
+        self.assertEqual(self.state["focus"], IDS["In_Memo"])
+        # Before the first click the box already works, and the click keeps what the user
+        # pasted.
+        self.paste("Ηλιος")
+        self.wait_text("Out_Memo", encoded("Ηλιος"))
+        self.click("In_Memo")
+        self.click("In_Memo")
+        self.refresh()
+        self.assertEqual((self.text("In_Memo"), self.text("Out_Memo")), ("Ηλιος", encoded("Ηλιος")))
+        rows = [
+            # name, pasted over everything, Out_Memo afterwards
+            ("greek word", "Η ζωή", "&#919; &#950;&#969;&#942;"),
+            ("no greek copied as it is", "plain text 123", "plain text 123"),
+            # The edit shows a line break only as CR LF, in either box.
+            ("line breaks", "α\r\nβ", "&#945;\r\n&#946;"),
+            ("emptied after the first click", "", ""),
+            ("typed again", "λ", "&#955;"),
+        ]
+        for name, pasted, output in rows:
+            with self.subTest(name):
+                self.press_keys("ctrl+a")
+                if pasted:
+                    self.paste(pasted)
+                else:
+                    self.press_keys("BackSpace")
+                self.wait_text("In_Memo", pasted)
+                self.wait_text("Out_Memo", output)
+        self.close_and_check_exit()
+
+    def test_html_to_greek_shows_results_keeps_output_without_one_and_boxes_errors(self):
+        self.choose("RadioButton3")
+        self.assertEqual((self.text("In_Memo"), self.text("Out_Memo")), (HTML_SAMPLE, ""))
+        self.click("In_Memo")
+        self.wait_text("In_Memo", "")
+        rows = [
+            # name, pasted over everything, Out_Memo afterwards, error box text
+            ("result", HTML_SAMPLE, "Η ζωή", None),
+            # A ";" before the first "&#" gives no result: the output stays.
+            ("no result", "a; &#945;", "Η ζωή", None),
+            ("invalid number", "&#93a7;", "Η ζωή", "''93a7'' is not a valid integer value."),
+            ("mended", "&#945;&#946;", "αβ", None),
+        ]
+        for name, pasted, output, error in rows:
+            with self.subTest(name):
+                self.press_keys("ctrl+a")
+                self.paste(pasted)
+                if error is None:
+                    self.wait_text("In_Memo", pasted)
+                    self.wait_text("Out_Memo", output)
+                    self.assertIsNone(self.state["error"])
+                    continue
+                box = wait_for(lambda: self.refresh()["error"], "the error box")
+                self.assertEqual(box["text"], error)
+                self.assertEqual(box["buttons"], [1])
+                self.assertTrue(box["ownedByMain"])
+                self.press_keys("Return")
+                wait_for(lambda: self.refresh()["error"] is None, "the error box to close")
+                self.assertEqual((self.text("In_Memo"), self.text("Out_Memo")), (pasted, output))
+        self.close_and_check_exit()
+
+    def test_typing_widens_the_window_and_the_keys_type(self):
+        self.choose("RadioButton2")
+        wait_for(lambda: self.refresh() and len(self.keys()) == 29, "the keys")
+        self.assertEqual(self.state["outer"][2], 490)
+        # Wider boxes, group and typing line; Out_Memo as high as before.
+        width, height = self.state["clientSize"]
+        self.assertEqual(self.control("Out_Memo")["client"], [3, height - 92, width - 6, 89])
+        self.assertEqual(self.control("Type_Edit")["client"], [8, 71, width - 32, 21])
+        self.assertTrue(self.control("Type_Edit")["shown"])
+        self.assertFalse(self.control("In_Memo")["shown"])
+        self.assertEqual(self.state["focus"], IDS["Type_Edit"])
+        self.assertEqual("".join(self.control(i)["text"] for i in range(25)), "αβγδεζηθικλμνξοπρσςτυφχψω")
+        self.assertIn(self.control(SHIFT)["text"], ("\uf0f4", "\u21f3"))
+        self.assertIn(self.control(BACKSPACE)["text"], ("\uf0e7", "\u2190"))
+        self.assertEqual(self.control(0)["client"][:2], [10, 10])
+        self.assertEqual(self.control(SHIFT)["client"], [400, 10, 23, 52])
+        typed = ""
+        rows = [
+            # name, what the mouse does, the text typed afterwards
+            ("letters and backspace", [("click", 0), ("click", 1), ("click", BACKSPACE)], "α"),
+            ("shift types capitals until clicked again", [("click", SHIFT), ("click", 19), ("click", 24)], "αΥ΄"),
+            ("shift and tonos", [("click", TONOS), ("click", 19)], "αΥ΄Ύ"),
+            ("back to lower case, space", [("click", SHIFT), ("click", TONOS), ("click", SPACE)], "αΥ΄Ύ "),
+            ("double click types once", [("double", 2)], "αΥ΄Ύ γ"),
+            ("right button types nothing", [("right", 3)], "αΥ΄Ύ γ"),
+            ("released outside types nothing", [("outside", 4)], "αΥ΄Ύ γ"),
+            ("backspace on the rest", [("click", BACKSPACE)] * 7, ""),
+            ("backspace on nothing", [("click", BACKSPACE)], ""),
+        ]
+        for name, actions, typed in rows:
+            with self.subTest(name):
+                for action, key in actions:
+                    if action == "click":
+                        self.click(key)
+                    elif action == "double":
+                        self.click(key, repeat=2)
+                    elif action == "right":
+                        self.click(key, button=3)
+                    elif action == "outside":
+                        x, y = self.centre(key)
+                        self.xdotool("mousemove", x, y, "mousedown", 1,
+                                     "mousemove", x, y + 60, "mouseup", 1)
+                # Input is handled in order: once a space typed after the row shows, so has
+                # everything before it.
+                self.click(SPACE)
+                self.wait_text("Type_Edit", typed + " ")
+                self.click(BACKSPACE)
+                self.wait_text("Type_Edit", typed)
+                self.assertEqual(self.text("Out_Memo"), encoded(typed))
+                self.assertEqual(self.control("Type_Edit")["selection"], [len(typed)] * 2)
+                self.assertEqual(self.state["focus"], IDS["Type_Edit"])
+        self.close_and_check_exit()
+
+
+def main():
+    global options, wine
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--window", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--prefix", required=True)
+    parser.add_argument("--wine-run", required=True)
+    options, rest = parser.parse_known_args()
+    options.prefix = os.path.abspath(options.prefix)
+    # Stopped from outside (a test timeout), the display and Wine still end with the test.
+    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(1))
+    display = Display()
+    try:
+        wine = Wine(display)
+        try:
+            program = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2)
+        finally:
+            wine.stop()
+    finally:
+        display.stop()
+    return 0 if program.result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,179 @@
+#include "win32/key_window.h"
+
+#include "form/form1.h"
+#include "win32/gdi.h"
+#include "win32/text.h"
+
+#include <windowsx.h>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"QuorvelKey";
+
+} // namespace
+
+void KeyWindow::Register(HINSTANCE instance) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_HAND);
+    windowClass.lpszClassName = kClassName;
+    RegisterClassExW(&windowClass);
+}
+
+KeyWindow::KeyWindow(TForm1 &form, std::size_t index, HWND parent, HFONT font)
+    : form_(form), index_(index), font_(font), face_(GetSysColor(COLOR_BTNFACE)),
+      captionColor_(RGB(0, 0, 255)) {
+    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
+    // Above the other controls, so that a key is never hidden behind the group or a box.
+    CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0,
+                    parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(200 + index)), instance,
+                    this);
+    if (window_ == nullptr) throw std::runtime_error("a key of the keyboard cannot be created");
+    SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void KeyWindow::Place(KeyPlace place, UINT dpi) {
+    place_ = place;
+    Layout(dpi);
+}
+
+void KeyWindow::Layout(UINT dpi) {
+    MoveWindow(window_, Scale(place_.left, dpi), Scale(place_.top, dpi), Scale(place_.width, dpi),
+               Scale(place_.height, dpi), TRUE);
+}
+
+void KeyWindow::SetCaption(std::u16string_view caption) {
+    SetWindowTextW(window_, ToWide(caption).c_str());
+    InvalidateRect(window_, nullptr, FALSE);
+}
+
+void KeyWindow::SetFont(HFONT font) {
+    font_ = font;
+    InvalidateRect(window_, nullptr, FALSE);
+}
+
+void KeyWindow::SetFace(COLORREF color) {
+    if (color == face_) return;
+    face_ = color;
+    InvalidateRect(window_, nullptr, FALSE);
+}
+
+void KeyWindow::SetCaptionColor(COLORREF color) {
+    if (color == captionColor_) return;
+    captionColor_ = color;
+    InvalidateRect(window_, nullptr, FALSE);
+}
+
+LRESULT KeyWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT:
+        Paint();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SETTEXT: {
+        // The caption is painted by the key; the default would paint nothing but still store it.
+        const LRESULT result = Default(message, wParam, lParam);
+        InvalidateRect(window_, nullptr, FALSE);
+        return result;
+    }
+    case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATE;
+    case WM_LBUTTONDOWN:
+        pressed_ = true;
+        SetCapture(window_);
+        form_.KeyMouseDown(index_);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        // The second press of a double-click: a press, never a second click.
+        pressed_ = false;
+        SetCapture(window_);
+        form_.KeyMouseDown(index_);
+        return 0;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+        form_.KeyMouseDown(index_);
+        return 0;
+    case WM_LBUTTONUP: {
+        const bool click = pressed_ && PointerInside(lParam);
+        pressed_ = false;
+        if (GetCapture() == window_) ReleaseCapture();
+        if (click) form_.KeyClick(index_);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        // While the button is held the key keeps the mouse; outside it, the key is left.
+        if (!PointerInside(lParam)) {
+            if (hot_) Left();
+            return 0;
+        }
+        TrackLeave();
+        form_.KeyMouseMove(index_);
+        return 0;
+    case WM_MOUSELEAVE:
+        if (!hot_) return 0;
+        hot_ = false;
+        form_.KeyMouseLeave(index_);
+        return 0;
+    case WM_CAPTURECHANGED:
+        pressed_ = false;
+        return 0;
+    case WM_CANCELMODE:
+        pressed_ = false;
+        if (GetCapture() == window_) ReleaseCapture();
+        return 0;
+    default:
+        return Default(message, wParam, lParam);
+    }
+}
+
+void KeyWindow::Paint() {
+    PaintScope paint(window_);
+    RECT rect{};
+    GetClientRect(window_, &rect);
+    const BrushHandle face(CreateSolidBrush(face_));
+    FillRect(paint.dc(), &rect, face.get());
+    DrawEdge(paint.dc(), &rect, BDR_RAISEDINNER, BF_RECT);
+
+    std::u16string caption;
+    ReadWindowText(window_, caption);
+    const std::wstring text = ToWide(caption);
+    SetBkMode(paint.dc(), TRANSPARENT);
+    SetTextColor(paint.dc(), captionColor_);
+    const SelectedObject font(paint.dc(), font_);
+    DrawTextW(paint.dc(), text.c_str(), static_cast<int>(text.size()), &rect,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+bool KeyWindow::PointerInside(LPARAM lParam) const {
+    RECT rect{};
+    GetClientRect(window_, &rect);
+    const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    return PtInRect(&rect, point) != FALSE;
+}
+
+void KeyWindow::TrackLeave() {
+    if (hot_) return;
+    TRACKMOUSEEVENT track{};
+    track.cbSize = sizeof track;
+    track.dwFlags = TME_LEAVE;
+    track.hwndTrack = window_;
+    hot_ = TrackMouseEvent(&track) != FALSE;
+}
+
+void KeyWindow::Left() {
+    TRACKMOUSEEVENT cancel{};
+    cancel.cbSize = sizeof cancel;
+    cancel.dwFlags = TME_LEAVE | TME_CANCEL;
+    cancel.hwndTrack = window_;
+    TrackMouseEvent(&cancel);
+    hot_ = false;
+    form_.KeyMouseLeave(index_);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "form/controls.h"
+#include "win32/base_window.h"
+
+#include <cstddef>
+#include <string>
+#include <windows.h>
+
+class TForm1;
+
+// One key of the on-screen keyboard: a small window of its own with a raised one-pixel bevel,
+// the hand cursor and a centred caption, never focused. Its mouse events reach the form's key
+// handlers with its index, as a key panel raises them: a left press and release over the
+// key is a click, the second press of a double-click is only a press, a press of another
+// button is only a press, and a press released outside the key is no click.
+class KeyWindow : public BaseWindow<KeyWindow> {
+public:
+    static void Register(HINSTANCE instance);
+
+    KeyWindow(TForm1 &form, std::size_t index, HWND parent, HFONT font);
+
+    // Where the key stands at 96 dpi; Layout places it for the window's present dpi.
+    void Place(KeyPlace place, UINT dpi);
+    void Layout(UINT dpi);
+    void SetCaption(std::u16string_view caption);
+    void SetFont(HFONT font);
+    void SetFace(COLORREF color);
+    void SetCaptionColor(COLORREF color);
+
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    void Paint();
+    bool PointerInside(LPARAM lParam) const;
+    void TrackLeave();
+    void Left();
+
+    TForm1 &form_;
+    std::size_t index_;
+    KeyPlace place_;
+    HFONT font_;
+    COLORREF face_;
+    COLORREF captionColor_;
+    // The pointer is over the key and the system will tell when it leaves.
+    bool hot_ = false;
+    // The left button went down on the key with a single press; its release over the key
+    // is a click.
+    bool pressed_ = false;
+};

@@ -1,0 +1,26 @@
+#include "win32/exception_display.h"
+#include "win32/main_window.h"
+
+#include <windows.h>
+
+// Starts the window and runs the message loop until it closes. Returns 0 in every case: a
+// failure at start-up is shown in the error box, and the program then ends.
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+    try {
+        MainWindow::Register(instance);
+        MainWindow window(instance);
+        SetExceptionOwner(window.Window());
+        ShowWindow(window.Window(), showCommand);
+        UpdateWindow(window.Window());
+        MSG message{};
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+            // Tab and the arrow keys move between the controls, as in a dialog.
+            if (IsDialogMessageW(window.Window(), &message)) continue;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    } catch (...) {
+        ShowException(std::current_exception());
+    }
+    return 0;
+}

@@ -1,0 +1,111 @@
+#include "win32/splitter.h"
+
+#include "win32/gdi.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+#include <windowsx.h>
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"QuorvelSplitter";
+
+// The pattern of the bar that follows the mouse: every other pixel, as a drag bar is drawn.
+BrushHandle MakeHatchBrush() {
+    static const WORD bits[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
+    const BitmapHandle pattern(CreateBitmap(8, 8, 1, 1, bits));
+    return BrushHandle(CreatePatternBrush(pattern.get()));
+}
+
+} // namespace
+
+void Splitter::Register(HINSTANCE instance) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_SIZENS);
+    windowClass.lpszClassName = kClassName;
+    RegisterClassExW(&windowClass);
+}
+
+Splitter::Splitter(HWND parent, int id, std::function<Range()> limits,
+                   std::function<void(int)> moved)
+    : limits_(std::move(limits)), moved_(std::move(moved)) {
+    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
+    CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
+    if (window_ == nullptr) throw std::runtime_error("the splitter cannot be created");
+}
+
+LRESULT Splitter::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT:
+        Paint();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_LBUTTONDOWN: {
+        range_ = limits_();
+        RECT rect{};
+        GetWindowRect(window_, &rect);
+        MapWindowPoints(HWND_DESKTOP, GetParent(window_), reinterpret_cast<POINT *>(&rect), 2);
+        grabOffset_ = GET_Y_LPARAM(lParam);
+        barTop_ = std::clamp(static_cast<int>(rect.top), range_.top, std::max(range_.top, range_.bottom));
+        dragging_ = true;
+        SetCapture(window_);
+        InvertBar(barTop_);
+        return 0;
+    }
+    case WM_MOUSEMOVE: {
+        if (!dragging_) return 0;
+        POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        MapWindowPoints(window_, GetParent(window_), &point, 1);
+        const int top =
+            std::clamp(static_cast<int>(point.y) - grabOffset_, range_.top, std::max(range_.top, range_.bottom));
+        if (top == barTop_) return 0;
+        InvertBar(barTop_);
+        barTop_ = top;
+        InvertBar(barTop_);
+        return 0;
+    }
+    case WM_LBUTTONUP:
+        EndDrag(true);
+        return 0;
+    case WM_CANCELMODE:
+    case WM_CAPTURECHANGED:
+        EndDrag(false);
+        return Default(message, wParam, lParam);
+    default:
+        return Default(message, wParam, lParam);
+    }
+}
+
+void Splitter::Paint() {
+    PaintScope paint(window_);
+    RECT rect{};
+    GetClientRect(window_, &rect);
+    FillRect(paint.dc(), &rect, GetSysColorBrush(COLOR_BTNFACE));
+    DrawEdge(paint.dc(), &rect, BDR_RAISEDINNER, BF_RECT);
+}
+
+void Splitter::InvertBar(int top) {
+    HWND parent = GetParent(window_);
+    RECT rect{};
+    GetWindowRect(window_, &rect);
+    MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT *>(&rect), 2);
+    // Over the boxes too: the parent clips its children when it paints, not here.
+    const WindowDc dc(parent, GetDCEx(parent, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS | DCX_LOCKWINDOWUPDATE));
+    const BrushHandle hatch = MakeHatchBrush();
+    const SelectedObject brush(dc.get(), hatch.get());
+    PatBlt(dc.get(), rect.left, top, rect.right - rect.left, rect.bottom - rect.top, PATINVERT);
+}
+
+void Splitter::EndDrag(bool apply) {
+    if (!dragging_) return;
+    dragging_ = false;
+    InvertBar(barTop_);
+    if (GetCapture() == window_) ReleaseCapture();
+    if (apply) moved_(barTop_);
+}
