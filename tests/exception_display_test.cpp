@@ -1,7 +1,9 @@
 #include "convert/exceptions.h"
+#include "form/exception_text.h"
 #include "ui/application.h"
 #include "ui/exception_display.h"
 #include "ui/guarded.h"
+#include "ui/text_io.h"
 #include "window_test_support.h"
 
 #include <QAbstractButton>
@@ -51,7 +53,7 @@ private slots:
     void appendsFullStopAfterCodesAboveIt() {
         QFETCH(QString, message);
         QFETCH(QString, shown);
-        QCOMPARE(ExceptionDisplayText(message.toStdU16String()), shown);
+        QCOMPARE(ToQString(ExceptionDisplayText(message.toStdU16String())), shown);
     }
 
     void showsEachKindOfException() {

@@ -1,6 +1,6 @@
 #include "ui/exception_display.h"
 
-#include "convert/exceptions.h"
+#include "form/exception_text.h"
 #include "ui/text_io.h"
 
 #include <QApplication>
@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace {
@@ -30,12 +32,6 @@ ExceptionPresenter &Presenter() {
 
 } // namespace
 
-QString ExceptionDisplayText(std::u16string_view message) {
-    QString text = ToQString(message);
-    if (!message.empty() && message.back() > u'.') text += u'.';
-    return text;
-}
-
 QString ApplicationTitle() {
     return Title();
 }
@@ -48,19 +44,8 @@ void ShowException(std::exception_ptr error) {
     // A widget that holds the mouse would keep it through the modal box.
     if (QWidget *grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
 
-    std::u16string message;
-    try {
-        std::rethrow_exception(std::move(error));
-    } catch (const EAbort &) {
-        return;
-    } catch (const Exception &exception) {
-        message = exception.Message();
-    } catch (const std::exception &exception) {
-        message = ToU16(QString::fromUtf8(exception.what()));
-    } catch (...) {
-        // Not ours and not standard: nothing to say but that it failed.
-    }
-    Presenter()(ApplicationTitle(), ExceptionDisplayText(message));
+    const std::optional<std::u16string> text = ExceptionBoxText(std::move(error));
+    if (text) Presenter()(ApplicationTitle(), ToQString(*text));
 }
 
 ExceptionPresenter SetExceptionPresenter(ExceptionPresenter presenter) {

@@ -9,11 +9,6 @@
 class QMessageBox;
 class QWidget;
 
-// What the user sees of an exception that ended an event handler: its message, with a "."
-// appended when the last code unit comes after "." (U+002E). "Bad number" -> "Bad number.",
-// "Done!" -> "Done!", "" -> "".
-QString ExceptionDisplayText(std::u16string_view message);
-
 // The caption of every error box: the product name in double quotes, set at start-up.
 QString ApplicationTitle();
 void SetApplicationTitle(const QString &title);

@@ -6,11 +6,6 @@
 #include <string>
 #include <string_view>
 
-// What the user sees of an exception that ended a handler: its message, with a "." appended
-// when the last code unit comes after "." (U+002E). "Bad number" -> "Bad number.",
-// "Done!" -> "Done!", "" -> "".
-std::u16string ExceptionDisplayText(std::u16string_view message);
-
 // The caption of every error box: the product name in double quotes.
 inline constexpr wchar_t kApplicationTitle[] = L"\"Quorvel\"";
 
