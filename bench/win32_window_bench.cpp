@@ -8,6 +8,7 @@
 #include "convert/utf.h"
 #include "form/line_breaks.h"
 #include "greek_corpus.h"
+#include "window_timings.h"
 #include "win32/main_window.h"
 #include "win32/text.h"
 
@@ -21,19 +22,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kKeystrokes = 21;
-constexpr int kPastes = 5;
-
-struct Timings {
-    double median = 0;
-    double worst = 0;
-};
-
-Timings Summarise(std::vector<double> milliseconds) {
-    std::sort(milliseconds.begin(), milliseconds.end());
-    return {milliseconds[milliseconds.size() / 2], milliseconds.back()};
-}
 
 class Stopwatch {
 public:

@@ -6,6 +6,7 @@
 #include "convert/entities.h"
 #include "convert/utf.h"
 #include "greek_corpus.h"
+#include "window_timings.h"
 #include "ui/application.h"
 #include "ui/form1_window.h"
 #include "ui/text_io.h"
@@ -25,19 +26,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kKeystrokes = 21;
-constexpr int kPastes = 5;
-
-struct Timings {
-    double median = 0;
-    double worst = 0;
-};
-
-Timings Summarise(std::vector<double> milliseconds) {
-    std::sort(milliseconds.begin(), milliseconds.end());
-    return {milliseconds[milliseconds.size() / 2], milliseconds.back()};
-}
 
 void Settle() {
     QCoreApplication::processEvents();
