@@ -222,6 +222,7 @@ void Form1Window::Check(Control radioButton) {
 }
 
 void Form1Window::SetOuterWidth(int width) {
+    outerWidth_ = width;
     const QMargins frame = FrameMargins(this);
     resize(width - frame.left() - frame.right(), height());
 }
@@ -419,18 +420,20 @@ void Form1Window::ApplyOuterConstraints() {
     // Only a change of the frame moves the limit, so a size set later by code stands.
     const QMargins frame = FrameMargins(this);
     if (constrainedFrame_ == frame) return;
-    const bool frameNowKnown = (!constrainedFrame_ || constrainedFrame_->isNull()) && !frame.isNull();
     constrainedFrame_ = frame;
     const QSize minimum(kMinimumOuterSize.width() - frame.left() - frame.right(),
                         kMinimumOuterSize.height() - frame.top() - frame.bottom());
     setMinimumSize(minimum);
     // A window manager tells the frame only once the window is on screen, after the outer
-    // minimum has been applied as if there were none, and at once, before the user can have
-    // moved or sized the window. When the frame first shows up, the designed client area
-    // comes back (as far as the outer minimum allows) and the window is centred again, frame
-    // included.
-    if (frameNowKnown && placed_) {
-        resize(kClientSize.expandedTo(minimum));
+    // minimum has been applied as if there were none, and may tell a passing guess first
+    // (the frame measured before it fitted the window). While the window still stands where
+    // it was centred, each new frame brings back the client area asked for (as far as the
+    // outer minimum allows) and centres the window again, frame included; a window the user
+    // has moved stays where it is.
+    if (placed_ && centredClientAt_ && geometry().topLeft() == *centredClientAt_) {
+        const int clientWidth =
+            outerWidth_ > 0 ? outerWidth_ - frame.left() - frame.right() : kClientSize.width();
+        resize(QSize(clientWidth, kClientSize.height()).expandedTo(minimum));
         CenterOnDesktop();
     }
 }
@@ -442,6 +445,16 @@ void Form1Window::CenterOnDesktop() {
     const QRect desktop = screen->virtualGeometry();
     const QMargins frame = FrameMargins(this);
     const QSize outer = size().grownBy(frame);
-    move(std::max(desktop.left(), desktop.left() + (desktop.width() - outer.width()) / 2),
-         std::max(desktop.top(), desktop.top() + (desktop.height() - outer.height()) / 2));
+    const QPoint place(std::max(desktop.left(), desktop.left() + (desktop.width() - outer.width()) / 2),
+                       std::max(desktop.top(), desktop.top() + (desktop.height() - outer.height()) / 2));
+    centredClientAt_ = place + QPoint(frame.left(), frame.top());
+    // The client area is placed, not the frame: the window's idea of where its frame stands
+    // can lag behind the window manager's (the frame's size may be known before the move
+    // that framing caused is reported), and a frame move to where the window wrongly
+    // believes it already is would go nowhere.
+    QWindow *handle = windowHandle();
+    if (handle != nullptr)
+        handle->setPosition(*centredClientAt_);
+    else
+        move(place);
 }

@@ -82,5 +82,9 @@ private:
     int outMemoHeight_ = 89;
     std::optional<QMargins> constrainedFrame_;
     bool placed_ = false;
+    // Where the last centring put the client area, and the outer width code asked for last
+    // (0 for the designed one).
+    std::optional<QPoint> centredClientAt_;
+    int outerWidth_ = 0;
     bool pressedInMemo_ = false;
 };
