@@ -19,6 +19,10 @@ struct EncodeRow {
     std::u16string expected;
 };
 
+void PrintTo(const EncodeRow &row, std::ostream *out) {
+    *out << row.name;
+}
+
 const EncodeRow kEncodeRows[] = {
     {"EmptyStaysEmpty", u"", u""},
     {"WordsAndSpace", u"Η ζωή", u"&#919; &#950;&#969;&#942;"},
@@ -167,6 +171,10 @@ struct UncheckedBytesRow {
     std::string input;
     std::string expected;
 };
+
+void PrintTo(const UncheckedBytesRow &row, std::ostream *out) {
+    *out << row.name;
+}
 
 // Bytes that never passed a check: each two-byte form of a member still becomes its
 // reference and every other byte is copied once.

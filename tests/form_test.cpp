@@ -67,6 +67,10 @@ struct ModeRow {
     bool inMemoSelected;
 };
 
+void PrintTo(const ModeRow &row, std::ostream *out) {
+    *out << row.name;
+}
+
 const ModeRow kModeRows[] = {
     {"CopyPasteShowsAnEmptyInput", &TForm1::RadioButton1Click, Control::RadioButton1, false, true,
      false, u"", 420, TextBox::In_Memo, 0, false},
@@ -128,6 +132,10 @@ struct InputRow {
     bool placeholderCleared;
     std::u16string_view error; // shown by the last event, if any
 };
+
+void PrintTo(const InputRow &row, std::ostream *out) {
+    *out << row.name;
+}
 
 const InputRow kInputRows[] = {
     {"CopyPasteEncodesEveryChange", false, {Types(u"Η ζωή!")}, u"Η ζωή!",
@@ -209,6 +217,10 @@ struct KeyRow {
     bool tonosOn;
     int typeEditChanges;
 };
+
+void PrintTo(const KeyRow &row, std::ostream *out) {
+    *out << row.name;
+}
 
 constexpr KeyEvent Click(std::size_t key) {
     return {KeyEvent::Click, key};

@@ -22,6 +22,10 @@ struct LetterKeyRow {
     std::array<char16_t, 4> captions;
 };
 
+void PrintTo(const LetterKeyRow &row, std::ostream *out) {
+    *out << "key " << row.index;
+}
+
 const LetterKeyRow kLetterKeys[] = {
     {0, {0x03B1, 0x03AC, 0x0386, 0x0391}},  {1, {0x03B2, 0x03B2, 0x0392, 0x0392}},
     {2, {0x03B3, 0x03B3, 0x0393, 0x0393}},  {3, {0x03B4, 0x03B4, 0x0394, 0x0394}},
@@ -98,6 +102,10 @@ struct PressRow {
     // What the last press returns.
     std::optional<std::u16string_view> row;
 };
+
+void PrintTo(const PressRow &row, std::ostream *out) {
+    *out << row.name;
+}
 
 const PressRow kPressRows[] = {
     {"SpaceTypesABlankNotItsCaption", {{SpaceKey, u"_"}}, u" ", false, false, std::nullopt},

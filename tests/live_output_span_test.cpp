@@ -32,6 +32,10 @@ struct BreakRow {
     std::u16string win32;
 };
 
+void PrintTo(const BreakRow &row, std::ostream *out) {
+    *out << row.name;
+}
+
 const BreakRow kBreakRows[] = {
     {"Empty", u"", u"", u""},
     {"NoBreak", u"αβ γ", u"αβ γ", u"αβ γ"},
@@ -80,6 +84,10 @@ struct SpanRow {
     DifferingSpan span;
 };
 
+void PrintTo(const SpanRow &row, std::ostream *out) {
+    *out << row.name;
+}
+
 const SpanRow kSpanRows[] = {
     {"Same", u"abc", u"abc", 0, 0, {3, 3, 3}},
     {"Middle", u"abc", u"aXc", 0, 0, {1, 2, 2}},
@@ -121,6 +129,10 @@ struct ShowRow {
     std::size_t end;
     std::u16string with;
 };
+
+void PrintTo(const ShowRow &row, std::ostream *out) {
+    *out << row.name;
+}
 
 const std::u16string kLong(40, u'x');
 

@@ -29,6 +29,10 @@ struct BytesRow {
     std::size_t most = kMostShown;
 };
 
+void PrintTo(const BytesRow &row, std::ostream *out) {
+    *out << row.name;
+}
+
 const BytesRow kBytesRows[] = {
     {"PrintableTextUnchanged", "notes/Ωμέγα 😀.txt", "notes/Ωμέγα 😀.txt"},
     {"BackslashesKept", "C:\\dir\\a.txt", "C:\\dir\\a.txt"},
@@ -65,6 +69,10 @@ struct UnitsRow {
     std::string shown;
     std::size_t most = kMostShown;
 };
+
+void PrintTo(const UnitsRow &row, std::ostream *out) {
+    *out << row.name;
+}
 
 const UnitsRow kUnitsRows[] = {
     {"PairIsOneCharacter", u"a\U0001F600b", "a😀b"},
