@@ -445,8 +445,9 @@ void Form1Window::CenterOnDesktop() {
     const QRect desktop = screen->virtualGeometry();
     const QMargins frame = FrameMargins(this);
     const QSize outer = size().grownBy(frame);
-    const QPoint place(std::max(desktop.left(), desktop.left() + (desktop.width() - outer.width()) / 2),
-                       std::max(desktop.top(), desktop.top() + (desktop.height() - outer.height()) / 2));
+    const QPoint place(
+        std::max(desktop.left(), desktop.left() + (desktop.width() - outer.width()) / 2),
+        std::max(desktop.top(), desktop.top() + (desktop.height() - outer.height()) / 2));
     centredClientAt_ = place + QPoint(frame.left(), frame.top());
     // The client area is placed, not the frame: the window's idea of where its frame stands
     // can lag behind the window manager's (the frame's size may be known before the move
