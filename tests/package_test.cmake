@@ -6,7 +6,7 @@
 # no error or warning.
 cmake_minimum_required(VERSION 3.25)
 
-include(${CMAKE_CURRENT_LIST_DIR}/run_step.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/test_steps.cmake)
 
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
@@ -48,22 +48,8 @@ foreach(path
 endforeach()
 
 run(dpkg-deb -x ${packages} ${SCRATCH}/root)
-# Output goes to a file and is compared byte for byte: execute_process's OUTPUT_VARIABLE
-# turns CR LF into LF.
-function(expect_conversion command input expected)
-    file(WRITE ${SCRATCH}/converter-input "${input}")
-    file(WRITE ${SCRATCH}/converter-expected "${expected}")
-    execute_process(COMMAND ${SCRATCH}/root/usr/bin/quorvel-convert ${command}
-        INPUT_FILE ${SCRATCH}/converter-input OUTPUT_FILE ${SCRATCH}/converter-output
-        ERROR_VARIABLE err RESULT_VARIABLE result)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${SCRATCH}/converter-output
-        ${SCRATCH}/converter-expected RESULT_VARIABLE differs)
-    if(NOT result EQUAL 0 OR differs OR err)
-        file(READ ${SCRATCH}/converter-output out)
-        message(FATAL_ERROR "packaged quorvel-convert ${command}: exit ${result}, "
-            "out '${out}', err '${err}'")
-    endif()
-endfunction()
+# The converter as the package holds it.
+set(CONVERTER ${SCRATCH}/root/usr/bin/quorvel-convert)
 
 expect_conversion(encode "Η ζωή\r\nabc" "&#919; &#950;&#969;&#942;\r\nabc")
 expect_conversion(decode "x &#937;&#x3B1;" " Ωα")

@@ -3,7 +3,7 @@
 # Windows itself ships, and runs the packed quorvel-convert under Wine through WINE_RUN.
 cmake_minimum_required(VERSION 3.25)
 
-include(${CMAKE_CURRENT_LIST_DIR}/run_step.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/test_steps.cmake)
 
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH}/out ${SCRATCH}/unpacked)
@@ -39,22 +39,8 @@ foreach(program ${PROGRAMS})
     endforeach()
 endforeach()
 
-# Output goes to a file and is compared byte for byte: execute_process's OUTPUT_VARIABLE
-# turns CR LF into LF.
-function(expect_conversion command input expected)
-    file(WRITE ${SCRATCH}/converter-input "${input}")
-    file(WRITE ${SCRATCH}/converter-expected "${expected}")
-    execute_process(COMMAND ${WINE_RUN} ${root}/quorvel-convert.exe ${command}
-        INPUT_FILE ${SCRATCH}/converter-input OUTPUT_FILE ${SCRATCH}/converter-output
-        ERROR_VARIABLE err RESULT_VARIABLE result)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${SCRATCH}/converter-output
-        ${SCRATCH}/converter-expected RESULT_VARIABLE differs)
-    if(NOT result EQUAL 0 OR differs OR err)
-        file(READ ${SCRATCH}/converter-output out)
-        message(FATAL_ERROR "packed quorvel-convert.exe ${command}: exit ${result}, "
-            "out '${out}', err '${err}'")
-    endif()
-endfunction()
+# The converter as the package holds it.
+set(CONVERTER ${WINE_RUN} ${root}/quorvel-convert.exe)
 
 expect_conversion(encode "Η ζωή\r\nabc" "&#919; &#950;&#969;&#942;\r\nabc")
 expect_conversion(decode "x &#937;&#x3B1;" " Ωα")
