@@ -6,15 +6,15 @@ xdotool (real X input, which Wine turns into window messages), pastes through Wi
 clipboard, and reads the controls back from outside with win32_probe.exe (WM_GETTEXT and
 friends). Every wait is for a condition, with a deadline.
 """
-import argparse
 import json
 import os
-import signal
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
+
+from wine_display import parse_options, run_tests_on_display, wait_for, wine_environment
 
 # The controls by the names the program uses, through their identifiers.
 IDS = {
@@ -34,32 +34,11 @@ def encoded(text):
     return "".join(f"&#{ord(c)};" if 0x0384 <= ord(c) <= 0x03CE else c for c in text)
 
 
-class Display:
-    """An Xvfb server on a free display number, for as long as the tests run."""
-
-    def __init__(self):
-        read, write = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            stdin=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as number:
-            self.name = ":" + number.readline().strip()
-        if self.name == ":":
-            raise RuntimeError("Xvfb did not start")
-
-    def stop(self):
-        self.server.terminate()
-        self.server.wait()
-
-
 class Wine:
     """The test's own Wine prefix on that display, and the probe that reads the window."""
 
     def __init__(self, display):
-        self.env = dict(os.environ, WINEPREFIX=options.prefix, WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree,mshtml=", DISPLAY=display.name)
+        self.env = wine_environment(options.prefix, display)
         # Made once, quietly, by the same script that runs the other Windows tests.
         subprocess.run([options.wine_run, "--prefix", options.prefix, options.probe],
                        stdin=subprocess.DEVNULL, check=True, env=os.environ)
@@ -78,18 +57,6 @@ class Wine:
         self.probe.stdin.close()
         self.probe.wait(timeout=30)
         subprocess.run(["wineserver", "-k"], env=self.env, check=False)
-
-
-def wait_for(condition, what):
-    """Polls until condition() gives something true and returns it; fails after DEADLINE."""
-    end = time.monotonic() + DEADLINE
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > end:
-            raise AssertionError(f"timed out waiting for {what}")
-        time.sleep(0.05)
 
 
 class WindowTest(unittest.TestCase):
@@ -356,26 +323,14 @@ class WindowTest(unittest.TestCase):
 
 
 def main():
-    global options, wine
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--window", required=True)
-    parser.add_argument("--probe", required=True)
-    parser.add_argument("--prefix", required=True)
-    parser.add_argument("--wine-run", required=True)
-    options, rest = parser.parse_known_args()
-    options.prefix = os.path.abspath(options.prefix)
-    # Stopped from outside (a test timeout), the display and Wine still end with the test.
-    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(1))
-    display = Display()
-    try:
+    global options
+    options, rest = parse_options(__doc__, ["--window", "--probe", "--prefix", "--wine-run"])
+
+    def start_wine(display):
+        global wine
         wine = Wine(display)
-        try:
-            program = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2)
-        finally:
-            wine.stop()
-    finally:
-        display.stop()
-    return 0 if program.result.wasSuccessful() else 1
+        return wine.stop
+    return run_tests_on_display(rest, start_wine)
 
 
 if __name__ == "__main__":
