@@ -3,10 +3,13 @@
 //   state         the main window, each of its controls (id, class, shown, place, text,
 //                 selection), the focused control and the error box, if one is open
 //   clip HEX...   puts the UTF-16 code units given in hex on the clipboard as text
+//   windows       every shown top-level window: its title and the texts of its shown parts
+//   version FILE  the version information of a program: product and file version, copyright
 // Texts are read with WM_GETTEXT, which the system carries across processes.
 #include <windows.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -147,6 +150,70 @@ std::string Clip(std::istringstream &units) {
     return ok ? "{\"ok\":true}" : "{\"ok\":false}";
 }
 
+BOOL CALLBACK AddText(HWND window, LPARAM texts) {
+    if (IsWindowVisible(window))
+        reinterpret_cast<std::vector<std::wstring> *>(texts)->push_back(TextOf(window));
+    return TRUE;
+}
+
+BOOL CALLBACK AddWindow(HWND window, LPARAM out) {
+    if (!IsWindowVisible(window)) return TRUE;
+    std::vector<std::wstring> texts;
+    EnumChildWindows(window, AddText, reinterpret_cast<LPARAM>(&texts));
+    auto &json = *reinterpret_cast<std::string *>(out);
+    json += std::string(json.size() > 1 ? "," : "") + "{\"title\":" + Json(TextOf(window)) +
+            ",\"texts\":[";
+    for (std::size_t index = 0; index < texts.size(); ++index)
+        json += (index ? "," : "") + Json(texts[index]);
+    json += "]}";
+    return TRUE;
+}
+
+std::string Windows() {
+    std::string out = "[";
+    EnumWindows(AddWindow, reinterpret_cast<LPARAM>(&out));
+    return out + "]";
+}
+
+std::wstring Wide(const std::string &utf8) {
+    std::wstring wide(utf8.size(), L'\0');
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                           wide.data(), static_cast<int>(wide.size()));
+    wide.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+    return wide;
+}
+
+// Read through the system's own API, in the first language that the file lists.
+std::string Version(const std::wstring &file) {
+    DWORD ignored = 0;
+    std::vector<char> data(GetFileVersionInfoSizeW(file.c_str(), &ignored));
+    if (data.empty() ||
+        !GetFileVersionInfoW(file.c_str(), 0, static_cast<DWORD>(data.size()), data.data()))
+        return "{\"found\":false}";
+    struct Translation {
+        WORD language;
+        WORD codePage;
+    } *translation = nullptr;
+    UINT size = 0;
+    if (!VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation",
+                        reinterpret_cast<void **>(&translation), &size) ||
+        size < sizeof *translation)
+        return "{\"found\":false}";
+    std::string out = "{\"found\":true";
+    for (const wchar_t *name : {L"ProductVersion", L"FileVersion", L"LegalCopyright"}) {
+        wchar_t path[64];
+        std::swprintf(path, 64, L"\\StringFileInfo\\%04x%04x\\%ls", translation->language,
+                      translation->codePage, name);
+        wchar_t *value = nullptr;
+        UINT length = 0;
+        const bool found =
+            VerQueryValueW(data.data(), path, reinterpret_cast<void **>(&value), &length) && length > 0;
+        out += ",\"" + std::string(name, name + std::wcslen(name)) + "\":" +
+               (found ? Json(std::wstring(value)) : std::string("null"));
+    }
+    return out + "}";
+}
+
 } // namespace
 
 int wmain() {
@@ -159,6 +226,10 @@ int wmain() {
             std::cout << State() << std::endl;
         else if (command == "clip")
             std::cout << Clip(words) << std::endl;
+        else if (command == "windows")
+            std::cout << Windows() << std::endl;
+        else if (command == "version")
+            std::cout << Version(Wide(line.substr(line.find(' ') + 1))) << std::endl;
         else
             std::cout << "{\"unknown\":" << Json(std::wstring(line.begin(), line.end())) << "}" << std::endl;
     }
