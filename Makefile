@@ -30,8 +30,8 @@ test-asan: deps
 	$(CTEST) --preset asan -j $(JOBS)
 
 # The Windows programs, cross-built with mingw-w64 and statically linked:
-# build/windows/quorvel-convert.exe, and build/windows/quorvel-<version>-win64.zip with an
-# NSIS installer beside it.
+# build/windows/quorvel.exe and quorvel-convert.exe, the 64-bit NSIS installer
+# quorvel-<version>-win64-setup.exe that the build makes, and the zip quorvel-<version>-win64.zip.
 windows: deps
 	$(CMAKE) --preset windows
 	$(CMAKE) --build --preset windows

@@ -1,6 +1,6 @@
 # The Windows downloads: quorvel-<version>-win64.zip with the programs, the README and the
-# licence at its top, and an installer made by NSIS when makensis is there. `make windows`,
-# or the `package` target of a Windows build folder.
+# licence at its top (`make windows`, or the `package` target of a Windows build folder), and
+# the installer of the same files, which every build makes.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
 if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
     install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
@@ -10,32 +10,44 @@ set(CPACK_PACKAGE_NAME Quorvel)
 set(CPACK_PACKAGE_VENDOR "Quorvel maintainers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_FILE_NAME ${QUORVEL_WINDOWS_PACKAGE_NAME})
-set(CPACK_PACKAGE_INSTALL_DIRECTORY Quorvel)
 set(CPACK_STRIP_FILES ON)
 # The zip unpacks into one folder named like itself, not loose into the current one.
 set(CPACK_GENERATOR ZIP)
 
-find_program(QUORVEL_MAKENSIS makensis)
-if(QUORVEL_MAKENSIS)
-    list(APPEND CPACK_GENERATOR NSIS)
-    set(CPACK_NSIS_PACKAGE_NAME Quorvel)
-    set(CPACK_NSIS_DISPLAY_NAME Quorvel)
-    set(CPACK_NSIS_URL_INFO_ABOUT "${PROJECT_HOMEPAGE_URL}")
-    set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-    # A 64-bit program belongs in "Program Files", not in "Program Files (x86)".
-    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-    set(CPACK_NSIS_MUI_ICON ${QUORVEL_ICON_FILE})
-    set(CPACK_NSIS_MUI_UNIICON ${QUORVEL_ICON_FILE})
-    if(TARGET quorvel)
-        # A Start menu entry for the window program.
-        set(CPACK_PACKAGE_EXECUTABLES quorvel Quorvel)
-        set(CPACK_NSIS_INSTALLED_ICON_NAME quorvel.exe)
-    endif()
-    # The installer is named apart from the programs: quorvel-<version>-win64-setup.exe.
-    set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/windows-cpack-options.cmake)
-    file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
-        "if(CPACK_GENERATOR STREQUAL \"NSIS\")\n"
-        "    set(CPACK_PACKAGE_FILE_NAME \"${QUORVEL_WINDOWS_PACKAGE_NAME}-setup\")\n"
-        "endif()\n")
-endif()
 include(CPack)
+
+# The installer holds what the zip holds, laid out by the same install rules.
+set(stage ${QUORVEL_INSTALLER_FILES})
+set(stagedFiles ${stage}/quorvel.exe ${stage}/quorvel-convert.exe ${stage}/README.md
+    ${stage}/LICENSE.txt)
+add_custom_command(OUTPUT ${stagedFiles}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
+    COMMAND ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --prefix ${stage} --strip
+    DEPENDS quorvel quorvel-convert ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+    COMMENT "Laying out the installer's files"
+    VERBATIM)
+
+# quorvel_add_windows_installer(<target> VERSION <x.y.z> OUTPUT <setup.exe>)
+# Builds resources/quorvel-setup.nsi with NSIS into a 64-bit installer of the laid-out files
+# that calls itself version <x.y.z>; warnings fail the build.
+find_program(QUORVEL_MAKENSIS makensis REQUIRED)
+function(quorvel_add_windows_installer target)
+    cmake_parse_arguments(PARSE_ARGV 1 INSTALLER "" "VERSION;OUTPUT" "")
+    set(script ${PROJECT_SOURCE_DIR}/resources/quorvel-setup.nsi)
+    add_custom_command(OUTPUT ${INSTALLER_OUTPUT}
+        COMMAND ${QUORVEL_MAKENSIS} -WX -V2 -DVERSION=${INSTALLER_VERSION}
+            -DFILE_VERSION=${INSTALLER_VERSION}.0 -DHOMEPAGE=${PROJECT_HOMEPAGE_URL}
+            -DSTAGE=${stage} -DICON=${QUORVEL_ICON_FILE} -DOUTFILE=${INSTALLER_OUTPUT} ${script}
+        DEPENDS ${script} ${stagedFiles} ${QUORVEL_ICON_FILE}
+        COMMENT "Building the installer of version ${INSTALLER_VERSION}"
+        VERBATIM)
+    add_custom_target(${target} ALL DEPENDS ${INSTALLER_OUTPUT})
+endfunction()
+
+quorvel_add_windows_installer(windows_installer VERSION ${PROJECT_VERSION}
+    OUTPUT ${QUORVEL_WINDOWS_INSTALLER})
+# The same installer under an older version, for the tests to upgrade from.
+if(QUORVEL_BUILD_TESTS)
+    quorvel_add_windows_installer(windows_installer_older VERSION ${QUORVEL_OLDER_TEST_VERSION}
+        OUTPUT ${QUORVEL_OLDER_TEST_INSTALLER})
+endif()

@@ -1,0 +1,302 @@
+#!/usr/bin/env python3
+"""The Windows installer under Wine, run as an administrator runs it.
+
+Each test makes a fresh Wine prefix on an Xvfb display of this test's own and installs
+silently, then looks at the result from every side: the files from outside, the registry
+through reg.exe, the window through the process that shows it, the installer's and the
+uninstaller's pages and version information through win32_probe.exe. Every wait is for a
+condition, with a deadline.
+"""
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from wine_display import parse_options, run_tests_on_display, wait_for, wine_environment
+
+INSTALL_DIR = r"C:\Program Files\Quorvel"
+SHORTCUT = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Quorvel.lnk"
+UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
+# Where else an uninstall entry could land: the 32-bit view, and the user's own.
+OTHER_UNINSTALL_KEYS = [r"HKLM\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall",
+                        r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall"]
+SHIPPED = ["quorvel.exe", "quorvel-convert.exe", "README.md", "LICENSE.txt"]
+USER_FILE = r"C:\users\Public\Documents\Ελληνικά.txt"
+# A Wine start-up, an installation or a removal; the machines are shared and can be slow.
+STEP_TIMEOUT = 120
+
+options = None
+display = None
+
+
+def unix(path):
+    """The Linux path of a path on the prefix's drive C."""
+    assert path[:3].upper() == "C:\\", path
+    return os.path.join(options.prefix, "drive_c", *path[3:].split("\\"))
+
+
+def windows(path):
+    """A Linux path as Wine's drive Z shows it."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def words(text):
+    return " ".join(text.split())
+
+
+class InstallerTest(unittest.TestCase):
+    """One fresh prefix per test, ended with every Wine process in it."""
+
+    def setUp(self):
+        self.env = wine_environment(options.prefix, display)
+        shutil.rmtree(options.prefix, ignore_errors=True)
+        self.addCleanup(self.end_wine)
+        self.run_wine("wineboot", "-i")
+        self.settle()
+
+    def end_wine(self):
+        subprocess.run(["wineserver", "-k"], env=self.env, timeout=STEP_TIMEOUT, check=False)
+
+    def settle(self):
+        """Waits until every process of the prefix has ended: an uninstaller goes on as a
+        copy of itself after the one started returns."""
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=STEP_TIMEOUT, check=True)
+
+    def run_wine(self, *command, input=""):
+        """Runs a program under Wine and gives its exit code and output. The output goes
+        through a file: a program may start the prefix's server or another program that
+        inherits its descriptors and outlives it, and a pipe would not end before they do."""
+        with tempfile.TemporaryFile() as given, tempfile.TemporaryFile() as output:
+            given.write(input.encode())
+            given.seek(0)
+            result = subprocess.run(["wine", *command], env=self.env, timeout=STEP_TIMEOUT,
+                                    stdin=given, stdout=output, stderr=subprocess.DEVNULL)
+            output.seek(0)
+            result.stdout = output.read().decode("utf-8", errors="replace")
+        return result
+
+    def install(self, installer, *arguments):
+        self.assertEqual(self.run_wine(installer, "/S", *arguments).returncode, 0)
+        self.settle()
+
+    def probe(self, command):
+        answer = self.run_wine(options.probe, input=command + "\n")
+        self.assertEqual(answer.returncode, 0)
+        return json.loads(answer.stdout)
+
+    # The registry, through reg.exe.
+    def query(self, key, *arguments):
+        """{key name: {value name: (type, data)}} of `reg query key arguments`, {} without
+        the key."""
+        result = self.run_wine("reg", "query", key, *arguments)
+        keys = {}
+        for line in result.stdout.splitlines():
+            if line.startswith("HKEY_"):
+                values = keys.setdefault(line.strip(), {})
+            elif line.startswith("    ") and line.strip():
+                name, kind, data = (line.strip().split("    ", 2) + [""])[:3]
+                values[name] = (kind, data)
+        return keys
+
+    def entries(self):
+        """The uninstall entries named Quorvel, anywhere."""
+        found = []
+        for key in [UNINSTALL_KEY, *OTHER_UNINSTALL_KEYS]:
+            for name, values in self.query(key, "/s", "/v", "DisplayName").items():
+                if values.get("DisplayName") == ("REG_SZ", "Quorvel"):
+                    found.append(name)
+        return found
+
+    def entry(self):
+        """The values of the installer's uninstall entry."""
+        return next(iter(self.query(UNINSTALL_KEY + r"\Quorvel").values()))
+
+    # What the tests hold the result to.
+    def assert_installed(self, version, place=INSTALL_DIR):
+        folder = unix(place)
+        self.assertEqual(sorted(os.listdir(folder)), sorted(SHIPPED + ["uninstall.exe"]))
+        for name in SHIPPED:
+            with open(os.path.join(folder, name), "rb") as installed, \
+                    open(os.path.join(options.files, name), "rb") as built:
+                self.assertTrue(installed.read() == built.read(),
+                                f"{name} differs from the build's")
+        with open(unix(SHORTCUT), "rb") as shortcut:
+            link = shortcut.read()
+        target = place + r"\quorvel.exe"
+        self.assertTrue(target.encode() in link or target.encode("utf-16-le") in link,
+                        f"the shortcut does not lead to {target}")
+
+        self.assertEqual(self.entries(), [r"HKEY_LOCAL_MACHINE\Software\Microsoft\Windows"
+                                          r"\CurrentVersion\Uninstall\Quorvel"])
+        values = self.entry()
+        kind, size = values.pop("EstimatedSize")
+        uninstaller = f'"{place}\\uninstall.exe"'
+        self.assertEqual(values, {
+            "DisplayName": ("REG_SZ", "Quorvel"),
+            "DisplayVersion": ("REG_SZ", version),
+            "Publisher": ("REG_SZ", "The Quorvel developers"),
+            "URLInfoAbout": ("REG_SZ", "https://quorvel.invalid"),
+            "DisplayIcon": ("REG_SZ", target),
+            "InstallLocation": ("REG_SZ", place),
+            "UninstallString": ("REG_SZ", uninstaller),
+            "QuietUninstallString": ("REG_SZ", uninstaller + " /S"),
+            "NoModify": ("REG_DWORD", "0x1"),
+            "NoRepair": ("REG_DWORD", "0x1"),
+        })
+        # In KiB: the programs and texts, give or take the uninstaller and rounding.
+        shipped = sum(os.path.getsize(os.path.join(folder, name)) for name in SHIPPED)
+        everything = shipped + os.path.getsize(os.path.join(folder, "uninstall.exe"))
+        self.assertEqual(kind, "REG_DWORD")
+        self.assertTrue(shipped // 1024 <= int(size, 16) <= everything // 1024 + len(SHIPPED),
+                        f"EstimatedSize {int(size, 16)} KiB for {shipped} bytes")
+        self.assertEqual(self.probe(f"version {place}\\uninstall.exe")["ProductVersion"], version)
+
+    def uninstall_quietly(self):
+        """Runs the entry's QuietUninstallString as a management tool would."""
+        program, arguments = self.entry()["QuietUninstallString"][1][1:].split('" ', 1)
+        self.assertEqual(self.run_wine(program, *arguments.split()).returncode, 0)
+        self.settle()
+
+    def assert_nothing_left(self):
+        self.assertFalse(os.path.exists(unix(SHORTCUT)), "the shortcut is left")
+        self.assertEqual(self.entries(), [])
+        self.assertEqual(self.query(UNINSTALL_KEY + r"\Quorvel"), {})
+
+    def save_user_file(self, path):
+        os.makedirs(os.path.dirname(unix(path)), exist_ok=True)
+        with open(unix(path), "w", encoding="utf-8") as saved:
+            saved.write("Η ζωή\n")
+
+    def assert_user_file_kept(self, path):
+        with open(unix(path), encoding="utf-8") as saved:
+            self.assertEqual(saved.read(), "Η ζωή\n")
+
+    # Pages on the display.
+    def wait_window(self, title):
+        def shown():
+            return next((window for window in self.probe("windows")
+                         if window["title"].startswith(title)), None)
+        return wait_for(shown, f"a window titled {title!r}", deadline=60)
+
+    def x_windows(self, title_pattern):
+        """The shown X windows whose titles match, as xdotool names them."""
+        return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title_pattern],
+                              env=self.env, timeout=STEP_TIMEOUT, capture_output=True,
+                              text=True).stdout.split()
+
+    def close(self, title_pattern, keys):
+        """Closes a window with the keys a user would press and waits until every program of
+        the prefix has ended."""
+        window = self.x_windows(title_pattern)[0]
+        subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", keys],
+                       env=self.env, timeout=STEP_TIMEOUT, check=True)
+        wait_for(lambda: not self.x_windows(title_pattern), f"{title_pattern} to close")
+        self.settle()
+
+    def start_and_close_the_window_through_the_shortcut(self):
+        """Starts the window as the Start menu does, checks that the installed program shows
+        it, and closes it."""
+        self.assertEqual(self.run_wine("start", SHORTCUT).returncode, 0)
+        found = wait_for(lambda: self.x_windows("^Quorvel$"), "the window to open", deadline=60)
+        pid = subprocess.run(["xdotool", "getwindowpid", found[0]], env=self.env,
+                             capture_output=True, text=True, check=True).stdout.strip()
+        with open(f"/proc/{pid}/cmdline", "rb") as command:
+            self.assertEqual(command.read().split(b"\0")[0].decode(), INSTALL_DIR + r"\quorvel.exe")
+        self.close("^Quorvel$", "alt+F4")
+
+    # The tests.
+    def test_installs_runs_reinstalls_and_uninstalls_silently(self):
+        self.save_user_file(USER_FILE)
+        self.install(options.installer)
+        self.assert_installed(options.version)
+
+        converter = self.run_wine(INSTALL_DIR + r"\quorvel-convert.exe", "--version")
+        self.assertEqual((converter.returncode, converter.stdout.strip()),
+                         (0, f"quorvel-convert {options.version}"))
+        self.start_and_close_the_window_through_the_shortcut()
+
+        self.install(options.installer)
+        self.assert_installed(options.version)
+
+        self.uninstall_quietly()
+        self.assertFalse(os.path.exists(unix(INSTALL_DIR)), "the folder is left")
+        self.assert_nothing_left()
+        self.assert_user_file_kept(USER_FILE)
+
+    def test_upgrades_in_place_moves_when_told_and_keeps_what_a_user_put_in_the_folder(self):
+        chosen, moved = r"C:\Tools\Quorvel", r"C:\Apps\Quorvel"
+        self.install(options.older_installer, "/D=" + chosen)
+        self.assert_installed(options.older_version, chosen)
+        self.install(options.installer)
+        self.assert_installed(options.version, chosen)
+        # A copy installed elsewhere leaves through its own uninstaller.
+        self.install(options.installer, "/D=" + moved)
+        self.assert_installed(options.version, moved)
+        self.assertFalse(os.path.exists(unix(chosen)), "the earlier copy is left")
+        self.assertFalse(os.path.exists(unix(INSTALL_DIR)))
+
+        inside = moved + r"\notes.txt"
+        self.save_user_file(inside)
+        self.uninstall_quietly()
+        self.assertEqual(os.listdir(unix(moved)), ["notes.txt"])
+        self.assert_user_file_kept(inside)
+        self.assert_nothing_left()
+
+    def test_installer_and_uninstaller_show_the_icon_the_version_and_the_licence(self):
+        self.install(options.installer)
+        with open(options.icon, "rb") as icon:
+            ico = icon.read()
+        count = struct.unpack_from("<H", ico, 4)[0]
+        images = [ico[offset:offset + size] for size, offset in
+                  (struct.unpack_from("<II", ico, 6 + 16 * index + 8) for index in range(count))]
+        with open(os.path.join(options.files, "LICENSE.txt"), encoding="utf-8") as licence:
+            licence_words = words(licence.read())
+        title = f"Quorvel {options.version}"
+        for program, path in [("installer", options.installer),
+                              ("uninstaller", unix(INSTALL_DIR + r"\uninstall.exe"))]:
+            with self.subTest(program):
+                with open(path, "rb") as executable:
+                    data = executable.read()
+                self.assertTrue(all(image in data for image in images),
+                                "the icon's images are not all in the program")
+                shown = self.probe("version " + windows(path))
+                self.assertEqual((shown["ProductVersion"], shown["FileVersion"]),
+                                 (options.version, options.version))
+                self.assertIn("MIT License", shown["LegalCopyright"])
+
+        # The installer opens on the licence, the uninstaller on the folder it empties.
+        installer = subprocess.Popen(["wine", options.installer], env=self.env,
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        page = self.wait_window(title + " Setup")
+        self.assertIn(licence_words, [words(text) for text in page["texts"]])
+        self.close("^" + title + " Setup", "Escape")
+        installer.wait(timeout=STEP_TIMEOUT)
+        self.assertEqual(self.run_wine(INSTALL_DIR + r"\uninstall.exe").returncode, 0)
+        page = self.wait_window(title + " Uninstall")
+        self.assertIn(INSTALL_DIR + "\\", page["texts"])
+        self.close("^" + title + " Uninstall", "Escape")
+        self.assert_installed(options.version)
+
+
+def main():
+    global options
+    # The installer the build ships and the project's version, the same built as an older
+    # version, the files it installs, the program's icon, the probe and the Wine prefix.
+    options, rest = parse_options(__doc__, ["--installer", "--version", "--older-installer",
+                                            "--older-version", "--files", "--icon", "--probe",
+                                            "--prefix"])
+
+    def keep(shown):
+        global display
+        display = shown
+        return lambda: None
+    return run_tests_on_display(rest, keep)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
