@@ -44,6 +44,10 @@ bool HeldAsQtDocument(std::u16string_view text, std::u16string &held) {
 }
 
 bool HeldAsWin32Edit(std::u16string_view text, std::u16string &held) {
+    // The control keeps its text zero-terminated and takes every text it is given up to the
+    // first U+0000, so that unit would cut off everything after it: U+2400 stands in for it,
+    // one unit for one, so that every later unit keeps its place.
+    constexpr char16_t kNulStandIn = u'\u2400';
     bool changed = false;
     std::u16string result;
     result.reserve(text.size());
@@ -54,6 +58,9 @@ bool HeldAsWin32Edit(std::u16string_view text, std::u16string &held) {
             ++i;
         } else if (unit == u'\r' || unit == u'\n' || unit == u'\u2028' || unit == u'\u2029') {
             result.append(u"\r\n");
+            changed = true;
+        } else if (unit == u'\0') {
+            result.push_back(kNulStandIn);
             changed = true;
         } else {
             result.push_back(unit);

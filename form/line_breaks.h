@@ -3,10 +3,11 @@
 #include <string>
 #include <string_view>
 
-// How the two toolkits' multi-line boxes hold line breaks, as rules a realisation of
-// Controls::OutputHeldAs can answer with. Each returns true and fills `held` when the box
-// holds `text` otherwise than unit for unit, and returns false, leaving `held` alone, when it
-// holds it as given. Each unit is judged with its neighbours inside `text` only.
+// How the two toolkits' multi-line boxes hold line breaks and the units they cannot hold, as
+// rules a realisation of Controls::OutputHeldAs can answer with. Each returns true and fills
+// `held` when the box holds `text` otherwise than unit for unit, and returns false, leaving
+// `held` alone, when it holds it as given. Each unit is judged with its neighbours inside
+// `text` only.
 
 // A Qt text document: CR LF, a lone CR, a lone LF, U+2029 and the frame marks U+FDD0 and
 // U+FDD1 each become one block separator, which the box reads back as LF. U+2028, U+0000 and
@@ -15,6 +16,8 @@
 bool HeldAsQtDocument(std::u16string_view text, std::u16string &held);
 
 // A Win32 multi-line edit control, given its text with every line break as CR LF: CR LF
-// stays, a lone CR, a lone LF, U+2028 and U+2029 each become CR LF.
-// Example: u"a\nb\r\nc" -> true, held u"a\r\nb\r\nc"; u"a\r\nb" -> false.
+// stays, a lone CR, a lone LF, U+2028 and U+2029 each become CR LF. The control cannot hold
+// U+0000 (it ends every text it is given), so it shows U+2400 SYMBOL FOR NULL in its place.
+// Example: u"a\nb\r\nc" -> true, held u"a\r\nb\r\nc"; u"a\0b" -> true, held u"a\u2400b";
+// u"a\r\nb" -> false.
 bool HeldAsWin32Edit(std::u16string_view text, std::u16string &held);

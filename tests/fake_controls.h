@@ -13,7 +13,9 @@
 
 // A window without a toolkit: it keeps what each control would show and runs the form's
 // change handlers as a window must, inside the write and only when the text changes.
-// Out_Memo holds its text by the line-break rule of one of the two toolkits.
+// Out_Memo holds its text by the line-break rule of one of the two toolkits. As a Win32 edit
+// control does, the Win32 box takes every text it is given up to its first U+0000, so a
+// writer that hands it one loses what follows.
 class FakeControls : public Controls {
 public:
     enum class Rule { QtDocument, Win32Edit };
@@ -101,6 +103,7 @@ public:
             replacedEnd = end;
             replacedWith = held;
         }
+        if (rule_ == Rule::Win32Edit) held = held.substr(0, held.find(u'\0'));
         text.replace(start, end - start, held);
         caret[TextBox::Out_Memo] = 0;
     }

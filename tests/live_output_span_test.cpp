@@ -48,7 +48,10 @@ const BreakRow kBreakRows[] = {
     {"LineSeparator", u"a\u2028b", u"a\u2028b", u"a\r\nb"},
     {"ParagraphSeparator", u"a\u2029b", u"a\nb", u"a\r\nb"},
     {"QtFrameMarks", u"a\uFDD0b\uFDD1", u"a\nb\n", u"a\uFDD0b\uFDD1"},
-    {"NulAndLoneSurrogatesKept", u"\0\xD800x\xDC00"s, u"\0\xD800x\xDC00"s, u"\0\xD800x\xDC00"s},
+    // A Win32 edit ends its text at U+0000: U+2400 stands in for it, one unit for one.
+    {"NulAndLoneSurrogates", u"\0\xD800x\xDC00"s, u"\0\xD800x\xDC00"s, u"\u2400\xD800x\xDC00"s},
+    {"NulAtTheEnd", u"ab\0"s, u"ab\0"s, u"ab\u2400"},
+    {"NulsBesideCrLfAndTwiceInARow", u"\0\r\n\0\0b"s, u"\0\n\0\0b"s, u"\u2400\r\n\u2400\u2400b"},
     // Long texts are searched a block at a time: units at the ends of blocks and after them.
     {"FrameMarkEndingTheFirstBlock", std::u16string(63, u'a') + u"\uFDD1" + u"b",
      std::u16string(63, u'a') + u"\nb", std::u16string(63, u'a') + u"\uFDD1b"},
@@ -152,6 +155,13 @@ const ShowRow kShowRows[] = {
      u"\r\n"},
     {"ParagraphSeparatorInTheChange", Rule::QtDocument, kLong + u"ab", kLong + u"a\u2029b", 41, 1,
      41, 41, u"\n"},
+    // U+0000 is the unit that changed, and then the unit beside the change: in Win32 every
+    // unit after it keeps its place.
+    {"NulIsTheChangedUnitInWin32", Rule::Win32Edit, kLong + u"a" + kLong, kLong + u"\0"s + kLong,
+     0, 0, 40, 41, u"\u2400"},
+    {"NulBeforeTheChangeInWin32", Rule::Win32Edit, kLong + u"\0b"s + kLong,
+     kLong + u"\0c"s + kLong, 41, 40, 41, 42, u"c"},
+    {"NulInQtIsKept", Rule::QtDocument, kLong + u"a", kLong + u"\0a"s, 40, 1, 40, 40, u"\0"s},
     // The hint claims the whole old text as prefix: more than the new text leaves room for.
     {"WrongHintIsIgnored", Rule::QtDocument, kLong + u"ab", kLong + u"a", 42, 1, 41, 42, u""},
     // The old result was held otherwise (CR LF as one unit), so its counts mean nothing here.
