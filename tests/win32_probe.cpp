@@ -3,6 +3,8 @@
 //   state         the main window, each of its controls (id, class, shown, place, text,
 //                 selection), the focused control and the error box, if one is open
 //   clip HEX...   puts the UTF-16 code units given in hex on the clipboard as text
+//   select ID START END
+//                 selects units [START, END) of the main window's edit control ID
 //   windows       every shown top-level window: its title and the texts of its shown parts
 //   version FILE  the version information of a program: product and file version, copyright
 // Texts are read with WM_GETTEXT, which the system carries across processes.
@@ -150,6 +152,18 @@ std::string Clip(std::istringstream &units) {
     return ok ? "{\"ok\":true}" : "{\"ok\":false}";
 }
 
+std::string Select(std::istringstream &words) {
+    int id = 0;
+    unsigned long start = 0;
+    unsigned long end = 0;
+    words >> id >> start >> end;
+    HWND main = FindWindowW(L"QuorvelMainWindow", nullptr);
+    HWND edit = main != nullptr ? GetDlgItem(main, id) : nullptr;
+    if (!words || edit == nullptr) return "{\"ok\":false}";
+    SendMessageW(edit, EM_SETSEL, start, static_cast<LPARAM>(end));
+    return "{\"ok\":true}";
+}
+
 BOOL CALLBACK AddText(HWND window, LPARAM texts) {
     if (IsWindowVisible(window))
         reinterpret_cast<std::vector<std::wstring> *>(texts)->push_back(TextOf(window));
@@ -226,6 +240,8 @@ int wmain() {
             std::cout << State() << std::endl;
         else if (command == "clip")
             std::cout << Clip(words) << std::endl;
+        else if (command == "select")
+            std::cout << Select(words) << std::endl;
         else if (command == "windows")
             std::cout << Windows() << std::endl;
         else if (command == "version")

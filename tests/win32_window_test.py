@@ -8,6 +8,8 @@ friends). Every wait is for a condition, with a deadline.
 """
 import json
 import os
+import random
+import re
 import subprocess
 import sys
 import tempfile
@@ -32,6 +34,19 @@ options = None
 def encoded(text):
     """The references of the Greek letters and tonos signs these tests type."""
     return "".join(f"&#{ord(c)};" if 0x0384 <= ord(c) <= 0x03CE else c for c in text)
+
+
+def decoded(text):
+    """The units that the decimal references of `text` name, each its number modulo 65536."""
+    units = b"".join((int(number) % 65536).to_bytes(2, "little")
+                     for number in re.findall(r"&#(\d+);", text))
+    return units.decode("utf-16-le", "surrogatepass")
+
+
+def win32_box_holds(text):
+    """A multi-line edit control's form of a text: every line break CR LF, U+2400 for U+0000."""
+    text = re.sub("\r\n|[\r\n\u2028\u2029]", "\r\n", text)
+    return text.replace("\0", "\u2400")
 
 
 class Wine:
@@ -63,6 +78,9 @@ class WindowTest(unittest.TestCase):
     """A fresh quorvel.exe per test, closed with Alt+F4 at its end."""
 
     def setUp(self):
+        self.start_app()
+
+    def start_app(self):
         self.last_click = (None, 0.0)
         self.assertFalse(wine.ask("state")["found"], "a window of an earlier test is still open")
         self.app = subprocess.Popen(["wine", options.window], env=wine.env,
@@ -137,6 +155,9 @@ class WindowTest(unittest.TestCase):
                              for i in range(0, len(units), 2))
         self.assertTrue(wine.ask("clip " + hex_units)["ok"])
         self.press_keys("ctrl+v")
+
+    def select(self, name, start, end):
+        self.assertTrue(wine.ask(f"select {IDS[name]} {start} {end}")["ok"])
 
     def choose(self, radio_button):
         self.click(radio_button)
@@ -266,6 +287,65 @@ class WindowTest(unittest.TestCase):
                 self.press_keys("Return")
                 wait_for(lambda: self.refresh()["error"] is None, "the error box to close")
                 self.assertEqual((self.text("In_Memo"), self.text("Out_Memo")), (pasted, output))
+        self.close_and_check_exit()
+
+    def start_html_to_greek(self):
+        self.choose("RadioButton3")
+        self.click("In_Memo")
+        self.wait_text("In_Memo", "")
+
+    def test_html_to_greek_keeps_every_unit_after_a_decoded_nul(self):
+        # The edit control cannot hold U+0000; U+2400 stands in for it, so that nothing after
+        # it is lost or moved.
+        self.start_html_to_greek()
+        for key, piece in [("ctrl+End", "&#945;&#946;"), ("ctrl+End", "&#0;&#947;"),
+                           ("ctrl+End", "&#948;&#949;"), ("ctrl+Home", "&#950;")]:
+            self.press_keys(key)
+            self.paste(piece)
+        whole = "&#950;&#945;&#946;&#0;&#947;&#948;&#949;"
+        self.wait_text("In_Memo", whole)
+        self.wait_text("Out_Memo", "ζαβ\u2400γδε")
+        self.close_and_check_exit()
+        # A fresh window given the whole input in one paste shows the same.
+        self.start_app()
+        self.start_html_to_greek()
+        self.paste(whole)
+        self.wait_text("In_Memo", whole)
+        self.wait_text("Out_Memo", "ζαβ\u2400γδε")
+        self.close_and_check_exit()
+
+    def test_html_to_greek_live_output_equals_a_whole_replace_after_random_edits(self):
+        # References to every unit the box holds otherwise (0 and 65536 both give U+0000),
+        # surrogate pairs and lone halves, and text that decoding drops.
+        pieces = ["&#945;", "&#0;", "&#65536;", "&#13;", "&#10;", "&#13;&#10;", "&#8232;",
+                  "&#8233;", "&#55357;&#56832;", "&#55357;", "&#56832;", "&#65279;", "x", "\r\n"]
+        draws = random.Random(20261215)
+        self.start_html_to_greek()
+        text = []
+        for step in range(40):
+            at = draws.randrange(len(text) + 1)
+            removed = draws.randrange(min(3, len(text) - at) + 1)
+            inserted = [draws.choice(pieces) for _ in range(draws.randrange(0 if removed else 1, 4))]
+            start = len("".join(text[:at]))
+            self.select("In_Memo", start, start + len("".join(text[at:at + removed])))
+            if inserted:
+                self.paste("".join(inserted))
+            else:
+                self.press_keys("Delete")
+            text[at:at + removed] = inserted
+            whole = "".join(text)
+            try:
+                self.wait_text("In_Memo", whole)
+                self.wait_text("Out_Memo", win32_box_holds(decoded(whole)))
+                live = self.text("Out_Memo")
+                # Emptied, then given the whole input at once: Out_Memo is replaced whole.
+                self.press_keys("ctrl+a", "Delete")
+                self.wait_text("Out_Memo", "")
+                self.paste(whole)
+                self.wait_text("In_Memo", whole)
+                self.wait_text("Out_Memo", live)
+            except AssertionError as failure:
+                raise AssertionError(f"after edit {step}, input {whole!r}") from failure
         self.close_and_check_exit()
 
     def test_typing_widens_the_window_and_the_keys_type(self):
