@@ -1,0 +1,155 @@
+#include "form/window_description.h"
+
+#include "keyboard/key_rows.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kKeyWidth = 23;
+constexpr int kKeyHeight = 22;
+constexpr int kKeyPitch = 30;
+constexpr int kKeyLeft = 10;
+// The first row holds 13 letters; the second the other 12 and the space.
+constexpr std::size_t kFirstRowKeys = 13;
+
+constexpr std::size_t IndexOf(Control control) {
+    return static_cast<std::size_t>(control);
+}
+
+// The table is kept in the enum's order, so a control's description is found by its value.
+constexpr bool InEnumOrder() {
+    for (std::size_t index = 0; index < WindowControls.size(); ++index)
+        if (IndexOf(WindowControls[index].control) != index) return false;
+    return true;
+}
+static_assert(InEnumOrder());
+
+} // namespace
+
+std::u16string ErrorBoxCaption() {
+    return u'"' + std::u16string(WindowCaption) + u'"';
+}
+
+const ControlDescription &DescriptionOf(Control control) {
+    return WindowControls.at(IndexOf(control));
+}
+
+std::u16string_view AccessibleNameOf(Control control) {
+    const ControlDescription &description = DescriptionOf(control);
+    return description.accessibleName.empty() ? description.caption : description.accessibleName;
+}
+
+std::u16string_view AccessibleDescriptionOf(Control control) {
+    return DescriptionOf(control).hint;
+}
+
+int ScaleLength(int length, int dpi) {
+    const long long scaled = static_cast<long long>(length) * dpi;
+    const long long rounded = scaled >= 0 ? (scaled + 48) / 96 : -((-scaled + 48) / 96);
+    return static_cast<int>(rounded);
+}
+
+const Place &Arrangement::operator[](Control control) const {
+    return places.at(IndexOf(control));
+}
+
+Arrangement Arrange(Size client, int outputHeight, int dpi) {
+    const auto scaled = [dpi](int length) { return ScaleLength(length, dpi); };
+    const int margin = scaled(AlignMargin);
+    const int fullWidth = std::max(0, client.width - 2 * margin);
+    Arrangement arrangement;
+    // The bottom controls stack up in the order of their designed places, lowest first.
+    int rest = client.height;
+    int stackedTop = DesignedClientSize.height + 1;
+    for (;;) {
+        const ControlDescription *next = nullptr;
+        for (const ControlDescription &control : WindowControls)
+            if (control.follows == Follows::Bottom && control.place.top < stackedTop &&
+                (next == nullptr || control.place.top > next->place.top))
+                next = &control;
+        if (next == nullptr) break;
+        const int height =
+            next->control == Control::Out_Memo ? outputHeight : scaled(next->place.height);
+        arrangement.places[IndexOf(next->control)] = {margin, rest - margin - height, fullWidth,
+                                                      height};
+        rest -= height + 2 * margin;
+        stackedTop = next->place.top;
+    }
+    for (const ControlDescription &control : WindowControls) {
+        const Place &at = control.place;
+        Place &place = arrangement.places[IndexOf(control.control)];
+        switch (control.follows) {
+        case Follows::Bottom:
+            break;
+        case Follows::Rest:
+            place = {margin, margin, fullWidth, std::max(0, rest - 2 * margin)};
+            break;
+        case Follows::Width: {
+            const int rightGap = DesignedClientSize.width - at.left - at.width;
+            place = {scaled(at.left), scaled(at.top),
+                     std::max(0, client.width - scaled(at.left) - scaled(rightGap)),
+                     scaled(at.height)};
+            break;
+        }
+        case Follows::Nothing:
+            place = {scaled(at.left), scaled(at.top), scaled(at.width), scaled(at.height)};
+            break;
+        }
+    }
+    return arrangement;
+}
+
+HeightRange OutputHeightRange(int clientHeight, int dpi) {
+    const int least = ScaleLength(SplitterMinSize, dpi);
+    const int splitter = ScaleLength(DescriptionOf(Control::Splitter1).place.height, dpi);
+    return {least, std::max(least, clientHeight - least - splitter)};
+}
+
+int ClampOutputHeight(int height, int clientHeight, int dpi) {
+    const HeightRange range = OutputHeightRange(clientHeight, dpi);
+    return std::clamp(height, range.least, range.most);
+}
+
+int OutputHeightBelowSplitter(int splitterTop, int clientHeight, int dpi) {
+    const int margin = ScaleLength(AlignMargin, dpi);
+    const int splitter = ScaleLength(DescriptionOf(Control::Splitter1).place.height, dpi);
+    return clientHeight - splitterTop - splitter - 3 * margin;
+}
+
+Place KeyPlaceOf(std::size_t index) {
+    const int column = static_cast<int>(index);
+    switch (index) {
+    case SpaceKey:
+        return {370, KeyTop + kKeyPitch, kKeyWidth, kKeyHeight};
+    case ShiftKey:
+        return {400, KeyTop, kKeyWidth, 52};
+    case TonosKey:
+        return {430, KeyTop + kKeyPitch, 38, kKeyHeight};
+    case BackspaceKey:
+        return {430, KeyTop, 38, kKeyHeight};
+    default:
+        break;
+    }
+    if (index >= KeyCount) throw std::out_of_range("no such key");
+    if (index < kFirstRowKeys)
+        return {kKeyLeft + kKeyPitch * column, KeyTop, kKeyWidth, kKeyHeight};
+    return {kKeyLeft + kKeyPitch * (column - static_cast<int>(kFirstRowKeys)), KeyTop + kKeyPitch,
+            kKeyWidth, kKeyHeight};
+}
+
+std::u16string_view KeyAccessibleName(std::size_t index) {
+    switch (index) {
+    case SpaceKey:
+        return u"Space";
+    case ShiftKey:
+        return u"Shift";
+    case TonosKey:
+        return TonosCaption;
+    case BackspaceKey:
+        return u"Backspace";
+    default:
+        return {};
+    }
+}

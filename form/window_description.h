@@ -1,0 +1,233 @@
+#pragma once
+
+#include "form/controls.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// What the main window shows, described once for every window that realises it (Qt, Win32,
+// the web page) and for the tests that hold a real window to it: each control's place at
+// 96 dots per inch and how it follows the window's size, its texts and accessible name, the
+// window's sizes and the keys' places. A window reads this and builds itself from it; it
+// keeps none of these numbers or texts of its own.
+
+struct Size {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Size &, const Size &) = default;
+};
+
+// How a control follows the window's size.
+enum class Follows {
+    // Keeps its place and size in its parent.
+    Nothing,
+    // Keeps its distances to the left and right edges of the client area, so stretches with
+    // its width; keeps its top and height.
+    Width,
+    // Stands at the bottom of the client area, above the controls below it, each inside the
+    // margins, full width. Keeps its height (Out_Memo's is the splitter's to set).
+    Bottom,
+    // Takes what the bottom controls leave of the client area, inside the margins.
+    Rest,
+};
+
+enum class ControlKind { GroupBox, RadioButton, Memo, ReadOnlyMemo, ReadOnlyLine, Splitter };
+
+struct ControlDescription {
+    Control control;
+    // The control's name everywhere: widget object names, element ids, test output.
+    std::string_view name;
+    ControlKind kind;
+    // The radio buttons stand in GroupBox1 and are placed in its coordinates; every other
+    // control is placed in the window's client area.
+    bool inGroup = false;
+    // At the designed client size, at 96 dpi.
+    Place place;
+    Follows follows = Follows::Nothing;
+    bool shownAtStart = true;
+    std::u16string_view caption;
+    // Shown as a tooltip; only the radio buttons have one.
+    std::u16string_view hint;
+    // What assistive technology calls a control without a caption (see AccessibleNameOf).
+    std::u16string_view accessibleName;
+};
+
+// The window's caption, also the name of the application.
+inline constexpr std::u16string_view WindowCaption = u"Quorvel";
+// The caption of the error boxes: the application's name in double quotes.
+std::u16string ErrorBoxCaption();
+// The client area as designed, and the least outer size (frame included) the window takes.
+inline constexpr Size DesignedClientSize{404, 215};
+inline constexpr Size MinimumOuterSize{420, 250};
+// The margin on every side of each control that stands at the bottom or takes the rest.
+inline constexpr int AlignMargin = 3;
+// Out_Memo never gets lower than this, and what stands above the splitter keeps as much.
+inline constexpr int SplitterMinSize = 50;
+// Typing mode widens the window, frame included, to make room for the keys.
+inline constexpr int TypingOuterWidth = 490;
+
+// The window's text face: "Tahoma", 11 pixels high (8 points at 96 dpi); the keys' face:
+// "Tahoma" bold, 12 pixels high (9 points). A window falls back to a face it has that draws
+// every Greek letter.
+struct Face {
+    std::u16string_view family;
+    int pixelHeight = 0;
+    bool bold = false;
+};
+inline constexpr Face WindowFace{u"Tahoma", 11, false};
+inline constexpr Face KeyFace{u"Tahoma", 12, true};
+
+inline constexpr std::size_t ControlCount = 8;
+
+// The controls in the order the window creates them.
+inline constexpr std::array<ControlDescription, ControlCount> WindowControls{{
+    {Control::Splitter1,
+     "Splitter1",
+     ControlKind::Splitter,
+     false,
+     {3, 115, 398, 2},
+     Follows::Bottom,
+     true,
+     u"",
+     u"",
+     u""},
+    {Control::In_Memo,
+     "In_Memo",
+     ControlKind::Memo,
+     false,
+     {3, 3, 398, 106},
+     Follows::Rest,
+     false,
+     u"",
+     u"",
+     u"Input"},
+    {Control::Out_Memo,
+     "Out_Memo",
+     ControlKind::ReadOnlyMemo,
+     false,
+     {3, 123, 398, 89},
+     Follows::Bottom,
+     true,
+     u"",
+     u"",
+     u"Output"},
+    {Control::GroupBox1,
+     "GroupBox1",
+     ControlKind::GroupBox,
+     false,
+     {8, 10, 386, 55},
+     Follows::Width,
+     true,
+     u"Выберите вариант начала работы: ",
+     u"",
+     u""},
+    {Control::RadioButton1,
+     "RadioButton1",
+     ControlKind::RadioButton,
+     true,
+     {10, 15, 97, 17},
+     Follows::Nothing,
+     true,
+     u"Copy -> Paste",
+     u"Вставьте текст и получите HTML-код",
+     u""},
+    {Control::RadioButton2,
+     "RadioButton2",
+     ControlKind::RadioButton,
+     true,
+     {130, 15, 71, 17},
+     Follows::Nothing,
+     true,
+     u"Typing",
+     u"Печать на греческом для компьютеров, не поддерживающих язык",
+     u""},
+    {Control::RadioButton3,
+     "RadioButton3",
+     ControlKind::RadioButton,
+     true,
+     {240, 15, 105, 17},
+     Follows::Nothing,
+     true,
+     u"HTML -> Greek",
+     u"Переводит кракозябры типа: &#919; &#950;&#969;&#942; в нормальный текст ",
+     u""},
+    {Control::Type_Edit,
+     "Type_Edit",
+     ControlKind::ReadOnlyLine,
+     false,
+     {8, 71, 372, 21},
+     Follows::Width,
+     false,
+     u"",
+     u"",
+     u"Typed text"},
+}};
+
+// Tab and Shift+Tab move through the controls in this order (the radio buttons as one group,
+// entered at the checked one, or the first).
+inline constexpr std::array<Control, 6> TabOrder{Control::In_Memo,      Control::Out_Memo,
+                                                 Control::RadioButton1, Control::RadioButton2,
+                                                 Control::RadioButton3, Control::Type_Edit};
+
+// The description of one control. Example: DescriptionOf(Control::RadioButton2).caption ->
+// u"Typing".
+const ControlDescription &DescriptionOf(Control control);
+
+// What assistive technology reads for a control: its name (its caption, or the name given
+// to a control without one) and its description (the hint, where it has one).
+// Example: AccessibleNameOf(Control::RadioButton1) -> u"Copy -> Paste";
+// AccessibleNameOf(Control::Out_Memo) -> u"Output".
+std::u16string_view AccessibleNameOf(Control control);
+std::u16string_view AccessibleDescriptionOf(Control control);
+
+// A length of the 96-dpi layout at `dpi`, rounded to the nearest pixel, halves away from
+// zero. Example: ScaleLength(404, 144) -> 606; ScaleLength(3, 120) -> 4.
+int ScaleLength(int length, int dpi);
+
+// Where each control stands, in its parent's coordinates (see ControlDescription::inGroup).
+struct Arrangement {
+    std::array<Place, ControlCount> places{};
+    const Place &operator[](Control control) const;
+};
+
+// Where the controls stand in a client area of `client` pixels at `dpi`, with Out_Memo
+// `outputHeight` pixels high. The bottom controls stack up from the bottom of the client
+// area, the rest goes to In_Memo, the controls that follow the width stretch with it; every
+// designed length is scaled to `dpi`. Example: Arrange({404, 215}, 89, 96)[Control::In_Memo]
+// -> {3, 3, 398, 106}; Arrange({600, 400}, 89, 96)[Control::Type_Edit] -> {8, 71, 568, 21}.
+Arrangement Arrange(Size client, int outputHeight, int dpi);
+
+// The heights the splitter lets Out_Memo take in a client area `clientHeight` high: from
+// SplitterMinSize up to what leaves SplitterMinSize and the splitter above it, never below
+// the least. Example: OutputHeightRange(215, 96) -> {50, 163}.
+struct HeightRange {
+    int least = 0;
+    int most = 0;
+};
+HeightRange OutputHeightRange(int clientHeight, int dpi);
+// `height` held inside that range. Example: ClampOutputHeight(10, 215, 96) -> 50.
+int ClampOutputHeight(int height, int clientHeight, int dpi);
+// The height Out_Memo takes when the splitter's top edge is dragged to `splitterTop`: all
+// that lies below the splitter and its margins. Example: OutputHeightBelowSplitter(115, 215,
+// 96) -> 89.
+int OutputHeightBelowSplitter(int splitterTop, int clientHeight, int dpi);
+
+// Where key `index` (see keyboard/key_rows.h) stands in the client area at 96 dpi: two rows
+// of letters, the second ending with the space; shift spans both rows right of them, and
+// backspace stands above tonos at the right end. Example: KeyPlaceOf(13) -> {10, 40, 23, 22}.
+Place KeyPlaceOf(std::size_t index);
+
+// The captions of the keys with a role. The window draws the shift and backspace captions, an
+// arrow pointing up and down and one pointing left, in a face that has them (or a symbol
+// font's own arrows); the form gives the space and tonos keys theirs.
+inline constexpr std::u16string_view SpaceCaption = u"_";
+inline constexpr std::u16string_view TonosCaption = u"Tonos";
+inline constexpr std::u16string_view ShiftCaption = u"\u21F3";
+inline constexpr std::u16string_view BackspaceCaption = u"\u2190";
+
+// What assistive technology calls key `index`: the keys with a role say it in words; a letter
+// key is named by the letter it types, its caption, so this is empty for it.
+// Example: KeyAccessibleName(ShiftKey) -> u"Shift".
+std::u16string_view KeyAccessibleName(std::size_t index);

@@ -1,0 +1,133 @@
+// The one description of the window: the designed layout is pinned here, once; the window
+// tests hold each real window to the description instead of to numbers of their own.
+#include "form/window_description.h"
+#include "keyboard/key_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+// The layout as designed at 96 dpi, with the client area of 404 x 215.
+TEST(WindowDescription, ArrangesTheDesignedLayoutAtTheDesignedSize) {
+    const Arrangement designed = Arrange(DesignedClientSize, 89, 96);
+    const std::pair<Control, Place> rows[] = {
+        {Control::Splitter1, {3, 115, 398, 2}},      {Control::In_Memo, {3, 3, 398, 106}},
+        {Control::Out_Memo, {3, 123, 398, 89}},      {Control::GroupBox1, {8, 10, 386, 55}},
+        {Control::RadioButton1, {10, 15, 97, 17}},   {Control::RadioButton2, {130, 15, 71, 17}},
+        {Control::RadioButton3, {240, 15, 105, 17}}, {Control::Type_Edit, {8, 71, 372, 21}},
+    };
+    for (const auto &[control, place] : rows) {
+        EXPECT_EQ(designed[control], place) << DescriptionOf(control).name;
+        // The table's designed places are the arrangement at the designed size.
+        EXPECT_EQ(DescriptionOf(control).place, place) << DescriptionOf(control).name;
+    }
+}
+
+struct ArrangeRow {
+    const char *name;
+    Size client;
+    int outputHeight;
+    int dpi;
+    Control control;
+    Place place;
+};
+
+void PrintTo(const ArrangeRow &row, std::ostream *out) {
+    *out << row.name;
+}
+
+const ArrangeRow kArrangeRows[] = {
+    // Out_Memo keeps its height at the bottom, In_Memo takes the rest; the widths stretch.
+    {"WiderAndHigherOutMemoKeepsItsHeight",
+     {600, 400},
+     89,
+     96,
+     Control::Out_Memo,
+     {3, 308, 594, 89}},
+    {"WiderAndHigherSplitterAboveOutMemo",
+     {600, 400},
+     89,
+     96,
+     Control::Splitter1,
+     {3, 300, 594, 2}},
+    {"WiderAndHigherInMemoTakesTheRest", {600, 400}, 89, 96, Control::In_Memo, {3, 3, 594, 291}},
+    {"WiderGroupKeepsItsGaps", {600, 400}, 89, 96, Control::GroupBox1, {8, 10, 582, 55}},
+    {"WiderTypingLineKeepsItsGaps", {600, 400}, 89, 96, Control::Type_Edit, {8, 71, 568, 21}},
+    {"RadioButtonsStayInTheGroup", {600, 400}, 89, 96, Control::RadioButton3, {240, 15, 105, 17}},
+    {"SplitterSetsOutMemo", {404, 215}, 150, 96, Control::In_Memo, {3, 3, 398, 45}},
+    // At 144 dpi every designed length is half as large again.
+    {"ScaledOutMemo", {606, 323}, 134, 144, Control::Out_Memo, {5, 184, 596, 134}},
+    {"ScaledSplitter", {606, 323}, 134, 144, Control::Splitter1, {5, 171, 596, 3}},
+    {"ScaledInMemo", {606, 323}, 134, 144, Control::In_Memo, {5, 5, 596, 156}},
+    {"ScaledGroup", {606, 323}, 134, 144, Control::GroupBox1, {12, 15, 579, 83}},
+    {"ScaledRadioButton", {606, 323}, 134, 144, Control::RadioButton2, {195, 23, 107, 26}},
+    // Too small a window gives In_Memo no height rather than a negative one.
+    {"TooLowInMemoIsEmpty", {404, 60}, 89, 96, Control::In_Memo, {3, 3, 398, 0}},
+};
+
+class ArrangeTable : public testing::TestWithParam<ArrangeRow> {};
+
+TEST_P(ArrangeTable, PlacesEachControlAsItFollowsTheWindow) {
+    const ArrangeRow &row = GetParam();
+    EXPECT_EQ(Arrange(row.client, row.outputHeight, row.dpi)[row.control], row.place);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowDescription, ArrangeTable, testing::ValuesIn(kArrangeRows),
+                         [](const auto &info) { return info.param.name; });
+
+TEST(WindowDescription, SplitterKeepsOutMemoBetweenItsLimits) {
+    EXPECT_EQ(OutputHeightRange(215, 96).least, 50);
+    EXPECT_EQ(OutputHeightRange(215, 96).most, 215 - 52);
+    EXPECT_EQ(ClampOutputHeight(10, 215, 96), 50);
+    EXPECT_EQ(ClampOutputHeight(500, 215, 96), 163);
+    EXPECT_EQ(ClampOutputHeight(89, 215, 96), 89);
+    // A window too low for both limits keeps Out_Memo at its least height.
+    EXPECT_EQ(ClampOutputHeight(89, 80, 96), 50);
+    EXPECT_EQ(OutputHeightRange(323, 144).least, 75);
+    EXPECT_EQ(OutputHeightRange(323, 144).most, 323 - 75 - 3);
+}
+
+TEST(WindowDescription, ScalesLengthsToTheNearestPixel) {
+    EXPECT_EQ(ScaleLength(404, 96), 404);
+    EXPECT_EQ(ScaleLength(404, 144), 606);
+    EXPECT_EQ(ScaleLength(3, 120), 4); // 3.75
+    EXPECT_EQ(ScaleLength(2, 120), 3); // 2.5, away from zero
+    EXPECT_EQ(ScaleLength(-2, 120), -3);
+    EXPECT_EQ(ScaleLength(89, 192), 178);
+}
+
+TEST(WindowDescription, KeysStandInTwoRowsWithTheRoleKeysAtTheRight) {
+    for (std::size_t index = 0; index < 13; ++index)
+        EXPECT_EQ(KeyPlaceOf(index), (Place{10 + 30 * static_cast<int>(index), 10, 23, 22}));
+    for (std::size_t index = 13; index < LetterKeyCount; ++index)
+        EXPECT_EQ(KeyPlaceOf(index), (Place{10 + 30 * static_cast<int>(index - 13), 40, 23, 22}));
+    EXPECT_EQ(KeyPlaceOf(SpaceKey), (Place{370, 40, 23, 22}));
+    EXPECT_EQ(KeyPlaceOf(ShiftKey), (Place{400, 10, 23, 52}));
+    EXPECT_EQ(KeyPlaceOf(TonosKey), (Place{430, 40, 38, 22}));
+    EXPECT_EQ(KeyPlaceOf(BackspaceKey), (Place{430, 10, 38, 22}));
+    EXPECT_THROW(KeyPlaceOf(KeyCount), std::out_of_range);
+}
+
+// Every control a screen reader can reach has a name, and names and ids are unique.
+TEST(WindowDescription, EveryControlHasItsOwnNameAndAccessibleName) {
+    std::set<std::string_view> names;
+    std::set<std::u16string_view> accessibleNames;
+    for (const ControlDescription &control : WindowControls) {
+        EXPECT_TRUE(names.insert(control.name).second) << control.name;
+        if (control.kind == ControlKind::Splitter) continue;
+        EXPECT_FALSE(AccessibleNameOf(control.control).empty()) << control.name;
+        EXPECT_TRUE(accessibleNames.insert(AccessibleNameOf(control.control)).second)
+            << control.name;
+    }
+    EXPECT_EQ(AccessibleNameOf(Control::RadioButton3), u"HTML -> Greek");
+    EXPECT_EQ(AccessibleDescriptionOf(Control::RadioButton1),
+              u"Вставьте текст и получите HTML-код");
+    EXPECT_EQ(KeyAccessibleName(ShiftKey), u"Shift");
+    EXPECT_EQ(KeyAccessibleName(TonosKey), TonosCaption);
+    EXPECT_TRUE(KeyAccessibleName(0).empty());
+}
+
+} // namespace
