@@ -85,9 +85,10 @@ Window NewWindow(HINSTANCE instance, bool decode) {
     HWND main = window.main->Window();
     ShowWindow(main, SW_SHOW);
     Settle(main);
-    SendMessageW(GetDlgItem(main, decode ? kRadioButton3Id : kRadioButton1Id), BM_CLICK, 0, 0);
-    window.in = GetDlgItem(main, kIn_MemoId);
-    window.out = GetDlgItem(main, kOut_MemoId);
+    SendMessageW(GetDlgItem(main, IdOf(decode ? Control::RadioButton3 : Control::RadioButton1)),
+                 BM_CLICK, 0, 0);
+    window.in = GetDlgItem(main, IdOf(Control::In_Memo));
+    window.out = GetDlgItem(main, IdOf(Control::Out_Memo));
     SendMessageW(window.in, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     SendMessageW(window.in, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     Settle(main);
@@ -244,7 +245,6 @@ struct Scenario {
 
 int wmain(int argc, wchar_t **argv) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    MainWindow::Register(instance);
     const std::size_t bytes = argc > 1 ? std::wcstoull(argv[1], nullptr, 10) : std::size_t{1} << 20;
 
     const std::u16string prose = WithCrLf(GreekProse(bytes));

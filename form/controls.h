@@ -5,7 +5,16 @@
 #include <string_view>
 
 // The controls of the main window, by the names the whole program uses for them.
-enum class Control { GroupBox1, RadioButton1, RadioButton2, RadioButton3, In_Memo, Out_Memo, Type_Edit };
+enum class Control {
+    Splitter1,
+    In_Memo,
+    Out_Memo,
+    GroupBox1,
+    RadioButton1,
+    RadioButton2,
+    RadioButton3,
+    Type_Edit,
+};
 
 // The controls that hold a text.
 enum class TextBox { In_Memo, Out_Memo, Type_Edit };
@@ -14,13 +23,13 @@ enum class TextBox { In_Memo, Out_Memo, Type_Edit };
 // window chooses the shades, so that the blue and red captions stay readable on it.
 enum class KeyColor { ButtonFace, Blue, Red };
 
-// Where a key stands, in pixels of the window's client area at 96 dots per inch.
-struct KeyPlace {
+// A rectangle in pixels: its left and top edge in its parent's coordinates, its size.
+struct Place {
     int left = 0;
     int top = 0;
     int width = 0;
     int height = 0;
-    friend bool operator==(const KeyPlace &, const KeyPlace &) = default;
+    friend bool operator==(const Place &, const Place &) = default;
 };
 
 // What the form's handlers need of a window: the one interface that each toolkit realises
@@ -29,7 +38,8 @@ struct KeyPlace {
 // before it returns, and requests never throw unless the toolkit fails.
 //
 // Positions and lengths are in the units a box holds: UTF-16 code units, where a line break
-// counts as the box stores it (one unit in a Qt document, CR LF in a Win32 edit control).
+// counts as the box stores it (one unit in a Qt document, CR LF in a Win32 edit control; see
+// form/line_breaks.h, whose rule for Out_Memo the window names when it makes the form).
 class Controls {
 public:
     virtual ~Controls() = default;
@@ -66,34 +76,23 @@ public:
     // Selects the whole text of a box, leaving the caret at its end.
     virtual void SelectAll(TextBox box) = 0;
 
-    // How Out_Memo holds a text that it is given: when the box would hold `text` otherwise
-    // than unit for unit (Qt keeps CR LF, CR, LF, U+2029, U+FDD0 and U+FDD1 as one block
-    // separator, read back as LF; a Win32 edit shows only CR LF as a line break), `held`
-    // becomes the units the box would hold and the answer is true. When it holds `text` as
-    // given, the answer is false and `held` is left alone. Each unit is judged with its
-    // neighbours inside `text` only: the live output checks the piece of a result that
-    // changed with one unit of context on either side. A box's form must depend on no more
-    // than a unit and its two neighbours (true of line breaks, the only units that change).
-    // form/line_breaks.h has the rules of both toolkits.
-    // Example (Qt): u"a\r\nb" -> true, held u"a\nb"; u"a\nb" -> false.
-    virtual bool OutputHeldAs(std::u16string_view text, std::u16string &held) const = 0;
-
     // Replaces units [start, end) of what Out_Memo holds with `held`, which is already in the
-    // form the box holds (see OutputHeldAs), as one edit that keeps the rest of the box as it
-    // is; [0, the box's length) is a whole replace, which a realisation may do its fastest
-    // way. Afterwards, and also when the span and `held` are empty, the box looks as a
-    // whole replace leaves it: caret at the start, nothing selected, view at the top. Out_Memo
-    // has no change handler, so nothing is raised.
+    // form the box holds (see form/line_breaks.h), as one edit that keeps the rest of the box
+    // as it is; [0, the box's length) is a whole replace, which a realisation may do its
+    // fastest way. Afterwards, and also when the span and `held` are empty, the box looks as
+    // a whole replace leaves it: caret at the start, nothing selected, view at the top.
+    // Out_Memo has no change handler, so nothing is raised.
     virtual void ReplaceOutput(std::size_t start, std::size_t end, std::u16string_view held) = 0;
 
     // The on-screen keys, each known by its index 0 to 28 (see keyboard/key_rows.h). A new
     // key is shown, with the hand cursor, the bold key font, the ButtonFace face and a Blue
     // caption, and reports its clicks, presses, moves and leaving to KeyClick, KeyMouseDown,
     // KeyMouseMove and KeyMouseLeave with its index. The realisation gives the shift and
-    // backspace keys (ShiftKey, BackspaceKey) their arrow captions and the font that draws
-    // them; every other caption comes through SetKeyCaption.
+    // backspace keys (ShiftKey, BackspaceKey) their arrow captions (ShiftCaption and
+    // BackspaceCaption of form/window_description.h, or a symbol font's own) and the font
+    // that draws them; every other caption comes through SetKeyCaption.
     virtual void CreateKey(std::size_t index) = 0;
-    virtual void PlaceKey(std::size_t index, KeyPlace place) = 0;
+    virtual void PlaceKey(std::size_t index, Place place) = 0;
     virtual void SetKeyCaption(std::size_t index, std::u16string_view caption) = 0;
     virtual void SetKeyFace(std::size_t index, KeyColor color) = 0;
     virtual void SetKeyCaptionColor(std::size_t index, KeyColor color) = 0;

@@ -2,6 +2,7 @@
 
 #include "convert/entities.h"
 #include "convert/exceptions.h"
+#include "form/window_description.h"
 #include "keyboard/key_rows.h"
 
 TForm1 *Form1 = nullptr;
@@ -12,40 +13,13 @@ namespace {
 constexpr std::u16string_view kHtmlSample =
     u"Paste HTML code like: &#919; &#950;&#969;&#942;  here...";
 
-// Typing mode widens the window, frame included, to make room for the keys.
-constexpr int kTypingOuterWidth = 490;
-
-constexpr int kKeyWidth = 23;
-constexpr int kKeyHeight = 22;
-constexpr int kKeyPitch = 30;
-constexpr int kKeyLeft = 10;
-// The first row holds 13 letters; the second the other 12 and the space.
-constexpr std::size_t kFirstRowKeys = 13;
-
-// Where key `index` stands. The second row holds 12 letters and the space; shift spans both
-// rows, and backspace stands above tonos at the right.
-KeyPlace PlaceOfKey(std::size_t index) {
-    const int column = static_cast<int>(index);
-    switch (index) {
-    case SpaceKey: return {370, KeyTop + kKeyPitch, kKeyWidth, kKeyHeight};
-    case ShiftKey: return {400, KeyTop, kKeyWidth, 52};
-    case TonosKey: return {430, KeyTop + kKeyPitch, 38, kKeyHeight};
-    case BackspaceKey: return {430, KeyTop, 38, kKeyHeight};
-    default: break;
-    }
-    if (index < kFirstRowKeys) return {kKeyLeft + kKeyPitch * column, KeyTop, kKeyWidth, kKeyHeight};
-    return {kKeyLeft + kKeyPitch * (column - static_cast<int>(kFirstRowKeys)), KeyTop + kKeyPitch,
-            kKeyWidth, kKeyHeight};
-}
-
 } // namespace
 
-TForm1::TForm1(Controls &controls)
-    : controls_(controls), output_(controls) {
+TForm1::TForm1(Controls &controls, BoxKind output)
+    : controls_(controls), output_(controls, output) {
     Form1 = this;
     controls_.SetVisible(Control::In_Memo, false);
     controls_.SetCaret(TextBox::In_Memo, 0);
-    result_.clear();
     output_.Show(result_);
 }
 
@@ -58,10 +32,8 @@ void TForm1::RadioButton1Click() {
     controls_.Check(Control::RadioButton1);
     controls_.SetVisible(Control::GroupBox1, false);
     controls_.SetVisible(Control::Type_Edit, false);
+    // In_Memo and Out_Memo are still as the window opened them: empty.
     controls_.SetVisible(Control::In_Memo, true);
-    SetModeText(u"");
-    result_.clear();
-    output_.Show(result_);
     controls_.Repaint();
     controls_.Focus(TextBox::In_Memo);
 }
@@ -71,7 +43,7 @@ void TForm1::RadioButton2Click() {
     controls_.Check(Control::RadioButton2);
     controls_.SetVisible(Control::GroupBox1, false);
     controls_.SetVisible(Control::Type_Edit, true);
-    controls_.SetOuterWidth(kTypingOuterWidth);
+    controls_.SetOuterWidth(TypingOuterWidth);
     BuildKeys();
 }
 
@@ -101,7 +73,7 @@ void TForm1::In_MemoClick() {
         controls_.SetText(TextBox::In_Memo, u"");
         result_.clear();
         output_.Show(result_);
-            controls_.Repaint();
+        controls_.Repaint();
     }
     PlaceholderCleared = true;
 }
@@ -129,10 +101,9 @@ void TForm1::BuildKeys() {
     for (std::size_t index = 0; index < KeyCount; ++index) {
         controls_.CreateKey(index);
         keys_[index].exists = true;
-        keys_[index].caption.clear();
-        controls_.PlaceKey(index, PlaceOfKey(index));
-        if (index == SpaceKey) SetKeyCaption(index, u"_");
-        if (index == TonosKey) SetKeyCaption(index, u"Tonos");
+        controls_.PlaceKey(index, KeyPlaceOf(index));
+        if (index == SpaceKey) SetKeyCaption(index, SpaceCaption);
+        if (index == TonosKey) SetKeyCaption(index, TonosCaption);
     }
     RelabelKeys(KeyRowLower);
     controls_.SetCaret(TextBox::Type_Edit, 0);
@@ -151,10 +122,6 @@ void TForm1::KeyClick(std::size_t tag) {
     const Key &key = KeyFor(tag);
     if (const auto row = Keyboard.PressKey(tag, key.caption)) RelabelKeys(*row);
     const std::u16string &typed = Keyboard.TypedText;
-    if (tag == BackspaceKey) {
-        controls_.SetText(TextBox::Type_Edit, typed);
-        controls_.SetCaret(TextBox::Type_Edit, typed.size());
-    }
     controls_.SetText(TextBox::Type_Edit, typed);
     controls_.Focus(TextBox::Type_Edit);
     controls_.SetCaret(TextBox::Type_Edit, typed.size());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "form/controls.h"
+#include "form/line_breaks.h"
 #include "form/live_output.h"
 #include "keyboard/key_rows.h"
 #include "keyboard/keyboard_state.h"
@@ -20,8 +21,9 @@ public:
     static constexpr std::size_t KeyCount = ::KeyCount;
 
     // Sets Form1 to the new form and sets the controls up as the window opens: In_Memo hidden
-    // with its caret at the start, Out_Memo empty, no key. The controls outlive the form.
-    explicit TForm1(Controls &controls);
+    // with its caret at the start, Out_Memo empty, no key. The controls outlive the form;
+    // `output` is the kind of box the window shows Out_Memo in.
+    TForm1(Controls &controls, BoxKind output);
     ~TForm1();
     TForm1(const TForm1 &) = delete;
     TForm1 &operator=(const TForm1 &) = delete;

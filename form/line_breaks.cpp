@@ -70,3 +70,11 @@ bool HeldAsWin32Edit(std::u16string_view text, std::u16string &held) {
     held = std::move(result);
     return true;
 }
+
+bool HeldAs(BoxKind box, std::u16string_view text, std::u16string &held) {
+    switch (box) {
+    case BoxKind::QtDocument: return HeldAsQtDocument(text, held);
+    case BoxKind::Win32Edit: return HeldAsWin32Edit(text, held);
+    }
+    return false;
+}

@@ -3,11 +3,19 @@
 #include <string>
 #include <string_view>
 
-// How the two toolkits' multi-line boxes hold line breaks and the units they cannot hold, as
-// rules a realisation of Controls::OutputHeldAs can answer with. Each returns true and fills
-// `held` when the box holds `text` otherwise than unit for unit, and returns false, leaving
-// `held` alone, when it holds it as given. Each unit is judged with its neighbours inside
-// `text` only.
+// How the toolkits' multi-line boxes hold line breaks and the units they cannot hold. Each
+// rule returns true and fills `held` when the box holds `text` otherwise than unit for unit,
+// and returns false, leaving `held` alone, when it holds it as given. Each unit is judged with
+// its neighbours inside `text` only, so a piece of a text checked with one unit of context on
+// either side is judged as it is inside the whole text.
+
+// The kind of box a window shows Out_Memo in, which the window names once, when it makes the
+// form.
+enum class BoxKind { QtDocument, Win32Edit };
+
+// The rule of that kind of box. Example: HeldAs(BoxKind::Win32Edit, u"a\nb", held) -> true,
+// held u"a\r\nb".
+bool HeldAs(BoxKind box, std::u16string_view text, std::u16string &held);
 
 // A Qt text document: CR LF, a lone CR, a lone LF, U+2029 and the frame marks U+FDD0 and
 // U+FDD1 each become one block separator, which the box reads back as LF. U+2028, U+0000 and

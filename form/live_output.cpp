@@ -65,11 +65,11 @@ void LiveOutput::Show(std::u16string &result, std::size_t samePrefix, std::size_
     const std::size_t from = samePrefix > 0 ? samePrefix - 1 : 0;
     const std::size_t to = std::min(size, size - sameSuffix + 1);
     const std::u16string_view changed = std::u16string_view(result).substr(from, to - from);
-    bool asGiven = knownAsGiven || (shownAsGiven_ && !controls_.OutputHeldAs(changed, held_));
+    bool asGiven = knownAsGiven || (shownAsGiven_ && !HeldAs(box_, changed, held_));
     if (!asGiven) {
         samePrefix = 0;
         sameSuffix = 0;
-        asGiven = !controls_.OutputHeldAs(result, held_);
+        asGiven = !HeldAs(box_, result, held_);
     }
     const std::u16string &held = asGiven ? result : held_;
 
@@ -111,7 +111,7 @@ void LiveOutput::ShowEncoding(std::u16string &input, std::u16string &result) {
     // The encoder changes nothing but Greek letters, so Out_Memo holds the result unit for
     // unit exactly when it would hold the input so; without counts to narrow the check, the
     // input is the shorter text to check.
-    const bool asGiven = !encodedInputShown_ && !controls_.OutputHeldAs(text, inputHeld_);
+    const bool asGiven = !encodedInputShown_ && !HeldAs(box_, text, inputHeld_);
     Show(result, samePrefix, sameSuffix, asGiven);
     encodedInput_.swap(input);
     encodedInputShown_ = true;

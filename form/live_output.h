@@ -1,6 +1,7 @@
 #pragma once
 
 #include "form/controls.h"
+#include "form/line_breaks.h"
 
 #include <cstddef>
 #include <string>
@@ -22,13 +23,12 @@ DifferingSpan FindDifferingSpan(std::u16string_view old, std::u16string_view tex
                                 std::size_t samePrefix = 0, std::size_t sameSuffix = 0);
 
 // Keeps Out_Memo showing whole results, recomputed on every change, at the cost of what
-// changed: it keeps what the box holds, in the box's own units (see
-// Controls::OutputHeldAs), and asks the window to replace only the span that differs. When
-// most of the result is new it asks for a whole replace. It must be the only writer of
-// Out_Memo.
+// changed: it keeps what the box holds, in the units of the kind of box the window shows it in
+// (see form/line_breaks.h), and asks the window to replace only the span that differs. When
+// most of the result is new it asks for a whole replace. It is the only writer of Out_Memo.
 class LiveOutput {
 public:
-    explicit LiveOutput(Controls &controls) : controls_(controls) {}
+    LiveOutput(Controls &controls, BoxKind box) : controls_(controls), box_(box) {}
 
     // Shows `result` as a whole replace of Out_Memo's text would: the box then holds exactly
     // what it would hold after being given `result` whole, with the caret at the start and
@@ -36,7 +36,7 @@ public:
     // next result. A caller that knows how many units at the start and at the end of
     // `result` are the same as in the result it gave last time says so; the counts are
     // trusted, and ignored when the last result was not held unit for unit. A caller that
-    // knows the box holds `result` unit for unit (see Controls::OutputHeldAs) says so with
+    // knows the box holds `result` unit for unit (see HeldAs) says so with
     // `knownAsGiven`, and the result is not checked again.
     void Show(std::u16string &result, std::size_t samePrefix = 0, std::size_t sameSuffix = 0,
               bool knownAsGiven = false);
@@ -51,6 +51,7 @@ public:
 
 private:
     Controls &controls_;
+    BoxKind box_;
     // What Out_Memo holds.
     std::u16string shown_;
     // Out_Memo holds the last result unit for unit, so that counts given in the result's

@@ -13,22 +13,23 @@
 
 // A window without a toolkit: it keeps what each control would show and runs the form's
 // change handlers as a window must, inside the write and only when the text changes.
-// Out_Memo holds its text by the line-break rule of one of the two toolkits. As a Win32 edit
-// control does, the Win32 box takes every text it is given up to its first U+0000, so a
-// writer that hands it one loses what follows.
+// Out_Memo is a box of one of the toolkits' kinds. As a Win32 edit control does, the Win32 box
+// takes every text it is given up to its first U+0000, so a writer that hands it one loses
+// what follows.
 class FakeControls : public Controls {
 public:
-    enum class Rule { QtDocument, Win32Edit };
-
     struct Key {
         bool exists = false;
-        KeyPlace place;
+        Place place;
         std::u16string caption;
         KeyColor face = KeyColor::ButtonFace;
         KeyColor captionColor = KeyColor::Blue;
     };
 
-    explicit FakeControls(Rule rule = Rule::QtDocument) : rule_(rule) {}
+    explicit FakeControls(BoxKind box = BoxKind::QtDocument) : box_(box) {}
+
+    // The kind of box Out_Memo is, for the form to be made with.
+    BoxKind OutputBox() const { return box_; }
 
     // The form whose handlers the boxes' changes run; set once the form exists.
     TForm1 *form = nullptr;
@@ -87,11 +88,6 @@ public:
         allSelected = true;
     }
 
-    bool OutputHeldAs(std::u16string_view text, std::u16string &held) const override {
-        return rule_ == Rule::QtDocument ? HeldAsQtDocument(text, held)
-                                         : HeldAsWin32Edit(text, held);
-    }
-
     void ReplaceOutput(std::size_t start, std::size_t end, std::u16string_view held) override {
         std::u16string &text = texts[TextBox::Out_Memo];
         if (start > end || end > text.size()) throw std::out_of_range("span outside Out_Memo");
@@ -103,7 +99,7 @@ public:
             replacedEnd = end;
             replacedWith = held;
         }
-        if (rule_ == Rule::Win32Edit) held = held.substr(0, held.find(u'\0'));
+        if (box_ == BoxKind::Win32Edit) held = held.substr(0, held.find(u'\0'));
         text.replace(start, end - start, held);
         caret[TextBox::Out_Memo] = 0;
     }
@@ -113,7 +109,7 @@ public:
         keys[index] = Key{};
         keys[index].exists = true;
     }
-    void PlaceKey(std::size_t index, KeyPlace place) override { Existing(index).place = place; }
+    void PlaceKey(std::size_t index, Place place) override { Existing(index).place = place; }
     void SetKeyCaption(std::size_t index, std::u16string_view caption) override {
         Existing(index).caption = caption;
     }
@@ -139,5 +135,5 @@ private:
         return keys[index];
     }
 
-    Rule rule_;
+    BoxKind box_;
 };

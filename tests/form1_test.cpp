@@ -1,6 +1,7 @@
 #include "convert/entities.h"
 #include "convert/exceptions.h"
 #include "form/form1.h"
+#include "form/window_description.h"
 #include "ui/application.h"
 #include "ui/form1_window.h"
 #include "ui/guarded.h"
@@ -62,6 +63,10 @@ QPalette DarkPalette() {
     return palette;
 }
 
+QRect ToQRect(const Place &place) {
+    return {place.left, place.top, place.width, place.height};
+}
+
 QMargins FrameOf(const QWidget *window) {
     return window->windowHandle()->frameMargins();
 }
@@ -83,9 +88,9 @@ private slots:
 
     void opensWithModeChoiceOnly() {
         QCOMPARE(Form1, &form->Form());
-        QCOMPARE(form->windowTitle(), QStringLiteral("Quorvel"));
+        QCOMPARE(form->windowTitle(), ToQString(WindowCaption));
         QVERIFY(form->GroupBox1->isVisible());
-        QCOMPARE(form->GroupBox1->title(), QStringLiteral("Выберите вариант начала работы: "));
+        QCOMPARE(form->GroupBox1->title(), ToQString(DescriptionOf(Control::GroupBox1).caption));
         QVERIFY(form->Splitter1->isVisible());
         QVERIFY(form->Out_Memo->isVisible());
         QVERIFY(form->Out_Memo->isReadOnly());
@@ -101,16 +106,12 @@ private slots:
     }
 
     void radioButtonsCarryCaptionsAndTheOnlyHints() {
-        const QList<std::tuple<QRadioButton *, QString, QString>> buttons = {
-            {form->RadioButton1, "Copy -> Paste", "Вставьте текст и получите HTML-код"},
-            {form->RadioButton2, "Typing",
-             "Печать на греческом для компьютеров, не поддерживающих язык"},
-            {form->RadioButton3, "HTML -> Greek",
-             "Переводит кракозябры типа: &#919; &#950;&#969;&#942; в нормальный текст "},
-        };
-        for (const auto &[button, caption, hint] : buttons) {
-            QCOMPARE(button->text(), caption);
-            QCOMPARE(button->toolTip(), hint);
+        for (const Control control : {Control::RadioButton1, Control::RadioButton2, Control::RadioButton3}) {
+            const ControlDescription &description = DescriptionOf(control);
+            const auto *button = form->findChild<QRadioButton *>(QLatin1String(description.name));
+            QVERIFY(button != nullptr);
+            QCOMPARE(button->text(), ToQString(description.caption));
+            QCOMPARE(button->toolTip(), ToQString(description.hint));
             QVERIFY(!button->isChecked());
         }
         for (const QWidget *widget : form->findChildren<QWidget *>())
@@ -126,25 +127,27 @@ private slots:
             QVERIFY2(metrics.inFont(QChar(letter)), qPrintable(QString(QChar(letter))));
     }
 
-    void layoutAtDesignedClientSize_data() {
-        QTest::addColumn<QString>("control");
-        QTest::addColumn<QRect>("geometry");
-        QTest::newRow("Splitter1") << "Splitter1" << QRect(3, 115, 398, 2);
-        QTest::newRow("In_Memo") << "In_Memo" << QRect(3, 3, 398, 106);
-        QTest::newRow("Out_Memo") << "Out_Memo" << QRect(3, 123, 398, 89);
-        QTest::newRow("GroupBox1") << "GroupBox1" << QRect(8, 10, 386, 55);
-        QTest::newRow("RadioButton1") << "RadioButton1" << QRect(10, 15, 97, 17);
-        QTest::newRow("RadioButton2") << "RadioButton2" << QRect(130, 15, 71, 17);
-        QTest::newRow("RadioButton3") << "RadioButton3" << QRect(240, 15, 105, 17);
-        QTest::newRow("Type_Edit") << "Type_Edit" << QRect(8, 71, 372, 21);
+    // Each control where the description puts it, as the window opens and when it is resized;
+    // the radio buttons stand in the group.
+    void layoutFollowsTheDescription_data() {
+        QTest::addColumn<QSize>("client");
+        QTest::newRow("designed size") << QSize(DesignedClientSize.width, DesignedClientSize.height);
+        QTest::newRow("wider and higher") << QSize(600, 400);
     }
-    void layoutAtDesignedClientSize() {
-        QFETCH(QString, control);
-        QFETCH(QRect, geometry);
+    void layoutFollowsTheDescription() {
+        QFETCH(QSize, client);
         // Without a window frame the outer minimum is larger than the designed client area.
         form->setMinimumSize(0, 0);
-        form->resize(404, 215);
-        QCOMPARE(form->findChild<QWidget *>(control)->geometry(), geometry);
+        form->resize(client);
+        const Arrangement arrangement =
+            Arrange({client.width(), client.height()}, DescriptionOf(Control::Out_Memo).place.height, 96);
+        for (const ControlDescription &control : WindowControls) {
+            const QWidget *widget = form->findChild<QWidget *>(QLatin1String(control.name));
+            QVERIFY2(widget != nullptr, control.name.data());
+            QCOMPARE(widget->parentWidget(), control.inGroup ? static_cast<QWidget *>(form->GroupBox1) : form.get());
+            const Place &place = arrangement[control.control];
+            QCOMPARE(widget->geometry(), QRect(place.left, place.top, place.width, place.height));
+        }
     }
 
     // The title and the frame's top line stay above the radio buttons, which stand 15 pixels
@@ -214,20 +217,11 @@ private slots:
         if (!screenshots.isEmpty()) form->grab().save(screenshots + "/typing-" + palette + ".png");
     }
 
-    void resizingStretchesWidthsAndGivesHeightToInMemo() {
-        form->resize(600, 400);
-        QCOMPARE(form->Out_Memo->geometry(), QRect(3, 400 - 3 - 89, 594, 89));
-        QCOMPARE(form->Splitter1->geometry(), QRect(3, 400 - 3 - 89 - 3 - 3 - 2, 594, 2));
-        QCOMPARE(form->In_Memo->geometry(), QRect(3, 3, 594, 400 - 89 - 2 - 18));
-        QCOMPARE(form->GroupBox1->geometry(), QRect(8, 10, 600 - 18, 55));
-        QCOMPARE(form->Type_Edit->geometry(), QRect(8, 71, 600 - 32, 21));
-        QCOMPARE(form->RadioButton3->geometry(), QRect(240, 15, 105, 17));
-    }
-
     void outerSizeNeverBelowMinimum() {
-        QCOMPARE(form->minimumSize().grownBy(FrameOf(form.get())), QSize(420, 250));
+        const QSize minimum(MinimumOuterSize.width, MinimumOuterSize.height);
+        QCOMPARE(form->minimumSize().grownBy(FrameOf(form.get())), minimum);
         form->resize(100, 100);
-        QCOMPARE(form->frameGeometry().size(), QSize(420, 250));
+        QCOMPARE(form->frameGeometry().size(), minimum);
     }
 
     void opensCentredOnWholeDesktop() {
@@ -248,15 +242,18 @@ private slots:
             QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(20, 1 + dy));
             return heightWhileDragging;
         };
-        QCOMPARE(drag(-30), 89);
-        QCOMPARE(form->Out_Memo->height(), 119);
-        QCOMPARE(form->Splitter1->y(), form->Out_Memo->y() - 3 - 3 - 2);
+        const int designed = DescriptionOf(Control::Out_Memo).place.height;
+        const HeightRange range = OutputHeightRange(clientHeight, 96);
+        QCOMPARE(drag(-30), designed);
+        QCOMPARE(form->Out_Memo->height(), designed + 30);
+        QCOMPARE(form->Splitter1->geometry(),
+                 ToQRect(Arrange({form->width(), clientHeight}, designed + 30, 96)[Control::Splitter1]));
         drag(-1000);
-        QCOMPARE(form->Out_Memo->height(), clientHeight - 52);
+        QCOMPARE(form->Out_Memo->height(), range.most);
         drag(1000);
-        QCOMPARE(form->Out_Memo->height(), 50);
+        QCOMPARE(form->Out_Memo->height(), range.least);
         form->resize(form->width() + 50, clientHeight + 80);
-        QCOMPARE(form->Out_Memo->height(), 50);
+        QCOMPARE(form->Out_Memo->height(), range.least);
     }
 
     void copyPasteShowsEmptyInputOnly() {
@@ -388,7 +385,7 @@ private slots:
         QTest::mouseClick(form->RadioButton1, Qt::LeftButton);
         TypeText(form->In_Memo, QStringLiteral("αβ"));
         QCOMPARE(recorder.shown.size(), 2);
-        QCOMPARE(recorder.shown.front().first, QStringLiteral("\"Quorvel\""));
+        QCOMPARE(recorder.shown.front().first, ToQString(ErrorBoxCaption()));
         QCOMPARE(recorder.shown.front().second, QStringLiteral("Broken on purpose."));
         QCOMPARE(ReadText(form->Out_Memo), u"&#945;&#946;"s);
     }

@@ -4,6 +4,7 @@
 #include "convert/exceptions.h"
 #include "fake_controls.h"
 #include "form/form1.h"
+#include "form/window_description.h"
 #include "keyboard/key_rows.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,8 @@ constexpr std::u16string_view kSample = u"Paste HTML code like: &#919; &#950;&#9
 
 // A window and its form, as the program opens it.
 struct Window {
-    explicit Window(FakeControls::Rule rule = FakeControls::Rule::QtDocument)
-        : controls(rule), form(controls) {
+    explicit Window(BoxKind box = BoxKind::QtDocument)
+        : controls(box), form(controls, box) {
         controls.form = &form;
     }
     FakeControls controls;
@@ -283,16 +284,8 @@ INSTANTIATE_TEST_SUITE_P(Form, KeyTable, testing::ValuesIn(kKeyRows),
 TEST(Keys, PlacedByTheirRoles) {
     Window window;
     window.form.RadioButton2Click();
-    const auto &keys = window.controls.keys;
-    for (std::size_t index = 0; index < 13; ++index)
-        EXPECT_EQ(keys[index].place, (KeyPlace{10 + 30 * static_cast<int>(index), 10, 23, 22}));
-    for (std::size_t index = 13; index < LetterKeyCount; ++index)
-        EXPECT_EQ(keys[index].place,
-                  (KeyPlace{10 + 30 * static_cast<int>(index - 13), 40, 23, 22}));
-    EXPECT_EQ(keys[SpaceKey].place, (KeyPlace{370, 40, 23, 22}));
-    EXPECT_EQ(keys[ShiftKey].place, (KeyPlace{400, 10, 23, 52}));
-    EXPECT_EQ(keys[TonosKey].place, (KeyPlace{430, 40, 38, 22}));
-    EXPECT_EQ(keys[BackspaceKey].place, (KeyPlace{430, 10, 38, 22}));
+    for (std::size_t index = 0; index < KeyCount; ++index)
+        EXPECT_EQ(window.controls.keys[index].place, KeyPlaceOf(index)) << "key " << index;
 }
 
 TEST(Keys, ColoursFollowThePointer) {

@@ -1,5 +1,6 @@
 #include "convert/exceptions.h"
 #include "form/form1.h"
+#include "form/window_description.h"
 #include "ui/application.h"
 #include "ui/form1_window.h"
 #include "ui/text_io.h"
@@ -170,7 +171,7 @@ private slots:
 
         ReplaceInput(form->In_Memo, QStringLiteral("&#93a7;"));
         QCOMPARE(recorder.shown.size(), 1);
-        QCOMPARE(recorder.shown.back().first, QStringLiteral("\"Quorvel\""));
+        QCOMPARE(recorder.shown.back().first, ToQString(ErrorBoxCaption()));
         QCOMPARE(recorder.shown.back().second,
                  QStringLiteral("''93a7'' is not a valid integer value."));
         QCOMPARE(InText(*form), QStringLiteral("&#93a7;"));

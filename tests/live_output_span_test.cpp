@@ -14,13 +14,9 @@ using namespace std::string_literals;
 
 namespace {
 
-using Rule = FakeControls::Rule;
-
-std::u16string HeldBy(Rule rule, std::u16string_view text) {
+std::u16string HeldBy(BoxKind box, std::u16string_view text) {
     std::u16string held;
-    const bool changed = rule == Rule::QtDocument ? HeldAsQtDocument(text, held)
-                                                  : HeldAsWin32Edit(text, held);
-    return changed ? held : std::u16string(text);
+    return HeldAs(box, text, held) ? held : std::u16string(text);
 }
 
 // ---- The line-break rules ------------------------------------------------------------
@@ -122,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(LiveOutput, SpanTable, testing::ValuesIn(kSpanRows),
 
 struct ShowRow {
     const char *name;
-    Rule rule;
+    BoxKind box;
     std::u16string before;
     std::u16string result;
     std::size_t samePrefix;
@@ -140,32 +136,32 @@ void PrintTo(const ShowRow &row, std::ostream *out) {
 const std::u16string kLong(40, u'x');
 
 const ShowRow kShowRows[] = {
-    {"OnlyTheChangeIsReplaced", Rule::QtDocument, kLong + u"ab" + kLong, kLong + u"aXb" + kLong, 0,
+    {"OnlyTheChangeIsReplaced", BoxKind::QtDocument, kLong + u"ab" + kLong, kLong + u"aXb" + kLong, 0,
      0, 41, 41, u"X"},
-    {"SameResultAsksForNothing", Rule::QtDocument, kLong, kLong, 0, 0, 0, 0, u""},
-    {"MostlyNewIsReplacedWhole", Rule::QtDocument, u"ab", u"cdef", 0, 0, 0, 2, u"cdef"},
-    {"SurrogatePairAtTheEdge", Rule::QtDocument, kLong + u"\U0001F600" + kLong,
+    {"SameResultAsksForNothing", BoxKind::QtDocument, kLong, kLong, 0, 0, 0, 0, u""},
+    {"MostlyNewIsReplacedWhole", BoxKind::QtDocument, u"ab", u"cdef", 0, 0, 0, 2, u"cdef"},
+    {"SurrogatePairAtTheEdge", BoxKind::QtDocument, kLong + u"\U0001F600" + kLong,
      kLong + u"\U0001F601" + kLong, 0, 0, 40, 42, u"\U0001F601"},
-    {"CrThenLfIsOneBreakInQt", Rule::QtDocument, kLong + u"\r", kLong + u"\r\n", 0, 0, 0, 0, u""},
-    {"CrThenLfIsOneBreakInWin32", Rule::Win32Edit, kLong + u"\r", kLong + u"\r\n", 0, 0, 0, 0,
+    {"CrThenLfIsOneBreakInQt", BoxKind::QtDocument, kLong + u"\r", kLong + u"\r\n", 0, 0, 0, 0, u""},
+    {"CrThenLfIsOneBreakInWin32", BoxKind::Win32Edit, kLong + u"\r", kLong + u"\r\n", 0, 0, 0, 0,
      u""},
-    {"CrLfBeforeTheChangeCountedOnceInQt", Rule::QtDocument, kLong + u"\r\nab",
+    {"CrLfBeforeTheChangeCountedOnceInQt", BoxKind::QtDocument, kLong + u"\r\nab",
      kLong + u"\r\naXb", 0, 0, 42, 42, u"X"},
-    {"LoneLfBecomesCrLfInWin32", Rule::Win32Edit, kLong + u"a", kLong + u"\na", 0, 0, 40, 40,
+    {"LoneLfBecomesCrLfInWin32", BoxKind::Win32Edit, kLong + u"a", kLong + u"\na", 0, 0, 40, 40,
      u"\r\n"},
-    {"ParagraphSeparatorInTheChange", Rule::QtDocument, kLong + u"ab", kLong + u"a\u2029b", 41, 1,
+    {"ParagraphSeparatorInTheChange", BoxKind::QtDocument, kLong + u"ab", kLong + u"a\u2029b", 41, 1,
      41, 41, u"\n"},
     // U+0000 is the unit that changed, and then the unit beside the change: in Win32 every
     // unit after it keeps its place.
-    {"NulIsTheChangedUnitInWin32", Rule::Win32Edit, kLong + u"a" + kLong, kLong + u"\0"s + kLong,
+    {"NulIsTheChangedUnitInWin32", BoxKind::Win32Edit, kLong + u"a" + kLong, kLong + u"\0"s + kLong,
      0, 0, 40, 41, u"\u2400"},
-    {"NulBeforeTheChangeInWin32", Rule::Win32Edit, kLong + u"\0b"s + kLong,
+    {"NulBeforeTheChangeInWin32", BoxKind::Win32Edit, kLong + u"\0b"s + kLong,
      kLong + u"\0c"s + kLong, 41, 40, 41, 42, u"c"},
-    {"NulInQtIsKept", Rule::QtDocument, kLong + u"a", kLong + u"\0a"s, 40, 1, 40, 40, u"\0"s},
+    {"NulInQtIsKept", BoxKind::QtDocument, kLong + u"a", kLong + u"\0a"s, 40, 1, 40, 40, u"\0"s},
     // The hint claims the whole old text as prefix: more than the new text leaves room for.
-    {"WrongHintIsIgnored", Rule::QtDocument, kLong + u"ab", kLong + u"a", 42, 1, 41, 42, u""},
+    {"WrongHintIsIgnored", BoxKind::QtDocument, kLong + u"ab", kLong + u"a", 42, 1, 41, 42, u""},
     // The old result was held otherwise (CR LF as one unit), so its counts mean nothing here.
-    {"HintAfterAChangedResultIsIgnored", Rule::QtDocument, u"\r\n" + kLong + u"a",
+    {"HintAfterAChangedResultIsIgnored", BoxKind::QtDocument, u"\r\n" + kLong + u"a",
      u"\r\n" + kLong + u"b", 42, 0, 41, 42, u"b"},
 };
 
@@ -173,17 +169,17 @@ class ShowTable : public testing::TestWithParam<ShowRow> {};
 
 TEST_P(ShowTable, BoxHoldsWhatAWholeReplaceWouldHold) {
     const ShowRow &row = GetParam();
-    FakeControls controls(row.rule);
-    LiveOutput output(controls);
+    FakeControls controls(row.box);
+    LiveOutput output(controls, row.box);
     std::u16string result = row.before;
     output.Show(result);
-    ASSERT_EQ(controls.Text(TextBox::Out_Memo), HeldBy(row.rule, row.before));
+    ASSERT_EQ(controls.Text(TextBox::Out_Memo), HeldBy(row.box, row.before));
     const int replacesBefore = controls.outputReplaces;
     controls.replacedWith = u"nothing asked";
 
     result = row.result;
     output.Show(result, row.samePrefix, row.sameSuffix);
-    EXPECT_EQ(controls.Text(TextBox::Out_Memo), HeldBy(row.rule, row.result));
+    EXPECT_EQ(controls.Text(TextBox::Out_Memo), HeldBy(row.box, row.result));
     EXPECT_EQ(controls.caret[TextBox::Out_Memo], 0u);
     if (row.start == row.end && row.with.empty()) {
         EXPECT_EQ(controls.outputReplaces, replacesBefore);
@@ -204,9 +200,9 @@ TEST(LiveOutput, FollowsRandomResultsInBothToolkits) {
     const std::u16string pieces[] = {u"a",      u"β",      u"\r",     u"\n",      u"\r\n",
                                      u"\u2028", u"\u2029", u"\uFDD0", u"\0"s,     u"\xD800"s,
                                      u"\xDC00"s, u"\U0001F600", u"&#945;", u"xyz"};
-    for (const Rule rule : {Rule::QtDocument, Rule::Win32Edit}) {
-        FakeControls controls(rule);
-        LiveOutput output(controls);
+    for (const BoxKind box : {BoxKind::QtDocument, BoxKind::Win32Edit}) {
+        FakeControls controls(box);
+        LiveOutput output(controls, box);
         std::mt19937 draws(20261215);
         auto below = [&draws](std::size_t bound) {
             return static_cast<std::size_t>(draws() % static_cast<std::uint32_t>(bound));
@@ -230,8 +226,8 @@ TEST(LiveOutput, FollowsRandomResultsInBothToolkits) {
                 step % 3 == 0 ? 0 : std::min(next.size() - span.newEnd, next.size() - prefix);
             std::u16string result = next;
             output.Show(result, step % 2 == 0 ? prefix : 0, suffix);
-            ASSERT_EQ(controls.Text(TextBox::Out_Memo), HeldBy(rule, next))
-                << "step " << step << (rule == Rule::QtDocument ? " (Qt)" : " (Win32)");
+            ASSERT_EQ(controls.Text(TextBox::Out_Memo), HeldBy(box, next))
+                << "step " << step << (box == BoxKind::QtDocument ? " (Qt)" : " (Win32)");
             last = next;
         }
     }

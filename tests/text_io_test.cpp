@@ -2,7 +2,6 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -14,7 +13,7 @@ class TextIoTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void memoWriteChangesOnlyWhatDiffers_data() {
+    void memoWriteRaisesOneChangeOnlyWhenTheTextDiffers_data() {
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
         QTest::addColumn<int>("changeCount");
@@ -33,7 +32,7 @@ private slots:
             << ToQString(u"x\U0001F600") << ToQString(u"x\U0001F601") << 1;
         QTest::newRow("byte-order mark kept") << ToQString(u"a") << ToQString(u"\uFEFFa") << 1;
     }
-    void memoWriteChangesOnlyWhatDiffers() {
+    void memoWriteRaisesOneChangeOnlyWhenTheTextDiffers() {
         QFETCH(QString, before);
         QFETCH(QString, after);
         QFETCH(int, changeCount);
@@ -44,22 +43,6 @@ private slots:
         SetTextIfChanged(&memo, after.toStdU16String());
         QCOMPARE(ReadText(&memo), after.toStdU16String());
         QCOMPARE(changes.count(), changeCount);
-    }
-
-    void memoKeepsItsScrollPositionAcrossAWrite() {
-        QPlainTextEdit memo;
-        memo.resize(200, 100);
-        std::u16string text;
-        for (int line = 0; line < 200; ++line)
-            text += u"&#945;&#946;\n";
-        SetTextIfChanged(&memo, text);
-        memo.show();
-        QScrollBar *bar = memo.verticalScrollBar();
-        bar->setValue(bar->maximum() / 2);
-        const int position = bar->value();
-        QVERIFY(position > 0);
-        SetTextIfChanged(&memo, text + u"&#947;");
-        QCOMPARE(bar->value(), position);
     }
 
     void lineEditWriteRaisesOnlyOnChange() {

@@ -2,6 +2,7 @@
 #include "convert/exceptions.h"
 #include "keyboard/key_rows.h"
 #include "form/form1.h"
+#include "form/window_description.h"
 #include "ui/application.h"
 #include "ui/form1_window.h"
 #include "ui/key_panel.h"
@@ -78,7 +79,7 @@ private slots:
         QCOMPARE(ReadText(form->Out_Memo), u""s);
         QVERIFY(!form->Form().DecodeMode);
         QVERIFY(!form->Form().PlaceholderCleared);
-        QCOMPARE(form->frameGeometry().width(), 490);
+        QCOMPARE(form->frameGeometry().width(), TypingOuterWidth);
         QCOMPARE(form->findChildren<KeyPanel *>().size(), 29);
     }
 
@@ -89,25 +90,25 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("family");
         QTest::addColumn<int>("pixelSize");
-        const QString tahoma = QStringLiteral("Tahoma");
+        const QString keyFace = ToQString(KeyFace.family);
         const QString symbols = QStringLiteral("DejaVu Sans");
-        const QString topRow = QStringLiteral("αβγδεζηθικλμν");
-        for (int i = 0; i < 13; ++i)
-            QTest::addRow("key %d", i) << i << QRect(10 + 30 * i, 10, 23, 22) << topRow.mid(i, 1)
-                                       << topRow.mid(i, 1) << tahoma << 12;
-        const QString secondRow = QStringLiteral("ξοπρσςτυφχψω");
-        for (int i = 0; i < 12; ++i)
-            QTest::addRow("key %d", 13 + i)
-                << 13 + i << QRect(10 + 30 * i, 40, 23, 22) << secondRow.mid(i, 1)
-                << secondRow.mid(i, 1) << tahoma << 12;
-        QTest::newRow("space") << 25 << QRect(370, 40, 23, 22) << "_"
-                               << "Space" << tahoma << 12;
-        QTest::newRow("shift") << 26 << QRect(400, 10, 23, 52) << QStringLiteral("\u21F3")
-                               << "Shift" << symbols << 16;
-        QTest::newRow("tonos") << 27 << QRect(430, 40, 38, 22) << "Tonos"
-                               << "Tonos" << tahoma << 12;
-        QTest::newRow("backspace") << 28 << QRect(430, 10, 38, 22) << QStringLiteral("\u2190")
-                                   << "Backspace" << symbols << 16;
+        for (std::size_t index = 0; index < KeyCount; ++index) {
+            const Place place = KeyPlaceOf(index);
+            QString caption = ToQString(KeyCaptionAt(KeyRowLower, std::min(index, LetterKeyCount - 1)));
+            QString family = keyFace;
+            int pixelSize = KeyFace.pixelHeight;
+            if (index == SpaceKey) caption = ToQString(SpaceCaption);
+            if (index == TonosKey) caption = ToQString(TonosCaption);
+            if (index == ShiftKey || index == BackspaceKey) {
+                caption = ToQString(index == ShiftKey ? ShiftCaption : BackspaceCaption);
+                family = symbols;
+                pixelSize = 16;
+            }
+            const QString name = KeyAccessibleName(index).empty() ? caption : ToQString(KeyAccessibleName(index));
+            QTest::addRow("key %d", static_cast<int>(index))
+                << static_cast<int>(index) << QRect(place.left, place.top, place.width, place.height)
+                << caption << name << family << pixelSize;
+        }
     }
     void keysPlacedAndLabelled() {
         QFETCH(int, index);
@@ -210,10 +211,10 @@ private slots:
             QCOMPARE(Key(index)->Caption(), row.mid(index, 1));
             QCOMPARE(Key(index)->accessibleName(), row.mid(index, 1));
         }
-        QCOMPARE(Key(25)->Caption(), QStringLiteral("_"));
-        QCOMPARE(Key(26)->Caption(), QStringLiteral("\u21F3"));
-        QCOMPARE(Key(27)->Caption(), QStringLiteral("Tonos"));
-        QCOMPARE(Key(28)->Caption(), QStringLiteral("\u2190"));
+        QCOMPARE(Key(SpaceKey)->Caption(), ToQString(SpaceCaption));
+        QCOMPARE(Key(ShiftKey)->Caption(), ToQString(ShiftCaption));
+        QCOMPARE(Key(TonosKey)->Caption(), ToQString(TonosCaption));
+        QCOMPARE(Key(BackspaceKey)->Caption(), ToQString(BackspaceCaption));
     }
 
     // The typing line is written only when its text changes, and only then is the output
@@ -361,10 +362,10 @@ private slots:
         }
         for (int index = 0; index < 25; ++index)
             QCOMPARE(Key(index)->Caption(), shown.mid(index, 1));
-        QCOMPARE(Key(25)->Caption(), QStringLiteral("_"));
-        QCOMPARE(Key(26)->Caption(), QStringLiteral("\u21F3"));
-        QCOMPARE(Key(27)->Caption(), QStringLiteral("Tonos"));
-        QCOMPARE(Key(28)->Caption(), QStringLiteral("\u2190"));
+        QCOMPARE(Key(SpaceKey)->Caption(), ToQString(SpaceCaption));
+        QCOMPARE(Key(ShiftKey)->Caption(), ToQString(ShiftCaption));
+        QCOMPARE(Key(TonosKey)->Caption(), ToQString(TonosCaption));
+        QCOMPARE(Key(BackspaceKey)->Caption(), ToQString(BackspaceCaption));
     }
 
     void closingFreesEveryKey() {

@@ -7,7 +7,16 @@
 //                 selects units [START, END) of the main window's edit control ID
 //   windows       every shown top-level window: its title and the texts of its shown parts
 //   version FILE  the version information of a program: product and file version, copyright
-// Texts are read with WM_GETTEXT, which the system carries across processes.
+//   describe WIDTH HEIGHT OUTPUT DPI
+//                 what the window's description says for a client area of WIDTH x HEIGHT
+//                 at DPI with Out_Memo OUTPUT high: each control's identifier, texts and
+//                 place in the client area, the keys' places, the window's sizes
+// Texts are read with WM_GETTEXT, which the system carries across processes. The probe is
+// aware of the dpi, so what it reads is in the screen's own pixels.
+#include "form/window_description.h"
+#include "win32/main_window.h"
+#include "win32/text.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -152,6 +161,59 @@ std::string Clip(std::istringstream &units) {
     return ok ? "{\"ok\":true}" : "{\"ok\":false}";
 }
 
+std::string Json(std::u16string_view text) {
+    return Json(ToWide(text));
+}
+
+std::string Json(const Place &place) {
+    std::ostringstream out;
+    out << "[" << place.left << "," << place.top << "," << place.width << "," << place.height << "]";
+    return out.str();
+}
+
+std::string Describe(std::istringstream &words) {
+    Size client;
+    int outputHeight = 0;
+    int dpi = 0;
+    words >> client.width >> client.height >> outputHeight >> dpi;
+    if (!words) return "{\"ok\":false}";
+    const auto scaled = [dpi](Place place) {
+        return Place{ScaleLength(place.left, dpi), ScaleLength(place.top, dpi),
+                     ScaleLength(place.width, dpi), ScaleLength(place.height, dpi)};
+    };
+    const Arrangement arrangement = Arrange(client, outputHeight, dpi);
+    std::ostringstream out;
+    out << "{\"ok\":true,\"caption\":" << Json(WindowCaption)
+        << ",\"errorBoxCaption\":" << Json(ErrorBoxCaption())
+        << ",\"designedClient\":[" << ScaleLength(DesignedClientSize.width, dpi) << ","
+        << ScaleLength(DesignedClientSize.height, dpi) << "],\"minimumOuter\":["
+        << ScaleLength(MinimumOuterSize.width, dpi) << "," << ScaleLength(MinimumOuterSize.height, dpi)
+        << "],\"typingOuterWidth\":" << ScaleLength(TypingOuterWidth, dpi)
+        << ",\"designedOutputHeight\":"
+        << ScaleLength(DescriptionOf(Control::Out_Memo).place.height, dpi) << ",\"outputRange\":["
+        << OutputHeightRange(client.height, dpi).least << ","
+        << OutputHeightRange(client.height, dpi).most << "],\"firstKeyId\":" << kFirstKeyId
+        << ",\"controls\":{";
+    const Place &group = arrangement[Control::GroupBox1];
+    for (const ControlDescription &control : WindowControls) {
+        Place place = arrangement[control.control];
+        if (control.inGroup) {
+            place.left += group.left;
+            place.top += group.top;
+        }
+        out << (control.control == WindowControls.front().control ? "" : ",") << "\""
+            << control.name << "\":{\"id\":" << IdOf(control.control)
+            << ",\"caption\":" << Json(control.caption) << ",\"hint\":" << Json(control.hint)
+            << ",\"shown\":" << (control.shownAtStart ? "true" : "false")
+            << ",\"client\":" << Json(place) << "}";
+    }
+    out << "},\"keys\":[";
+    for (std::size_t index = 0; index < KeyCount; ++index)
+        out << (index ? "," : "") << Json(scaled(KeyPlaceOf(index)));
+    out << "]}";
+    return out.str();
+}
+
 std::string Select(std::istringstream &words) {
     int id = 0;
     unsigned long start = 0;
@@ -231,6 +293,8 @@ std::string Version(const std::wstring &file) {
 } // namespace
 
 int wmain() {
+    // Window places in the screen's own pixels, whatever the dpi.
+    SetProcessDPIAware();
     std::string line;
     while (std::getline(std::cin, line)) {
         std::istringstream words(line);
@@ -242,6 +306,8 @@ int wmain() {
             std::cout << Clip(words) << std::endl;
         else if (command == "select")
             std::cout << Select(words) << std::endl;
+        else if (command == "describe")
+            std::cout << Describe(words) << std::endl;
         else if (command == "windows")
             std::cout << Windows() << std::endl;
         else if (command == "version")

@@ -18,12 +18,7 @@ import unittest
 
 from wine_display import parse_options, run_tests_on_display, wait_for, wine_environment
 
-# The controls by the names the program uses, through their identifiers.
-IDS = {
-    "Splitter1": 100, "In_Memo": 101, "Out_Memo": 102, "GroupBox1": 103,
-    "RadioButton1": 104, "RadioButton2": 105, "RadioButton3": 106, "Type_Edit": 107,
-}
-FIRST_KEY_ID = 200
+# The keys with a role, by their indexes in the keyboard's rows.
 SHIFT, TONOS, BACKSPACE, SPACE = 26, 27, 28, 25
 HTML_SAMPLE = "Paste HTML code like: &#919; &#950;&#969;&#942;  here..."
 DEADLINE = 20.0
@@ -59,14 +54,29 @@ class Wine:
                        stdin=subprocess.DEVNULL, check=True, env=os.environ)
         # That run had no display; its Wine session must end before ours starts with one.
         subprocess.run(["wineserver", "-w"], env=self.env, check=True)
+        if options.dpi != "96":
+            # The screen's dpi, as a Windows user sets it, read when the session starts.
+            subprocess.run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                            "/t", "REG_DWORD", "/d", options.dpi, "/f"], env=self.env, check=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            subprocess.run(["wineserver", "-w"], env=self.env, check=True)
         self.probe = subprocess.Popen(["wine", options.probe], stdin=subprocess.PIPE,
                                       stdout=subprocess.PIPE, text=True, encoding="utf-8",
                                       env=self.env)
+        # The identifiers of the controls and keys, which do not change.
+        self.names = self.ask(f"describe 0 0 0 {options.dpi}")
 
     def ask(self, command):
         self.probe.stdin.write(command + "\n")
         self.probe.stdin.flush()
         return json.loads(self.probe.stdout.readline())
+
+    def describe(self, width, height, output_height=None):
+        """What the window's description says for a client area of this size at the test's
+        dpi, with Out_Memo at its designed height unless told."""
+        if output_height is None:
+            output_height = self.names["designedOutputHeight"]
+        return self.ask(f"describe {width} {height} {output_height} {options.dpi}")
 
     def stop(self):
         self.probe.stdin.close()
@@ -105,8 +115,13 @@ class WindowTest(unittest.TestCase):
         self.state = wine.ask("state")
         return self.state
 
+    def id_of(self, name_or_key):
+        if isinstance(name_or_key, str):
+            return wine.names["controls"][name_or_key]["id"]
+        return wine.names["firstKeyId"] + name_or_key
+
     def control(self, name_or_key):
-        wanted = IDS[name_or_key] if isinstance(name_or_key, str) else FIRST_KEY_ID + name_or_key
+        wanted = self.id_of(name_or_key)
         for control in self.state["controls"]:
             if control["id"] == wanted:
                 return control
@@ -125,7 +140,8 @@ class WindowTest(unittest.TestCase):
             self.assertEqual(self.text(name), expected)
 
     def keys(self):
-        return [c for c in self.state["controls"] if c["id"] >= FIRST_KEY_ID]
+        first = self.id_of(0)
+        return [c for c in self.state["controls"] if c["id"] >= first]
 
     # Acting, through the X server.
     def xdotool(self, *arguments):
@@ -157,7 +173,7 @@ class WindowTest(unittest.TestCase):
         self.press_keys("ctrl+v")
 
     def select(self, name, start, end):
-        self.assertTrue(wine.ask(f"select {IDS[name]} {start} {end}")["ok"])
+        self.assertTrue(wine.ask(f"select {self.id_of(name)} {start} {end}")["ok"])
 
     def choose(self, radio_button):
         self.click(radio_button)
@@ -175,53 +191,59 @@ class WindowTest(unittest.TestCase):
         self.assertFalse(wine.ask("state")["found"])
 
     # The tests.
+    def assert_places(self, description, names):
+        """Each named control stands where the description puts it."""
+        for name in names:
+            self.assertEqual(self.control(name)["client"], description["controls"][name]["client"], name)
+
     def test_opens_with_the_mode_choice_centred_on_the_desktop(self):
         state = self.state
-        self.assertEqual(state["title"], "Quorvel")
-        shown = {name: self.control(name)["shown"] for name in IDS}
-        self.assertEqual(shown, {"Splitter1": True, "In_Memo": False, "Out_Memo": True,
-                                 "GroupBox1": True, "RadioButton1": True, "RadioButton2": True,
-                                 "RadioButton3": True, "Type_Edit": False})
+        width, height = state["clientSize"]
+        description = wine.describe(width, height)
+        controls = description["controls"]
+        self.assertEqual(state["title"], description["caption"])
+        self.assertEqual({name: self.control(name)["shown"] for name in controls},
+                         {name: control["shown"] for name, control in controls.items()})
+        for name in ("GroupBox1", "RadioButton1", "RadioButton2", "RadioButton3"):
+            self.assertEqual(self.text(name), controls[name]["caption"])
         self.assertEqual([self.control(f"RadioButton{n}")["checked"] for n in (1, 2, 3)], [0, 0, 0])
         self.assertEqual(self.text("Out_Memo"), "")
-        # At 96 dpi: the client area of the layout, or more where the outer minimum asks it.
-        width, height = state["clientSize"]
+        # The client area of the layout, or more where the outer minimum asks it.
         outer_left, outer_top, outer_width, outer_height = state["outer"]
-        self.assertGreaterEqual((width, height, outer_width, outer_height), (404, 215, 420, 250))
-        self.assertTrue(width == 404 or outer_width == 420, state)
-        # Out_Memo keeps 89 pixels at the bottom, the splitter above it, In_Memo takes the rest;
-        # the group keeps its distances to both sides.
-        self.assertEqual(self.control("Out_Memo")["client"], [3, height - 92, width - 6, 89])
-        self.assertEqual(self.control("Splitter1")["client"], [3, height - 100, width - 6, 2])
-        self.assertEqual(self.control("In_Memo")["client"], [3, 3, width - 6, height - 109])
-        self.assertEqual(self.control("GroupBox1")["client"], [8, 10, width - 18, 55])
+        designed, minimum = description["designedClient"], description["minimumOuter"]
+        self.assertGreaterEqual((width, height, outer_width, outer_height), (*designed, *minimum))
+        self.assertTrue(width == designed[0] or outer_width == minimum[0], state)
+        self.assert_places(description, controls)
         desktop_left, desktop_top, desktop_width, desktop_height = state["desktop"]
         self.assertAlmostEqual(outer_left, desktop_left + (desktop_width - outer_width) // 2, delta=1)
         self.assertAlmostEqual(outer_top, desktop_top + (desktop_height - outer_height) // 2, delta=1)
         self.close_and_check_exit()
 
     def test_the_splitter_resizes_out_memo_within_its_limits(self):
-        height = self.state["clientSize"][1]
+        width, height = self.state["clientSize"]
+        description = wine.describe(width, height)
+        least, most = description["outputRange"]
         rows = [
             # name, how far the bar is dragged, Out_Memo's height afterwards
-            ("up", -30, 89 + 30),
-            ("down past the minimum", 500, 50),
-            ("up past the most it leaves In_Memo", -500, height - 52),
+            ("up", -30, description["designedOutputHeight"] + 30),
+            ("down past the minimum", 500, least),
+            ("up past the most it leaves In_Memo", -500, most),
         ]
         for name, distance, output_height in rows:
             with self.subTest(name):
                 x, y = self.centre("Splitter1")
                 self.xdotool("mousemove", x, y, "mousedown", 1, "mousemove", x, y + distance // 2,
                              "mousemove", x, y + distance, "mouseup", 1)
+                expected = wine.describe(width, height, output_height)["controls"]
                 # The boxes move one after the other: wait for all of them.
                 def settled():
                     self.refresh()
-                    splitter, output = self.control("Splitter1")["client"], self.control("Out_Memo")["client"]
-                    return (output[3], splitter[1] + splitter[3] + 6) == (output_height, output[1])
+                    return all(self.control(name)["client"] == expected[name]["client"]
+                               for name in ("Out_Memo", "Splitter1", "In_Memo"))
                 try:
                     wait_for(settled, f"Out_Memo {output_height} high, below the splitter")
                 except AssertionError:
-                    self.assertEqual(self.control("Out_Memo")["client"][3], output_height)
+                    self.assert_places({"controls": expected}, ("Out_Memo", "Splitter1", "In_Memo"))
                     raise
         self.close_and_check_exit()
 
@@ -229,7 +251,7 @@ class WindowTest(unittest.TestCase):
         self.choose("RadioButton1")
         self.assertTrue(self.control("In_Memo")["shown"])
         self.assertEqual(self.control("RadioButton1")["checked"], 1)
-        self.assertEqual(self.state["focus"], IDS["In_Memo"])
+        self.assertEqual(self.state["focus"], self.id_of("In_Memo"))
         # Before the first click the box already works, and the click keeps what the user
         # pasted.
         self.paste("Ηλιος")
@@ -351,19 +373,19 @@ class WindowTest(unittest.TestCase):
     def test_typing_widens_the_window_and_the_keys_type(self):
         self.choose("RadioButton2")
         wait_for(lambda: self.refresh() and len(self.keys()) == 29, "the keys")
-        self.assertEqual(self.state["outer"][2], 490)
-        # Wider boxes, group and typing line; Out_Memo as high as before.
         width, height = self.state["clientSize"]
-        self.assertEqual(self.control("Out_Memo")["client"], [3, height - 92, width - 6, 89])
-        self.assertEqual(self.control("Type_Edit")["client"], [8, 71, width - 32, 21])
+        description = wine.describe(width, height)
+        self.assertEqual(self.state["outer"][2], description["typingOuterWidth"])
+        # Wider boxes, group and typing line; Out_Memo as high as before.
+        self.assert_places(description, ("Out_Memo", "Splitter1", "Type_Edit"))
+        self.assertEqual([self.control(key)["client"] for key in range(len(self.keys()))],
+                         description["keys"])
         self.assertTrue(self.control("Type_Edit")["shown"])
         self.assertFalse(self.control("In_Memo")["shown"])
-        self.assertEqual(self.state["focus"], IDS["Type_Edit"])
+        self.assertEqual(self.state["focus"], self.id_of("Type_Edit"))
         self.assertEqual("".join(self.control(i)["text"] for i in range(25)), "αβγδεζηθικλμνξοπρσςτυφχψω")
         self.assertIn(self.control(SHIFT)["text"], ("\uf0f4", "\u21f3"))
         self.assertIn(self.control(BACKSPACE)["text"], ("\uf0e7", "\u2190"))
-        self.assertEqual(self.control(0)["client"][:2], [10, 10])
-        self.assertEqual(self.control(SHIFT)["client"], [400, 10, 23, 52])
         typed = ""
         rows = [
             # name, what the mouse does, the text typed afterwards
@@ -398,13 +420,13 @@ class WindowTest(unittest.TestCase):
                 self.wait_text("Type_Edit", typed)
                 self.assertEqual(self.text("Out_Memo"), encoded(typed))
                 self.assertEqual(self.control("Type_Edit")["selection"], [len(typed)] * 2)
-                self.assertEqual(self.state["focus"], IDS["Type_Edit"])
+                self.assertEqual(self.state["focus"], self.id_of("Type_Edit"))
         self.close_and_check_exit()
 
 
 def main():
     global options
-    options, rest = parse_options(__doc__, ["--window", "--probe", "--prefix", "--wine-run"])
+    options, rest = parse_options(__doc__, ["--window", "--probe", "--prefix", "--wine-run", "--dpi"])
 
     def start_wine(display):
         global wine

@@ -1,8 +1,9 @@
 // The window's size and place when it opens: on a desktop whose window manager draws frames
 // (Xvfb with openbox, both started here when QUORVEL_TEST_WINDOW_MANAGER is set) and on one
-// without frames (offscreen). The client area is the designed 404 x 215 unless the outer
-// minimum of 420 x 250 asks for more once the frame is known, and the window is centred on
-// the desktop frame included.
+// without frames (offscreen). The client area is the designed one unless the outer minimum
+// asks for more once the frame is known, and the window is centred on the desktop frame
+// included.
+#include "form/window_description.h"
 #include "ui/application.h"
 #include "ui/form1_window.h"
 
@@ -122,10 +123,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         if (withWindowManager) QTRY_VERIFY(!FrameOf(window).isNull());
         const QMargins frame = FrameOf(window);
-        const QSize client = QSize(404, 215).expandedTo(
-            QSize(420 - frame.left() - frame.right(), 250 - frame.top() - frame.bottom()));
+        const QSize minimum(MinimumOuterSize.width, MinimumOuterSize.height);
+        const QSize client =
+            QSize(DesignedClientSize.width, DesignedClientSize.height).expandedTo(minimum.shrunkBy(frame));
         QTRY_COMPARE(window.size(), client);
-        QCOMPARE(window.minimumSize().grownBy(frame), QSize(420, 250));
+        QCOMPARE(window.minimumSize().grownBy(frame), minimum);
         const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
         QTRY_VERIFY2((window.frameGeometry().center() - desktop.center()).manhattanLength() <= 2,
                      qPrintable(QStringLiteral("outer %1,%2 %3x%4 on a desktop of %5x%6")

@@ -1,6 +1,8 @@
 #include "ui/application.h"
 
+#include "form/window_description.h"
 #include "ui/exception_display.h"
+#include "ui/text_io.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -27,11 +29,11 @@ void KeepLargeBlocksForReuse() {
 
 void InitializeApplication() {
     KeepLargeBlocksForReuse();
-    const QString product = QStringLiteral("Quorvel");
+    const QString product = ToQString(WindowCaption);
     QApplication::setApplicationName(product);
     QApplication::setApplicationVersion(QStringLiteral(QUORVEL_FILE_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("invalid.quorvel.quorvel"));
-    SetApplicationTitle(u'"' + product + u'"');
+    SetApplicationTitle(ToQString(ErrorBoxCaption()));
 
     QIcon icon;
     for (const int size : {16, 24, 32, 48, 64, 128})

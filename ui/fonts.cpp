@@ -1,21 +1,31 @@
 #include "ui/fonts.h"
 
+#include "form/window_description.h"
+#include "ui/text_io.h"
+
 #include <QStringList>
 
-QFont TahomaFont() {
+namespace {
+
+// The described face where it is installed, else the first of faces that draw every Greek
+// letter; DejaVu Sans also draws the arrows that Liberation Sans lacks.
+QFont FontOf(const Face &face) {
     QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"),
+    font.setFamilies({ToQString(face.family), QStringLiteral("Liberation Sans"),
                       QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans")});
-    font.setPixelSize(11);
+    font.setPixelSize(face.pixelHeight);
+    font.setBold(face.bold);
     return font;
 }
 
+} // namespace
+
+QFont TahomaFont() {
+    return FontOf(WindowFace);
+}
+
 QFont KeyFont() {
-    // DejaVu Sans, among the fallbacks, draws the arrows that Liberation Sans lacks.
-    QFont font = TahomaFont();
-    font.setPixelSize(12);
-    font.setBold(true);
-    return font;
+    return FontOf(KeyFace);
 }
 
 QFont KeySymbolFont() {

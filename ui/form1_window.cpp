@@ -2,7 +2,7 @@
 
 #include "convert/exceptions.h"
 #include "form/form1.h"
-#include "form/line_breaks.h"
+#include "form/window_description.h"
 #include "ui/fonts.h"
 #include "ui/group_box.h"
 #include "ui/guarded.h"
@@ -29,18 +29,28 @@
 
 namespace {
 
-// Designed client area and outer minimum, in pixels at 96 dots per inch.
-constexpr QSize kClientSize(404, 215);
-constexpr QSize kMinimumOuterSize(420, 250);
-// Margin around each of the three controls stacked from the bottom of the client area.
-constexpr int kAlignMargin = 3;
-constexpr int kSplitterHeight = 2;
-constexpr int kSplitterMinSize = 50;
-// Controls anchored left, top and right keep these gaps to the right edge.
-constexpr QRect kGroupBoxRect(8, 10, 386, 55);
-constexpr QRect kTypeEditRect(8, 71, 372, 21);
-constexpr int kGroupBoxRightGap = 404 - 8 - 386;
-constexpr int kTypeEditRightGap = 404 - 8 - 372;
+QSize ToQSize(Size size) {
+    return {size.width, size.height};
+}
+
+QRect ToQRect(const Place &place) {
+    return {place.left, place.top, place.width, place.height};
+}
+
+// Names and places a control of the layout as the window's description has it: the object
+// name that tests and debuggers use, where it stands, whether it shows at start, and what
+// a screen reader reads for it.
+template <class Widget> Widget *Described(Widget *widget, Control control) {
+    const ControlDescription &description = DescriptionOf(control);
+    widget->setObjectName(QString::fromLatin1(description.name.data(),
+                                              static_cast<qsizetype>(description.name.size())));
+    widget->setGeometry(ToQRect(description.place));
+    widget->setVisible(description.shownAtStart);
+    if (!description.hint.empty()) widget->setToolTip(ToQString(description.hint));
+    widget->setAccessibleName(ToQString(AccessibleNameOf(control)));
+    widget->setAccessibleDescription(ToQString(AccessibleDescriptionOf(control)));
+    return widget;
+}
 
 QColor ButtonFace() {
     return QGuiApplication::palette().color(QPalette::Button);
@@ -75,7 +85,7 @@ int ToInt(std::size_t position) {
 Form1Window::Form1Window(QWidget *parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Quorvel"));
+    setWindowTitle(ToQString(WindowCaption));
     setFont(TahomaFont());
     setAutoFillBackground(true);
     // The background is white whatever the desktop's palette, so the text drawn straight on
@@ -83,27 +93,19 @@ Form1Window::Form1Window(QWidget *parent)
     // palette's own pairs of background and text.
     SetBackground(this, QPalette::Window, Qt::white);
     SetBackground(this, QPalette::WindowText, Qt::black);
-    resize(kClientSize);
+    resize(ToQSize(DesignedClientSize));
 
-    Splitter1 = new Splitter(this);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    Splitter1->setGeometry(3, 115, 398, kSplitterHeight);
-    Splitter1->SetMinSize(kSplitterMinSize);
+    Splitter1 = Described(new Splitter(this), Control::Splitter1);
     SetBackground(Splitter1, QPalette::Button, ButtonFace());
 
-    In_Memo = new QPlainTextEdit(this);
-    In_Memo->setObjectName(QStringLiteral("In_Memo"));
-    In_Memo->setGeometry(3, 3, 398, 106);
+    In_Memo = Described(new QPlainTextEdit(this), Control::In_Memo);
     In_Memo->setFrameStyle(QFrame::Panel | QFrame::Raised);
     In_Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     In_Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Tab moves to the next control, as in every box of the window.
     In_Memo->setTabChangesFocus(true);
-    In_Memo->setVisible(false);
 
-    Out_Memo = new QPlainTextEdit(this);
-    Out_Memo->setObjectName(QStringLiteral("Out_Memo"));
-    Out_Memo->setGeometry(3, 123, 398, outMemoHeight_);
+    Out_Memo = Described(new QPlainTextEdit(this), Control::Out_Memo);
     Out_Memo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Out_Memo->setReadOnly(true);
     Out_Memo->setUndoRedoEnabled(false);
@@ -112,35 +114,24 @@ Form1Window::Form1Window(QWidget *parent)
     Out_Memo->setTabChangesFocus(true);
     SetBackground(Out_Memo, QPalette::Base, ButtonFace());
     Splitter1->SetSizedControl(Out_Memo);
+    outMemoHeight_ = Out_Memo->height();
 
-    GroupBox1 = new GroupBox(QStringLiteral("Выберите вариант начала работы: "), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(kGroupBoxRect);
+    GroupBox1 = Described(new GroupBox(ToQString(DescriptionOf(Control::GroupBox1).caption), this),
+                          Control::GroupBox1);
+    RadioButton1 = Described(new QRadioButton(ToQString(DescriptionOf(Control::RadioButton1).caption),
+                                              GroupBox1),
+                             Control::RadioButton1);
+    RadioButton2 = Described(new QRadioButton(ToQString(DescriptionOf(Control::RadioButton2).caption),
+                                              GroupBox1),
+                             Control::RadioButton2);
+    RadioButton3 = Described(new QRadioButton(ToQString(DescriptionOf(Control::RadioButton3).caption),
+                                              GroupBox1),
+                             Control::RadioButton3);
 
-    RadioButton1 = new QRadioButton(QStringLiteral("Copy -> Paste"), GroupBox1);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton1->setGeometry(10, 15, 97, 17);
-    RadioButton1->setToolTip(QStringLiteral("Вставьте текст и получите HTML-код"));
-
-    RadioButton2 = new QRadioButton(QStringLiteral("Typing"), GroupBox1);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    RadioButton2->setGeometry(130, 15, 71, 17);
-    RadioButton2->setToolTip(
-        QStringLiteral("Печать на греческом для компьютеров, не поддерживающих язык"));
-
-    RadioButton3 = new QRadioButton(QStringLiteral("HTML -> Greek"), GroupBox1);
-    RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
-    RadioButton3->setGeometry(240, 15, 105, 17);
-    RadioButton3->setToolTip(
-        QStringLiteral("Переводит кракозябры типа: &#919; &#950;&#969;&#942; в нормальный текст "));
-
-    Type_Edit = new QLineEdit(this);
-    Type_Edit->setObjectName(QStringLiteral("Type_Edit"));
-    Type_Edit->setGeometry(kTypeEditRect);
+    Type_Edit = Described(new QLineEdit(this), Control::Type_Edit);
     Type_Edit->setReadOnly(true);
     // A line edit cuts its text at 32767 units by default; the typed text is never cut.
     Type_Edit->setMaxLength(std::numeric_limits<int>::max());
-    Type_Edit->setVisible(false);
 
     setTabOrder(In_Memo, Out_Memo);
     setTabOrder(Out_Memo, RadioButton1);
@@ -149,7 +140,7 @@ Form1Window::Form1Window(QWidget *parent)
     setTabOrder(RadioButton3, Type_Edit);
 
     // Qt paints every widget through a back buffer, so the window is double-buffered already.
-    form_ = std::make_unique<TForm1>(static_cast<Controls &>(*this));
+    form_ = std::make_unique<TForm1>(static_cast<Controls &>(*this), BoxKind::QtDocument);
 
     connect(RadioButton1, &QRadioButton::toggled, this, Guarded([this](bool checked) {
                 if (checked) form_->RadioButton1Click();
@@ -199,6 +190,7 @@ void Form1Window::SetText(TextBox box, std::u16string_view text) {
 
 QWidget *Form1Window::WidgetOf(Control control) const {
     switch (control) {
+    case Control::Splitter1: return Splitter1;
     case Control::GroupBox1: return GroupBox1;
     case Control::RadioButton1: return RadioButton1;
     case Control::RadioButton2: return RadioButton2;
@@ -257,10 +249,6 @@ void Form1Window::SelectAll(TextBox box) {
     }
 }
 
-bool Form1Window::OutputHeldAs(std::u16string_view text, std::u16string &held) const {
-    return HeldAsQtDocument(text, held);
-}
-
 void Form1Window::ReplaceOutput(std::size_t start, std::size_t end, std::u16string_view held) {
     QTextDocument *document = Out_Memo->document();
     const auto length = static_cast<std::size_t>(document->characterCount() - 1);
@@ -292,19 +280,9 @@ void Form1Window::CreateKey(std::size_t index) {
     key->SetColor(ColorOf(KeyColor::ButtonFace));
     key->SetFontColor(ColorOf(KeyColor::Blue));
     key->Tag = index;
-    switch (index) {
-    case SpaceKey: key->setAccessibleName(QStringLiteral("Space")); break;
-    case TonosKey: key->setAccessibleName(QStringLiteral("Tonos")); break;
-    case ShiftKey:
-        key->SetCaption(QString(QChar(0x21F3)));
-        key->setAccessibleName(QStringLiteral("Shift"));
-        break;
-    case BackspaceKey:
-        key->SetCaption(QString(QChar(0x2190)));
-        key->setAccessibleName(QStringLiteral("Backspace"));
-        break;
-    default: break;
-    }
+    if (index == ShiftKey) key->SetCaption(ToQString(ShiftCaption));
+    if (index == BackspaceKey) key->SetCaption(ToQString(BackspaceCaption));
+    key->setAccessibleName(ToQString(KeyAccessibleName(index)));
     connect(key, &KeyPanel::clicked, this, Guarded([this, index] { form_->KeyClick(index); }));
     connect(key, &KeyPanel::mousePressed, this,
             Guarded([this, index] { form_->KeyMouseDown(index); }));
@@ -321,15 +299,15 @@ KeyPanel &Form1Window::ExistingKey(std::size_t index) const {
     return *key;
 }
 
-void Form1Window::PlaceKey(std::size_t index, KeyPlace place) {
-    ExistingKey(index).setGeometry(place.left, place.top, place.width, place.height);
+void Form1Window::PlaceKey(std::size_t index, Place place) {
+    ExistingKey(index).setGeometry(ToQRect(place));
 }
 
 void Form1Window::SetKeyCaption(std::size_t index, std::u16string_view caption) {
     KeyPanel &key = ExistingKey(index);
     key.SetCaption(ToQString(caption));
     // A screen reader names a letter key by the letter it types.
-    if (index < LetterKeyCount) key.setAccessibleName(key.Caption());
+    if (KeyAccessibleName(index).empty()) key.setAccessibleName(key.Caption());
 }
 
 void Form1Window::SetKeyFace(std::size_t index, KeyColor color) {
@@ -396,24 +374,12 @@ bool Form1Window::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void Form1Window::AlignControls() {
-    // Out_Memo, the splitter and In_Memo stack up from the bottom, each inside its margins;
-    // Out_Memo keeps its height and In_Memo takes what is left, whether shown or not.
-    const int innerWidth = width() - 2 * kAlignMargin;
-    outMemoHeight_ = Splitter1->ClampSize(outMemoHeight_, height());
-    int bottom = height();
-    Out_Memo->setGeometry(kAlignMargin, bottom - kAlignMargin - outMemoHeight_, innerWidth,
-                          outMemoHeight_);
-    bottom -= outMemoHeight_ + 2 * kAlignMargin;
-    Splitter1->setGeometry(kAlignMargin, bottom - kAlignMargin - kSplitterHeight, innerWidth,
-                           kSplitterHeight);
-    bottom -= kSplitterHeight + 2 * kAlignMargin;
-    In_Memo->setGeometry(kAlignMargin, kAlignMargin, innerWidth,
-                         std::max(0, bottom - 2 * kAlignMargin));
-
-    GroupBox1->resize(std::max(0, width() - kGroupBoxRect.left() - kGroupBoxRightGap),
-                      kGroupBoxRect.height());
-    Type_Edit->resize(std::max(0, width() - kTypeEditRect.left() - kTypeEditRightGap),
-                      kTypeEditRect.height());
+    // Qt works in device-independent pixels, so the layout is the 96-dpi one at any scale.
+    constexpr int kDpi = 96;
+    outMemoHeight_ = ClampOutputHeight(outMemoHeight_, height(), kDpi);
+    const Arrangement arrangement = Arrange({width(), height()}, outMemoHeight_, kDpi);
+    for (const ControlDescription &control : WindowControls)
+        WidgetOf(control.control)->setGeometry(ToQRect(arrangement[control.control]));
 }
 
 void Form1Window::ApplyOuterConstraints() {
@@ -421,8 +387,8 @@ void Form1Window::ApplyOuterConstraints() {
     const QMargins frame = FrameMargins(this);
     if (constrainedFrame_ == frame) return;
     constrainedFrame_ = frame;
-    const QSize minimum(kMinimumOuterSize.width() - frame.left() - frame.right(),
-                        kMinimumOuterSize.height() - frame.top() - frame.bottom());
+    const QSize minimum(MinimumOuterSize.width - frame.left() - frame.right(),
+                        MinimumOuterSize.height - frame.top() - frame.bottom());
     setMinimumSize(minimum);
     // A window manager tells the frame only once the window is on screen, after the outer
     // minimum has been applied as if there were none, and may tell a passing guess first
@@ -432,8 +398,8 @@ void Form1Window::ApplyOuterConstraints() {
     // has moved stays where it is.
     if (placed_ && centredClientAt_ && geometry().topLeft() == *centredClientAt_) {
         const int clientWidth =
-            outerWidth_ > 0 ? outerWidth_ - frame.left() - frame.right() : kClientSize.width();
-        resize(QSize(clientWidth, kClientSize.height()).expandedTo(minimum));
+            outerWidth_ > 0 ? outerWidth_ - frame.left() - frame.right() : DesignedClientSize.width;
+        resize(QSize(clientWidth, DesignedClientSize.height).expandedTo(minimum));
         CenterOnDesktop();
     }
 }

@@ -62,10 +62,9 @@ private:
     void Focus(TextBox box) override;
     void SetCaret(TextBox box, std::size_t position) override;
     void SelectAll(TextBox box) override;
-    bool OutputHeldAs(std::u16string_view text, std::u16string &held) const override;
     void ReplaceOutput(std::size_t start, std::size_t end, std::u16string_view held) override;
     void CreateKey(std::size_t index) override;
-    void PlaceKey(std::size_t index, KeyPlace place) override;
+    void PlaceKey(std::size_t index, Place place) override;
     void SetKeyCaption(std::size_t index, std::u16string_view caption) override;
     void SetKeyFace(std::size_t index, KeyColor color) override;
     void SetKeyCaptionColor(std::size_t index, KeyColor color) override;
@@ -79,7 +78,7 @@ private:
 
     std::array<KeyPanel *, KeyCount> keys_{};
     std::unique_ptr<TForm1> form_;
-    int outMemoHeight_ = 89;
+    int outMemoHeight_ = 0;
     std::optional<QMargins> constrainedFrame_;
     bool placed_ = false;
     // Where the last centring put the client area, and the outer width code asked for last

@@ -1,5 +1,7 @@
 #include "ui/splitter.h"
 
+#include "form/window_description.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
@@ -28,13 +30,9 @@ Splitter::Splitter(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-int Splitter::ClampSize(int size, int parentHeight) const {
-    const int largest = std::max(minSize_, parentHeight - minSize_ - height());
-    return std::clamp(size, minSize_, largest);
-}
-
 int Splitter::SizeForPointer(int parentY) const {
-    return ClampSize(startSize_ - (parentY - startPointerY_), parentWidget()->height());
+    // Qt's pixels are device-independent: the 96-dpi limits hold at every scale.
+    return ClampOutputHeight(startSize_ - (parentY - startPointerY_), parentWidget()->height(), 96);
 }
 
 void Splitter::paintEvent(QPaintEvent *) {

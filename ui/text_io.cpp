@@ -1,16 +1,13 @@
 #include "ui/text_io.h"
 
 #include "form/line_breaks.h"
-#include "form/live_output.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStringView>
-#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
-#include <cstring>
 
 QString ToQString(std::u16string_view text) {
     return QStringView(text).toString();
@@ -51,30 +48,10 @@ std::u16string ReadText(const QLineEdit *edit) {
     return ToU16(edit->text());
 }
 
-void ReplaceDifferingSpan(QPlainTextEdit *memo, std::u16string_view old, std::u16string_view text) {
-    const DifferingSpan span = FindDifferingSpan(old, text);
-    if (span.oldEnd == span.start && span.newEnd == span.start) return;
-    // When little of the old text stays, the toolkit's own whole-text replace is the faster
-    // way to the same text.
-    if (old.size() - (span.oldEnd - span.start) < text.size() / 2) {
-        memo->setPlainText(ToQString(text));
-        return;
-    }
-    QTextCursor cursor(memo->document());
-    // Inside an edit block a cursor does not lay out the paragraph it moves to (to find its
-    // x position), which costs more than the edit itself in a large document.
-    cursor.beginEditBlock();
-    cursor.setPosition(static_cast<int>(span.start));
-    cursor.setPosition(static_cast<int>(span.oldEnd), QTextCursor::KeepAnchor);
-    cursor.insertText(ToQString(text.substr(span.start, span.newEnd - span.start)));
-    cursor.endEditBlock();
-}
-
 void SetTextIfChanged(QPlainTextEdit *memo, std::u16string_view text) {
     std::u16string held;
     const std::u16string_view given = HeldAsQtDocument(text, held) ? std::u16string_view(held) : text;
-    const std::u16string old = ReadText(memo);
-    if (old != given) ReplaceDifferingSpan(memo, old, given);
+    if (ReadText(memo) != given) memo->setPlainText(ToQString(given));
 }
 
 void SetTextIfChanged(QLineEdit *edit, std::u16string_view text) {

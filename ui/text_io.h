@@ -25,17 +25,8 @@ void ReadMemo(const QPlainTextEdit *memo, std::u16string &text);
 std::u16string ReadText(const QPlainTextEdit *memo);
 std::u16string ReadText(const QLineEdit *edit);
 
-// Replaces the span of a memo's document, whose text is `old`, so that it reads `text`: one
-// edit, one change signal, and layout work only for the paragraphs the span touches. When
-// most of the text is new it is set whole instead, which the toolkit does faster.
-// `text` must already be in that form.
-void ReplaceDifferingSpan(QPlainTextEdit *memo, std::u16string_view old, std::u16string_view text);
-
 // Writes a box's whole text, raising its change signal only when the text differs from what
 // the box holds; a memo compares the text in the form its document holds it (CR LF, CR, LF
 // and U+2029 are one line break there, see HeldAsQtDocument).
-// A memo is changed in place over the span that differs, as one edit, so that its scroll
-// position and the selection outside that span survive the write (unless most of the text
-// is new, see ReplaceDifferingSpan).
 void SetTextIfChanged(QPlainTextEdit *memo, std::u16string_view text);
 void SetTextIfChanged(QLineEdit *edit, std::u16string_view text);

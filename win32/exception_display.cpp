@@ -1,6 +1,7 @@
 #include "win32/exception_display.h"
 
 #include "form/exception_text.h"
+#include "form/window_description.h"
 #include "win32/text.h"
 
 #include <utility>
@@ -21,5 +22,5 @@ void ShowException(std::exception_ptr error) {
     HWND owner = GetActiveWindow();
     if (owner == nullptr && IsWindow(exceptionOwner)) owner = exceptionOwner;
     const std::wstring wide = ToWide(*text);
-    MessageBoxW(owner, wide.c_str(), kApplicationTitle, MB_OK | MB_ICONERROR);
+    MessageBoxW(owner, wide.c_str(), ToWide(ErrorBoxCaption()).c_str(), MB_OK | MB_ICONERROR);
 }

@@ -6,9 +6,6 @@
 #include <string>
 #include <string_view>
 
-// The caption of every error box: the product name in double quotes.
-inline constexpr wchar_t kApplicationTitle[] = L"\"Quorvel\"";
-
 // The window that owns the error box when no window of ours is active (the main window).
 void SetExceptionOwner(HWND owner);
 

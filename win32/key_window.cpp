@@ -6,38 +6,24 @@
 
 #include <windowsx.h>
 
-#include <stdexcept>
 
 namespace {
 
-constexpr wchar_t kClassName[] = L"QuorvelKey";
+// Double-clicks are told apart, so that the second press of one is never a second click.
+const WindowClass kKeyClass{L"QuorvelKey", CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, IDC_HAND};
 
 } // namespace
 
-void KeyWindow::Register(HINSTANCE instance) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_HAND);
-    windowClass.lpszClassName = kClassName;
-    RegisterClassExW(&windowClass);
-}
-
-KeyWindow::KeyWindow(TForm1 &form, std::size_t index, HWND parent, HFONT font)
+KeyWindow::KeyWindow(TForm1 &form, std::size_t index, HWND parent, int id, HFONT font)
     : form_(form), index_(index), font_(font), face_(GetSysColor(COLOR_BTNFACE)),
       captionColor_(RGB(0, 0, 255)) {
-    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
+    Create(InstanceOf(parent), kKeyClass, 0, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, parent,
+           id, "a key of the keyboard cannot be created");
     // Above the other controls, so that a key is never hidden behind the group or a box.
-    CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0,
-                    parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(200 + index)), instance,
-                    this);
-    if (window_ == nullptr) throw std::runtime_error("a key of the keyboard cannot be created");
     SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void KeyWindow::Place(KeyPlace place, UINT dpi) {
+void KeyWindow::SetPlace(Place place, UINT dpi) {
     place_ = place;
     Layout(dpi);
 }

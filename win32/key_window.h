@@ -16,12 +16,11 @@ class TForm1;
 // button is only a press, and a press released outside the key is no click.
 class KeyWindow : public BaseWindow<KeyWindow> {
 public:
-    static void Register(HINSTANCE instance);
-
-    KeyWindow(TForm1 &form, std::size_t index, HWND parent, HFONT font);
+    // Key `index` of the form, a child of `parent` with the control identifier `id`.
+    KeyWindow(TForm1 &form, std::size_t index, HWND parent, int id, HFONT font);
 
     // Where the key stands at 96 dpi; Layout places it for the window's present dpi.
-    void Place(KeyPlace place, UINT dpi);
+    void SetPlace(Place place, UINT dpi);
     void Layout(UINT dpi);
     void SetCaption(std::u16string_view caption);
     void SetFont(HFONT font);
@@ -38,7 +37,7 @@ private:
 
     TForm1 &form_;
     std::size_t index_;
-    KeyPlace place_;
+    Place place_;
     HFONT font_;
     COLORREF face_;
     COLORREF captionColor_;

@@ -7,7 +7,6 @@
 // failure at start-up is shown in the error box, and the program then ends.
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     try {
-        MainWindow::Register(instance);
         MainWindow window(instance);
         SetExceptionOwner(window.Window());
         ShowWindow(window.Window(), showCommand);

@@ -1,6 +1,7 @@
 #include "win32/main_window.h"
 
 #include "form/line_breaks.h"
+#include "form/window_description.h"
 #include "keyboard/key_rows.h"
 #include "win32/text.h"
 
@@ -12,44 +13,18 @@
 
 namespace {
 
-constexpr wchar_t kClassName[] = L"QuorvelMainWindow";
+const WindowClass kMainClass{L"QuorvelMainWindow", 0, IDC_ARROW,
+                             static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)), L"MAINICON"};
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
 
-// The layout at 96 dpi: the client area, the outer minimum, the margin of the stacked boxes.
-constexpr int kClientWidth = 404;
-constexpr int kClientHeight = 215;
-constexpr int kMinOuterWidth = 420;
-constexpr int kMinOuterHeight = 250;
-constexpr int kMargin = 3;
-constexpr int kSplitterHeight = 2;
-constexpr int kOutputHeight = 89;
-// The splitter keeps Out_Memo at least this high, and In_Memo's side at least this high too.
-constexpr int kSplitterMinSize = 50;
+constexpr int kDesignDpi = 96;
 
-struct Place {
-    int left, top, width, height;
-};
-// The group and the typing line keep their distances to the left and right edges.
-constexpr Place kGroupBox1{8, 10, 386, 55};
-constexpr Place kType_Edit{8, 71, 372, 21};
-// The radio buttons, placed in the group's own coordinates.
-constexpr Place kRadioButtons[3] = {{10, 15, 97, 17}, {130, 15, 71, 17}, {240, 15, 105, 17}};
-
-constexpr const wchar_t *kRadioCaptions[3] = {L"Copy -> Paste", L"Typing", L"HTML -> Greek"};
-constexpr const wchar_t *kRadioHints[3] = {
-    L"Вставьте текст и получите HTML-код",
-    L"Печать на греческом для компьютеров, не поддерживающих язык",
-    L"Переводит кракозябры типа: &#919; &#950;&#969;&#942; в нормальный текст ",
-};
-constexpr wchar_t kGroupCaption[] = L"Выберите вариант начала работы: ";
-
-// The shift and backspace symbols of the "Wingdings" font, and the arrows that stand in for
-// them where that font, or the symbol in it, is missing.
+// The shift and backspace symbols of the "Wingdings" font; where that font, or the symbol in
+// it, is missing, the described arrows stand in for them, in the first of these faces that
+// draws them.
 constexpr wchar_t kWingdingsShift = 0xF0F4;
 constexpr wchar_t kWingdingsBackspace = 0xF0E7;
-constexpr wchar_t kArrowShift = 0x21F3;
-constexpr wchar_t kArrowBackspace = 0x2190;
 constexpr const wchar_t *kArrowFaces[] = {L"Tahoma", L"Segoe UI Symbol", L"DejaVu Sans",
                                           L"Arial Unicode MS", L"Lucida Sans Unicode"};
 
@@ -83,6 +58,9 @@ SIZE OuterSize(int width, int height, UINT dpi) {
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
+constexpr Control kRadioButtons[] = {Control::RadioButton1, Control::RadioButton2,
+                                     Control::RadioButton3};
+
 FontHandle MakeFont(const wchar_t *face, int pixelHeight, int weight, BYTE charset) {
     LOGFONTW font{};
     font.lfHeight = -pixelHeight;
@@ -110,15 +88,16 @@ bool FontDraws(HFONT font, const wchar_t *face, wchar_t unit) {
 
 // The font and caption of the shift or backspace key: the symbol of "Wingdings" where that
 // font draws it, else the arrow in the first font at hand that has it.
-void ChooseSymbol(wchar_t symbol, wchar_t arrow, int pixelHeight, FontHandle &font,
-                  std::wstring &caption) {
+void ChooseSymbol(wchar_t symbol, std::u16string_view arrowCaption, int pixelHeight,
+                  FontHandle &font, std::wstring &caption) {
     FontHandle wingdings = MakeFont(L"Wingdings", pixelHeight, FW_BOLD, SYMBOL_CHARSET);
     if (FontDraws(wingdings.get(), L"Wingdings", symbol)) {
         font = std::move(wingdings);
         caption.assign(1, symbol);
         return;
     }
-    caption.assign(1, arrow);
+    caption = ToWide(arrowCaption);
+    const wchar_t arrow = caption.front();
     for (const wchar_t *face : kArrowFaces) {
         FontHandle candidate = MakeFont(face, pixelHeight, FW_BOLD, DEFAULT_CHARSET);
         if (FontDraws(candidate.get(), face, arrow)) {
@@ -126,7 +105,7 @@ void ChooseSymbol(wchar_t symbol, wchar_t arrow, int pixelHeight, FontHandle &fo
             return;
         }
     }
-    font = MakeFont(L"Tahoma", pixelHeight, FW_BOLD, DEFAULT_CHARSET);
+    font = MakeFont(ToWide(KeyFace.family).c_str(), pixelHeight, FW_BOLD, DEFAULT_CHARSET);
 }
 
 COLORREF ColorOf(KeyColor color) {
@@ -138,50 +117,39 @@ COLORREF ColorOf(KeyColor color) {
     return GetSysColor(COLOR_BTNFACE);
 }
 
-HWND MakeChild(HWND parent, const wchar_t *className, const wchar_t *text, DWORD style,
-               DWORD exStyle, int id) {
-    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
-    HWND child = CreateWindowExW(exStyle, className, text, WS_CHILD | style, 0, 0, 0, 0, parent,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+// A control of the layout as a system control of `className`, with its caption, shown where
+// the description shows it at start.
+HWND MakeChild(HWND parent, Control control, const wchar_t *className, DWORD style, DWORD exStyle) {
+    const ControlDescription &description = DescriptionOf(control);
+    if (description.shownAtStart) style |= WS_VISIBLE;
+    HWND child = CreateWindowExW(exStyle, className, ToWide(description.caption).c_str(),
+                                 WS_CHILD | style, 0, 0, 0, 0, parent,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))),
+                                 InstanceOf(parent), nullptr);
     if (child == nullptr) throw std::runtime_error("a control of the window cannot be created");
     return child;
 }
 
 } // namespace
 
-void MainWindow::Register(HINSTANCE instance) {
+MainWindow::MainWindow(HINSTANCE instance) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
-
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    windowClass.hIcon = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, 0, 0,
-                                                      LR_DEFAULTSIZE | LR_SHARED));
-    windowClass.hIconSm = static_cast<HICON>(
-        LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                   GetSystemMetrics(SM_CYSMICON), LR_SHARED));
-    windowClass.lpszClassName = kClassName;
-    if (RegisterClassExW(&windowClass) == 0) throw std::runtime_error("the window class cannot be registered");
-    KeyWindow::Register(instance);
-    Splitter::Register(instance);
-}
-
-MainWindow::MainWindow(HINSTANCE instance) {
-    CreateWindowExW(kExStyle, kClassName, L"Quorvel", kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                    CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
-    if (creationFailure_) std::rethrow_exception(creationFailure_);
-    if (window_ == nullptr || !form_) throw std::runtime_error("the window cannot be created");
+    try {
+        Create(instance, kMainClass, kExStyle, ToWide(WindowCaption).c_str(), kStyle, nullptr, 0,
+               "the window cannot be created");
+    } catch (...) {
+        // What made WM_CREATE refuse the window says more than that it was refused.
+        if (creationFailure_) std::rethrow_exception(creationFailure_);
+        throw;
+    }
 
     // Centred on the whole desktop, all monitors together, and never left of or above it.
-    const SIZE size = OuterSize(Scaled(kClientWidth), Scaled(kClientHeight), dpi_);
+    const SIZE size = OuterSize(Scaled(DesignedClientSize.width), Scaled(DesignedClientSize.height), dpi_);
     const int desktopLeft = GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int desktopTop = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    const int outerWidth = std::max(static_cast<int>(size.cx), Scaled(kMinOuterWidth));
-    const int outerHeight = std::max(static_cast<int>(size.cy), Scaled(kMinOuterHeight));
+    const int outerWidth = std::max(static_cast<int>(size.cx), Scaled(MinimumOuterSize.width));
+    const int outerHeight = std::max(static_cast<int>(size.cy), Scaled(MinimumOuterSize.height));
     const int left = std::max(desktopLeft, desktopLeft + GetSystemMetrics(SM_CXVIRTUALSCREEN) / 2 - outerWidth / 2);
     const int top = std::max(desktopTop, desktopTop + GetSystemMetrics(SM_CYVIRTUALSCREEN) / 2 - outerHeight / 2);
     SetWindowPos(window_, nullptr, left, top, outerWidth, outerHeight, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -199,11 +167,11 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         // A failure here is the constructor's to report, once, after creation is refused.
         try {
             dpi_ = DpiOf(window_);
-            outputHeight_ = Scaled(kOutputHeight);
+            outputHeight_ = Scaled(DescriptionOf(Control::Out_Memo).place.height);
             MakeFonts();
             CreateControls();
             ApplyFonts();
-            form_ = std::make_unique<TForm1>(*this);
+            form_ = std::make_unique<TForm1>(*this, BoxKind::Win32Edit);
         } catch (...) {
             creationFailure_ = std::current_exception();
             return -1;
@@ -214,7 +182,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_GETMINMAXINFO: {
         auto *info = reinterpret_cast<MINMAXINFO *>(lParam);
-        info->ptMinTrackSize = {Scaled(kMinOuterWidth), Scaled(kMinOuterHeight)};
+        info->ptMinTrackSize = {Scaled(MinimumOuterSize.width), Scaled(MinimumOuterSize.height)};
         return 0;
     }
     case WM_DPICHANGED: {
@@ -280,24 +248,21 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void MainWindow::CreateControls() {
     splitter_ = std::make_unique<Splitter>(
-        window_, kSplitter1Id, [this] { return SplitterRange(); },
+        window_, IdOf(Control::Splitter1), [this] { return SplitterRange(); },
         [this](int top) { SplitterMoved(top); });
 
     const DWORD memoStyle = WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL | WS_TABSTOP;
-    inMemo_ = MakeChild(window_, L"EDIT", L"", memoStyle | ES_WANTRETURN, WS_EX_CLIENTEDGE, kIn_MemoId);
-    outMemo_ = MakeChild(window_, L"EDIT", L"", WS_VISIBLE | memoStyle | ES_READONLY,
-                         WS_EX_CLIENTEDGE, kOut_MemoId);
-    for (int button = 0; button < 3; ++button) {
-        radioButtons_[static_cast<std::size_t>(button)] =
-            MakeChild(window_, L"BUTTON", kRadioCaptions[button],
-                      WS_VISIBLE | BS_RADIOBUTTON | WS_TABSTOP | (button == 0 ? WS_GROUP : 0), 0,
-                      kRadioButton1Id + button);
+    inMemo_ = MakeChild(window_, Control::In_Memo, L"EDIT", memoStyle | ES_WANTRETURN, WS_EX_CLIENTEDGE);
+    outMemo_ = MakeChild(window_, Control::Out_Memo, L"EDIT", memoStyle | ES_READONLY, WS_EX_CLIENTEDGE);
+    for (std::size_t button = 0; button < radioButtons_.size(); ++button) {
+        radioButtons_[button] =
+            MakeChild(window_, kRadioButtons[button], L"BUTTON",
+                      BS_RADIOBUTTON | WS_TABSTOP | (button == 0 ? WS_GROUP : 0), 0);
     }
-    typeEdit_ = MakeChild(window_, L"EDIT", L"", ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP | WS_GROUP,
-                          WS_EX_CLIENTEDGE, kType_EditId);
+    typeEdit_ = MakeChild(window_, Control::Type_Edit, L"EDIT",
+                          ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP | WS_GROUP, WS_EX_CLIENTEDGE);
     // Behind the radio buttons it frames, so that they are painted over it.
-    groupBox_ = MakeChild(window_, L"BUTTON", kGroupCaption, WS_VISIBLE | WS_CLIPSIBLINGS | BS_GROUPBOX,
-                          0, kGroupBox1Id);
+    groupBox_ = MakeChild(window_, Control::GroupBox1, L"BUTTON", WS_CLIPSIBLINGS | BS_GROUPBOX, 0);
     SetWindowPos(groupBox_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
     // The boxes hold any length of text.
@@ -307,29 +272,35 @@ void MainWindow::CreateControls() {
     }
     SetWindowSubclass(groupBox_, ChildProc, 0, reinterpret_cast<DWORD_PTR>(this));
 
-    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE));
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance, nullptr);
+                               CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, InstanceOf(window_),
+                               nullptr);
     if (tooltip_ != nullptr) {
         SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
-        for (std::size_t button = 0; button < 3; ++button) {
+        for (const ControlDescription &control : WindowControls) {
+            if (control.hint.empty()) continue;
+            hints_.push_back(ToWide(control.hint));
             TOOLINFOW tool{};
             tool.cbSize = sizeof tool;
             tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
             tool.hwnd = window_;
-            tool.uId = reinterpret_cast<UINT_PTR>(radioButtons_[button]);
-            tool.lpszText = const_cast<wchar_t *>(kRadioHints[button]);
+            tool.uId = reinterpret_cast<UINT_PTR>(Handle(control.control));
+            tool.lpszText = hints_.back().data();
             SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
         }
     }
 }
 
 void MainWindow::MakeFonts() {
-    windowFont_ = MakeFont(L"Tahoma", Scaled(11), FW_NORMAL, DEFAULT_CHARSET);
-    keyFont_ = MakeFont(L"Tahoma", Scaled(12), FW_BOLD, DEFAULT_CHARSET);
-    ChooseSymbol(kWingdingsShift, kArrowShift, Scaled(12), shiftFont_, shiftCaption_);
-    ChooseSymbol(kWingdingsBackspace, kArrowBackspace, Scaled(12), backspaceFont_, backspaceCaption_);
+    const auto weight = [](const Face &face) { return face.bold ? FW_BOLD : FW_NORMAL; };
+    windowFont_ = MakeFont(ToWide(WindowFace.family).c_str(), Scaled(WindowFace.pixelHeight),
+                           weight(WindowFace), DEFAULT_CHARSET);
+    keyFont_ = MakeFont(ToWide(KeyFace.family).c_str(), Scaled(KeyFace.pixelHeight), weight(KeyFace),
+                        DEFAULT_CHARSET);
+    ChooseSymbol(kWingdingsShift, ShiftCaption, Scaled(KeyFace.pixelHeight), shiftFont_, shiftCaption_);
+    ChooseSymbol(kWingdingsBackspace, BackspaceCaption, Scaled(KeyFace.pixelHeight), backspaceFont_,
+                 backspaceCaption_);
 }
 
 void MainWindow::ApplyFonts() {
@@ -353,72 +324,54 @@ void MainWindow::Layout() {
     if (inMemo_ == nullptr) return;
     RECT client{};
     GetClientRect(window_, &client);
-    const int width = client.right;
-    const int height = client.bottom;
-    const int margin = Scaled(kMargin);
-    const int boxWidth = std::max(0, width - 2 * margin);
-
-    // Stacked from the bottom: Out_Memo, the splitter, then In_Memo in what is left.
-    const int outputTop = height - margin - outputHeight_;
-    const int splitterHeight = Scaled(kSplitterHeight);
-    const int splitterTop = outputTop - 2 * margin - splitterHeight;
-    const int inputHeight = std::max(0, splitterTop - 3 * margin);
-
-    HDWP positions = BeginDeferWindowPos(8);
-    const auto place = [&](HWND control, int left, int top, int placeWidth, int placeHeight) {
+    const int dpi = static_cast<int>(dpi_);
+    outputHeight_ = ClampOutputHeight(outputHeight_, client.bottom, dpi);
+    const Arrangement arrangement = Arrange({client.right, client.bottom}, outputHeight_, dpi);
+    const Place &group = arrangement[Control::GroupBox1];
+    HDWP positions = BeginDeferWindowPos(static_cast<int>(WindowControls.size()));
+    for (const ControlDescription &control : WindowControls) {
+        Place place = arrangement[control.control];
+        // The radio buttons are the window's children standing over the group.
+        if (control.inGroup) {
+            place.left += group.left;
+            place.top += group.top;
+        }
         if (positions != nullptr)
-            positions = DeferWindowPos(positions, control, nullptr, left, top, std::max(0, placeWidth),
-                                       std::max(0, placeHeight), SWP_NOZORDER | SWP_NOACTIVATE);
-    };
-    place(outMemo_, margin, outputTop, boxWidth, outputHeight_);
-    place(splitter_->Window(), margin, splitterTop, boxWidth, splitterHeight);
-    place(inMemo_, margin, margin, boxWidth, inputHeight);
-    const int groupRight = kClientWidth - kGroupBox1.left - kGroupBox1.width;
-    place(groupBox_, Scaled(kGroupBox1.left), Scaled(kGroupBox1.top),
-          width - Scaled(kGroupBox1.left) - Scaled(groupRight), Scaled(kGroupBox1.height));
-    for (std::size_t button = 0; button < 3; ++button) {
-        const Place &at = kRadioButtons[button];
-        place(radioButtons_[button], Scaled(kGroupBox1.left + at.left), Scaled(kGroupBox1.top + at.top),
-              Scaled(at.width), Scaled(at.height));
+            positions = DeferWindowPos(positions, Handle(control.control), nullptr, place.left,
+                                       place.top, std::max(0, place.width), std::max(0, place.height),
+                                       SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    const int editRight = kClientWidth - kType_Edit.left - kType_Edit.width;
-    place(typeEdit_, Scaled(kType_Edit.left), Scaled(kType_Edit.top),
-          width - Scaled(kType_Edit.left) - Scaled(editRight), Scaled(kType_Edit.height));
     if (positions != nullptr) EndDeferWindowPos(positions);
 }
 
 Splitter::Range MainWindow::SplitterRange() const {
     RECT client{};
     GetClientRect(window_, &client);
-    // Out_Memo between the splitter's minimum and the client height less that minimum and
-    // the splitter itself.
-    const int lowest = Scaled(kSplitterMinSize);
-    const int highest = client.bottom - Scaled(kSplitterMinSize + kSplitterHeight);
-    const int margin = Scaled(kMargin);
+    const int dpi = static_cast<int>(dpi_);
     const auto topFor = [&](int outputHeight) {
-        return client.bottom - margin - outputHeight - 2 * margin - Scaled(kSplitterHeight);
+        return Arrange({client.right, client.bottom}, outputHeight, dpi)[Control::Splitter1].top;
     };
-    return {topFor(std::max(lowest, highest)), topFor(lowest)};
+    const HeightRange range = OutputHeightRange(client.bottom, dpi);
+    return {topFor(range.most), topFor(range.least)};
 }
 
 void MainWindow::SplitterMoved(int top) {
     RECT client{};
     GetClientRect(window_, &client);
-    const int margin = Scaled(kMargin);
-    outputHeight_ = client.bottom - margin - (top + Scaled(kSplitterHeight) + 2 * margin);
+    outputHeight_ = OutputHeightBelowSplitter(top, client.bottom, static_cast<int>(dpi_));
     Layout();
 }
 
 void MainWindow::OnCommand(HWND control, int id, int code) {
     if (code == EN_CHANGE && control == writing_) return;
-    if (code == EN_CHANGE && id == kIn_MemoId) form_->In_MemoChange();
-    if (code == EN_CHANGE && id == kType_EditId) form_->Type_EditChange();
-    if (code == BN_CLICKED && id >= kRadioButton1Id && id <= kRadioButton3Id) {
+    if (code == EN_CHANGE && id == IdOf(Control::In_Memo)) form_->In_MemoChange();
+    if (code == EN_CHANGE && id == IdOf(Control::Type_Edit)) form_->Type_EditChange();
+    if (code == BN_CLICKED && id >= IdOf(Control::RadioButton1) && id <= IdOf(Control::RadioButton3)) {
         // A click on the button already checked raises nothing.
         if (SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED) return;
-        if (id == kRadioButton1Id) form_->RadioButton1Click();
-        if (id == kRadioButton2Id) form_->RadioButton2Click();
-        if (id == kRadioButton3Id) form_->RadioButton3Click();
+        if (id == IdOf(Control::RadioButton1)) form_->RadioButton1Click();
+        if (id == IdOf(Control::RadioButton2)) form_->RadioButton2Click();
+        if (id == IdOf(Control::RadioButton3)) form_->RadioButton3Click();
     }
 }
 
@@ -461,6 +414,20 @@ LRESULT MainWindow::HandleChildMessage(HWND child, UINT message, WPARAM wParam, 
     return result;
 }
 
+HWND MainWindow::Handle(Control control) const {
+    switch (control) {
+    case Control::Splitter1: return splitter_->Window();
+    case Control::In_Memo: return inMemo_;
+    case Control::Out_Memo: return outMemo_;
+    case Control::GroupBox1: return groupBox_;
+    case Control::RadioButton1: return radioButtons_[0];
+    case Control::RadioButton2: return radioButtons_[1];
+    case Control::RadioButton3: return radioButtons_[2];
+    case Control::Type_Edit: return typeEdit_;
+    }
+    throw std::logic_error("no such control");
+}
+
 HWND MainWindow::Box(TextBox box) const {
     switch (box) {
     case TextBox::In_Memo: return inMemo_;
@@ -483,7 +450,7 @@ void MainWindow::SetText(TextBox box, std::u16string_view text) {
     HWND edit = Box(box);
     // The boxes show every line break as CR LF.
     std::u16string held;
-    if (box != TextBox::Type_Edit && HeldAsWin32Edit(text, held)) text = held;
+    if (box != TextBox::Type_Edit && HeldAs(BoxKind::Win32Edit, text, held)) text = held;
     std::u16string current;
     ReadWindowText(edit, current);
     if (current == text) return;
@@ -505,27 +472,16 @@ void MainWindow::RunChangeHandler(TextBox box) {
 
 void MainWindow::SetVisible(Control control, bool visible) {
     const int show = visible ? SW_SHOWNA : SW_HIDE;
-    switch (control) {
-    case Control::GroupBox1:
-        ShowWindow(groupBox_, show);
+    ShowWindow(Handle(control), show);
+    // The radio buttons stand over the group, not in it: they go and come with it.
+    if (control == Control::GroupBox1)
         for (HWND button : radioButtons_)
             ShowWindow(button, show);
-        return;
-    case Control::RadioButton1: ShowWindow(radioButtons_[0], show); return;
-    case Control::RadioButton2: ShowWindow(radioButtons_[1], show); return;
-    case Control::RadioButton3: ShowWindow(radioButtons_[2], show); return;
-    case Control::In_Memo: ShowWindow(inMemo_, show); return;
-    case Control::Out_Memo: ShowWindow(outMemo_, show); return;
-    case Control::Type_Edit: ShowWindow(typeEdit_, show); return;
-    }
 }
 
 void MainWindow::Check(Control radioButton) {
-    const Control buttons[3] = {Control::RadioButton1, Control::RadioButton2, Control::RadioButton3};
-    for (std::size_t button = 0; button < 3; ++button) {
-        SendMessageW(radioButtons_[button], BM_SETCHECK,
-                     buttons[button] == radioButton ? BST_CHECKED : BST_UNCHECKED, 0);
-    }
+    for (const Control button : kRadioButtons)
+        SendMessageW(Handle(button), BM_SETCHECK, button == radioButton ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 void MainWindow::SetOuterWidth(int width) {
@@ -552,10 +508,6 @@ void MainWindow::SelectAll(TextBox box) {
     SendMessageW(Box(box), EM_SETSEL, 0, -1);
 }
 
-bool MainWindow::OutputHeldAs(std::u16string_view text, std::u16string &held) const {
-    return HeldAsWin32Edit(text, held);
-}
-
 void MainWindow::ReplaceOutput(std::size_t start, std::size_t end, std::u16string_view held) {
     const std::wstring text = ToWide(held);
     const auto length = static_cast<std::size_t>(GetWindowTextLengthW(outMemo_));
@@ -575,13 +527,14 @@ void MainWindow::CreateKey(std::size_t index) {
     HFONT font = index == ShiftKey ? shiftFont_.get()
                  : index == BackspaceKey ? backspaceFont_.get()
                                          : keyFont_.get();
-    keys_[index] = std::make_unique<KeyWindow>(*form_, index, window_, font);
+    keys_[index] =
+        std::make_unique<KeyWindow>(*form_, index, window_, kFirstKeyId + static_cast<int>(index), font);
     if (index == ShiftKey) keys_[index]->SetCaption(ToU16(shiftCaption_));
     if (index == BackspaceKey) keys_[index]->SetCaption(ToU16(backspaceCaption_));
 }
 
-void MainWindow::PlaceKey(std::size_t index, KeyPlace place) {
-    Key(index).Place(place, dpi_);
+void MainWindow::PlaceKey(std::size_t index, Place place) {
+    Key(index).SetPlace(place, dpi_);
 }
 
 void MainWindow::SetKeyCaption(std::size_t index, std::u16string_view caption) {

@@ -11,20 +11,17 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 #include <windows.h>
 
-// The identifiers of the main window's controls; key i is kFirstKeyId + i.
-enum ControlId : int {
-    kSplitter1Id = 100,
-    kIn_MemoId,
-    kOut_MemoId,
-    kGroupBox1Id,
-    kRadioButton1Id,
-    kRadioButton2Id,
-    kRadioButton3Id,
-    kType_EditId,
-    kFirstKeyId = 200,
-};
+// The identifiers of the main window's controls, which tools outside the program find them by:
+// a control of the layout is kFirstControlId plus its place in the Control enum, key i is
+// kFirstKeyId + i.
+inline constexpr int kFirstControlId = 100;
+inline constexpr int kFirstKeyId = 200;
+constexpr int IdOf(Control control) {
+    return kFirstControlId + static_cast<int>(control);
+}
 
 // The main window on Windows: the controls of the layout as Win32 windows, realising the
 // form's Controls. Its messages become calls of TForm1's handlers, each inside the guard;
@@ -32,8 +29,6 @@ enum ControlId : int {
 // and scaled again when the window moves to a monitor of another dpi.
 class MainWindow final : public BaseWindow<MainWindow>, public Controls {
 public:
-    static void Register(HINSTANCE instance);
-
     // Creates the window, hidden, sized and centred on the whole desktop.
     explicit MainWindow(HINSTANCE instance);
     ~MainWindow() override;
@@ -49,10 +44,9 @@ public:
     void Focus(TextBox box) override;
     void SetCaret(TextBox box, std::size_t position) override;
     void SelectAll(TextBox box) override;
-    bool OutputHeldAs(std::u16string_view text, std::u16string &held) const override;
     void ReplaceOutput(std::size_t start, std::size_t end, std::u16string_view held) override;
     void CreateKey(std::size_t index) override;
-    void PlaceKey(std::size_t index, KeyPlace place) override;
+    void PlaceKey(std::size_t index, Place place) override;
     void SetKeyCaption(std::size_t index, std::u16string_view caption) override;
     void SetKeyFace(std::size_t index, KeyColor color) override;
     void SetKeyCaptionColor(std::size_t index, KeyColor color) override;
@@ -72,6 +66,7 @@ private:
     Splitter::Range SplitterRange() const;
     void SplitterMoved(int top);
     void OnCommand(HWND control, int id, int code);
+    HWND Handle(Control control) const;
     HWND Box(TextBox box) const;
     KeyWindow &Key(std::size_t index) const;
     void RunChangeHandler(TextBox box);
@@ -86,6 +81,8 @@ private:
     std::array<HWND, 3> radioButtons_{};
     HWND typeEdit_ = nullptr;
     HWND tooltip_ = nullptr;
+    // The hints the tooltip shows, which it reads from here for as long as the window lives.
+    std::vector<std::wstring> hints_;
     std::unique_ptr<Splitter> splitter_;
     std::array<std::unique_ptr<KeyWindow>, KeyCount> keys_;
 

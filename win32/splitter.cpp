@@ -3,13 +3,12 @@
 #include "win32/gdi.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <utility>
 #include <windowsx.h>
 
 namespace {
 
-constexpr wchar_t kClassName[] = L"QuorvelSplitter";
+const WindowClass kSplitterClass{L"QuorvelSplitter", 0, IDC_SIZENS};
 
 // The pattern of the bar that follows the mouse: every other pixel, as a drag bar is drawn.
 BrushHandle MakeHatchBrush() {
@@ -20,23 +19,11 @@ BrushHandle MakeHatchBrush() {
 
 } // namespace
 
-void Splitter::Register(HINSTANCE instance) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_SIZENS);
-    windowClass.lpszClassName = kClassName;
-    RegisterClassExW(&windowClass);
-}
-
 Splitter::Splitter(HWND parent, int id, std::function<Range()> limits,
                    std::function<void(int)> moved)
     : limits_(std::move(limits)), moved_(std::move(moved)) {
-    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
-    CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
-                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
-    if (window_ == nullptr) throw std::runtime_error("the splitter cannot be created");
+    Create(InstanceOf(parent), kSplitterClass, 0, L"", WS_CHILD | WS_VISIBLE, parent, id,
+           "the splitter cannot be created");
 }
 
 LRESULT Splitter::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -15,8 +15,6 @@ public:
         int bottom = 0; // the lowest
     };
 
-    static void Register(HINSTANCE instance);
-
     // `limits` is asked when a drag starts; `moved` gets the bar's new top.
     Splitter(HWND parent, int id, std::function<Range()> limits, std::function<void(int)> moved);
 
