@@ -19,20 +19,6 @@
 
 namespace {
 
-// 0, 1 and 2 tell the three outcomes of decoding apart; the failures around the conversion
-// take the codes of sysexits.h, which scripts already know.
-enum ExitCode : int {
-    kExitConverted = 0,
-    kExitNoResult = 1,
-    kExitNotANumber = 2,
-    kExitUsage = 64,
-    kExitDataError = 65,
-    kExitNoInput = 66,
-    kExitSoftware = 70,
-    kExitNoMemory = 71,
-    kExitOutputError = 74,
-};
-
 const char *const kHelp =
     "\n"
     "Turns Greek text into HTML numeric character references and back.\n"
@@ -44,11 +30,8 @@ const char *const kHelp =
     "  --utf16    read and write UTF-16LE code units instead of UTF-8\n"
     "  FILE       the input; standard input when absent or \"-\"\n"
     "\n"
-    "Exit status: 0 converted; 1 decode found no result (a \";\" before its \"&#\",\n"
-    "or \"&#;\"); 2 a reference holds no valid number; 64 wrong arguments; 65 input\n"
-    "not valid in its form, or a result that UTF-8 cannot hold; 66 input cannot be\n"
-    "read; 71 input too large to hold in memory; 74 output cannot be written.\n"
-    "Standard output stays empty unless the whole input converted.\n";
+    "Standard output stays empty unless the whole input converted.\n"
+    "\n";
 
 // A file name may hold any byte; messages show it escaped and shortened.
 std::string InputName(const Arguments &arguments) {
@@ -66,13 +49,14 @@ void WriteDiagnostic(std::string_view line) {
 
 void CheckEvenCount(std::string_view bytes, const Arguments &arguments) {
     if (bytes.size() % 2 != 0)
-        throw DataError(InputName(arguments) + ": an odd number of bytes (" +
-                        std::to_string(bytes.size()) + ") cannot be UTF-16LE code units");
+        throw Failure("bad-data", InputName(arguments) + ": an odd number of bytes (" +
+                                      std::to_string(bytes.size()) +
+                                      ") cannot be UTF-16LE code units");
 }
 
 [[noreturn]] void ThrowInvalidUtf8(std::size_t badOffset, const Arguments &arguments) {
-    throw DataError(InputName(arguments) + ": not valid UTF-8 at byte offset " +
-                    std::to_string(badOffset) + " (try --utf16 for UTF-16LE input)");
+    throw Failure("bad-data", InputName(arguments) + ": not valid UTF-8 at byte offset " +
+                                  std::to_string(badOffset) + " (try --utf16 for UTF-16LE input)");
 }
 
 void CheckUtf8(std::string_view bytes, const Arguments &arguments) {
@@ -89,9 +73,9 @@ std::string ToBytes(const std::u16string &text, bool utf16) {
         std::string unit = "U+";
         for (int shift = 12; shift >= 0; shift -= 4)
             unit += kDigits[(text[badOffset] >> shift) & 0xF];
-        throw DataError("the result holds a lone surrogate " + unit + " at code unit offset " +
-                        std::to_string(badOffset) +
-                        ", which UTF-8 cannot hold; use --utf16 to write UTF-16LE");
+        throw Failure("bad-data", "the result holds a lone surrogate " + unit +
+                                      " at code unit offset " + std::to_string(badOffset) +
+                                      ", which UTF-8 cannot hold; use --utf16 to write UTF-16LE");
     }
     return bytes;
 }
@@ -132,15 +116,15 @@ void WriteAndFinish(std::string_view bytes) {
     FinishOutput(!bytes.empty());
 }
 
-int Run(std::span<const char *const> words) {
+void Run(std::span<const char *const> words) {
     const Arguments arguments = ParseArguments(words);
     switch (arguments.command) {
     case Command::Help:
-        WriteAndFinish(std::string(kUsage) + kHelp);
-        return kExitConverted;
+        WriteAndFinish(std::string(kUsage) + kHelp + ExitStatusHelp());
+        return;
     case Command::Version:
         WriteAndFinish("quorvel-convert " QUORVEL_VERSION "\n");
-        return kExitConverted;
+        return;
     case Command::Encode:
     case Command::Decode:
         break;
@@ -152,7 +136,7 @@ int Run(std::span<const char *const> words) {
     const std::string_view bytes = input.View();
     if (arguments.command == Command::Encode) {
         EncodeInBlocks(bytes, arguments);
-        return kExitConverted;
+        return;
     }
     std::u16string result;
     bool decoded = false;
@@ -163,13 +147,10 @@ int Run(std::span<const char *const> words) {
         CheckUtf8(bytes, arguments);
         decoded = DecodeEntitiesUtf8(bytes, result);
     }
-    if (!decoded) {
-        WriteDiagnostic("no result: a \";\" stands before the next \"&#\", or a reference is "
-                        "empty (\"&#;\")");
-        return kExitNoResult;
-    }
+    if (!decoded)
+        throw Failure("no-result", "no result: a \";\" stands before the next \"&#\", or a "
+                                   "reference is empty (\"&#;\")");
     WriteAndFinish(ToBytes(result, arguments.utf16));
-    return kExitConverted;
 }
 
 } // namespace
@@ -181,32 +162,21 @@ int main(int argc, char *argv[]) {
         std::vector<const char *> pointers;
         for (const std::string &word : words)
             pointers.push_back(word.c_str());
-        return Run(pointers);
+        Run(pointers);
+        return ExitNamed("converted").Code();
+    } catch (const Failure &failure) {
+        WriteDiagnostic(failure.what());
+        if (&failure.Status() == &ExitNamed("usage").Status()) WriteToStandardError(kUsage);
+        return failure.Status().code;
     } catch (const EConvertError &error) {
         // The message quotes the number text, which may hold any code unit.
         WriteDiagnostic(ShownText(std::u16string_view(error.Message())));
-        return kExitNotANumber;
-    } catch (const UsageError &error) {
-        WriteDiagnostic(error.what());
-        WriteToStandardError(kUsage);
-        return kExitUsage;
-    } catch (const DataError &error) {
-        WriteDiagnostic(error.what());
-        return kExitDataError;
-    } catch (const InputError &error) {
-        WriteDiagnostic(error.what());
-        return kExitNoInput;
-    } catch (const MemoryError &error) {
-        WriteDiagnostic(error.what());
-        return kExitNoMemory;
+        return ExitNamed("not-a-number").Code();
     } catch (const std::bad_alloc &) {
         WriteDiagnostic("not enough memory to convert the input");
-        return kExitNoMemory;
-    } catch (const OutputError &error) {
-        WriteDiagnostic(error.what());
-        return kExitOutputError;
+        return ExitNamed("too-large").Code();
     } catch (const std::exception &error) {
         WriteDiagnostic(std::string("internal error: ") + error.what());
-        return kExitSoftware;
+        return ExitNamed("internal").Code();
     }
 }

@@ -25,7 +25,7 @@ std::string Reason() {
 }
 
 [[noreturn]] void ThrowTooLarge(const std::string &name, const std::string &detail) {
-    throw MemoryError(name + ": too large to hold in memory: " + detail);
+    throw Failure("too-large", name + ": too large to hold in memory: " + detail);
 }
 
 std::size_t PageSize() {
@@ -69,7 +69,7 @@ InputBytes ReadAll(int descriptor, const std::string &name) {
         if (count == 0) break;
         if (count < 0) {
             if (errno == EINTR) continue;
-            throw InputError("cannot read " + name + ": " + Reason());
+            throw Failure("no-input", "cannot read " + name + ": " + Reason());
         }
         input.Grow(static_cast<std::size_t>(count));
     }
@@ -123,7 +123,7 @@ std::size_t LargestInput() {
 InputBytes ReadInput(const std::optional<std::string> &file, const std::string &name) {
     if (!file) return ReadAll(STDIN_FILENO, name);
     const int descriptor = open(file->c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) throw InputError("cannot open " + name + ": " + Reason());
+    if (descriptor < 0) throw Failure("no-input", "cannot open " + name + ": " + Reason());
     struct Closer {
         int descriptor;
         ~Closer() { close(descriptor); }
@@ -137,7 +137,7 @@ void WriteOutput(std::string_view bytes) {
             write(STDOUT_FILENO, bytes.data(), std::min(bytes.size(), kLargestCall));
         if (count < 0) {
             if (errno == EINTR) continue;
-            throw OutputError("cannot write to standard output: " + Reason());
+            throw Failure("no-output", "cannot write to standard output: " + Reason());
         }
         bytes.remove_prefix(static_cast<std::size_t>(count));
     }
@@ -146,7 +146,7 @@ void WriteOutput(std::string_view bytes) {
 void FinishOutput(bool wroteAnything) {
     if (close(STDOUT_FILENO) == 0 || errno == EINTR) return;
     if (errno == EBADF && !wroteAnything) return;
-    throw OutputError("cannot finish writing standard output: " + Reason());
+    throw Failure("no-output", "cannot finish writing standard output: " + Reason());
 }
 
 void WriteToStandardError(std::string_view text) {

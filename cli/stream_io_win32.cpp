@@ -39,7 +39,7 @@ std::string LastReason() {
 }
 
 [[noreturn]] void ThrowTooLarge(const std::string &name, const std::string &detail) {
-    throw MemoryError(name + ": too large to hold in memory: " + detail);
+    throw Failure("too-large", name + ": too large to hold in memory: " + detail);
 }
 
 HANDLE StandardHandle(DWORD which) {
@@ -87,7 +87,7 @@ InputBytes ReadAll(HANDLE handle, const std::string &name) {
             const DWORD error = GetLastError();
             // The writing end of a pipe was closed: that is how a pipe ends.
             if (error == ERROR_BROKEN_PIPE) break;
-            throw InputError("cannot read " + name + ": " + Reason(error));
+            throw Failure("no-input", "cannot read " + name + ": " + Reason(error));
         }
         if (count == 0) break;
         input.Grow(count);
@@ -159,12 +159,12 @@ InputBytes ReadInput(const std::optional<std::string> &file, const std::string &
         ToWide(*file).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
         nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (opened == INVALID_HANDLE_VALUE)
-        throw InputError("cannot open " + name + ": " + LastReason());
+        throw Failure("no-input", "cannot open " + name + ": " + LastReason());
     const Handle handle(opened);
     BY_HANDLE_FILE_INFORMATION information{};
     if (GetFileInformationByHandle(handle.Get(), &information) &&
         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        throw InputError("cannot read " + name + ": Is a directory");
+        throw Failure("no-input", "cannot read " + name + ": Is a directory");
     return ReadAll(handle.Get(), name);
 }
 
@@ -173,14 +173,14 @@ void WriteOutput(std::string_view bytes) {
     const HANDLE handle = StandardHandle(STD_OUTPUT_HANDLE);
     // A parent may start this program without any standard output.
     if (handle == nullptr)
-        throw OutputError("cannot write to standard output: " + Reason(ERROR_INVALID_HANDLE));
+        throw Failure("no-output", "cannot write to standard output: " + Reason(ERROR_INVALID_HANDLE));
     while (!bytes.empty()) {
         DWORD count = 0;
         const auto wanted = static_cast<DWORD>(std::min(bytes.size(), kLargestCall));
         // A reader that left early (ERROR_NO_DATA) is a failed write too: Windows has no
         // signal that would end the program quietly, as SIGPIPE does on Linux.
         if (!WriteFile(handle, bytes.data(), wanted, &count, nullptr))
-            throw OutputError("cannot write to standard output: " + LastReason());
+            throw Failure("no-output", "cannot write to standard output: " + LastReason());
         bytes.remove_prefix(count);
     }
 }

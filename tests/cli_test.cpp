@@ -1,6 +1,7 @@
 #include "child_process.h"
 
 #include "cli/encode_block.h"
+#include "cli/failures.h"
 #include "convert/entities.h"
 #include "convert/utf.h"
 
@@ -12,7 +13,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <ostream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -51,10 +55,10 @@ enum class Corpus {
 // the result must still be that of the file as it was.
 enum class FileChange {
     None,
-    LastByteToLead,          // the last byte becomes 0xCE, a lead with nothing after it
-    ContinuationRunMidFile,  // two blocks of 0x80 from the middle on
-    InvalidSequenceMidFile,  // FF FE C0 80 in the middle
-    TruncatedToOneBlock,     // the file cut to one block
+    LastByteToLead,         // the last byte becomes 0xCE, a lead with nothing after it
+    ContinuationRunMidFile, // two blocks of 0x80 from the middle on
+    InvalidSequenceMidFile, // FF FE C0 80 in the middle
+    TruncatedToOneBlock,    // the file cut to one block
 };
 
 struct CliRow {
@@ -189,7 +193,8 @@ std::pair<std::string, std::string> MakeCorpus(Corpus corpus) {
     case Corpus::GreekLinesOfEightBlocks: {
         std::string input, out;
         for (std::size_t i = 0; i < 8 * kBlock / 4; ++i) {
-            input += "\xCE\xA9" "a\n";
+            input += "\xCE\xA9"
+                     "a\n";
             out += "&#937;a\n";
         }
         return {input, out};
@@ -351,7 +356,7 @@ std::vector<CliRow> Rows() {
         {.name = "TruncatedUtf8AcrossBlockEdge",
          .arguments = {"encode"},
          .input = std::string(kBlock - 1, 'a') + "\xE2\x82"
-                                                "A",
+                                                 "A",
          .exitCode = 65,
          .errPart = "not valid UTF-8 at byte offset " + std::to_string(kBlock - 1)},
         // Longer than a character may be, so no edge can be found by stepping back over it.
@@ -524,7 +529,8 @@ std::vector<CliRow> Rows() {
         {.name = "FileNameControlCharactersEscaped",
          .arguments = {"encode", "/nonexistent/a\nb\r\x1b[2J\x7f\xc2\x9b\u202e\xff\\c"},
          .exitCode = 66,
-         .errPart = "cannot open '/nonexistent/a\\nb\\r\\x1b[2J\\x7f\\u009b\\u202e\\xff\\c': No such",
+         .errPart =
+             "cannot open '/nonexistent/a\\nb\\r\\x1b[2J\\x7f\\u009b\\u202e\\xff\\c': No such",
          .linuxOnly = true},
         {.name = "LongFileNameShortened",
          .arguments = {"encode", "/nonexistent/" + std::string(2000, 'x') + "/end.txt"},
@@ -542,7 +548,8 @@ std::vector<CliRow> Rows() {
          .errPart = "7\u20267"},
         {.name = "Utf16NumberTextLoneSurrogateEscaped",
          .arguments = {"decode", "--utf16"},
-         .input = Utf16Le(u"&#\xD800" "1;"),
+         .input = Utf16Le(u"&#\xD800"
+                          "1;"),
          .exitCode = 2,
          .errPart = "''\\ud8001'' is not a valid integer value"},
         {.name = "UsageWordEscaped",
@@ -639,10 +646,10 @@ TEST_P(ConverterProcess, GivesExitCodeAndStreams) {
     const bool inputInFile = arguments != row.arguments;
     std::string program = QUORVEL_CONVERT;
     if (row.memoryLimit != 0) {
-        arguments.insert(arguments.begin(),
-                         {"-c", "ulimit -v " + std::to_string(row.memoryLimit / 1024) +
-                                    " && exec \"$0\" \"$@\"",
-                          program});
+        arguments.insert(
+            arguments.begin(),
+            {"-c", "ulimit -v " + std::to_string(row.memoryLimit / 1024) + " && exec \"$0\" \"$@\"",
+             program});
         program = "/bin/sh";
     }
     const std::function<void()> changeFile = [&] {
@@ -694,5 +701,47 @@ TEST(ConverterMemory, RefusesFileLargerThanHalfOfMemoryAtOnce) {
               std::string::npos)
         << result.err;
 }
+
+#ifndef _WIN32
+// The codes of the lines of `text` from the first line equal to `first` up to the first line
+// after it equal to `last`, for the lines that `codeLine` matches with the code as its first
+// group.
+std::vector<int> CodesListed(const std::string &text, const std::string &first,
+                             const std::string &last, const std::regex &codeLine) {
+    std::vector<int> codes;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line) && line != first) {
+    }
+    std::smatch match;
+    while (std::getline(lines, line) && line != last)
+        if (std::regex_match(line, match, codeLine)) codes.push_back(std::stoi(match[1]));
+    return codes;
+}
+
+std::string FileText(const char *path) {
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_TRUE(file.is_open()) << path;
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// --help and the manual page are made from the table, the README by hand: all three must list
+// exactly the table's codes, in its order.
+TEST(ExitStatuses, HelpManualPageAndReadmeListTheTable) {
+    std::vector<int> table;
+    for (const ExitStatus &status : kExitStatuses)
+        table.push_back(status.code);
+    const ChildResult help =
+        RunChild(QUORVEL_CONVERT, {"--help"}, "", ChildInput::Pipe, ChildOutput::Pipe, ".");
+    ASSERT_EQ(help.exitCode, 0);
+    EXPECT_EQ(CodesListed(help.out, "Exit status:", "", std::regex(" +([0-9]+)  .*")), table);
+    EXPECT_EQ(CodesListed(FileText(QUORVEL_CONVERT_MAN_PAGE), ".SH EXIT STATUS", ".PP",
+                          std::regex(R"(\.B ([0-9]+))")),
+              table);
+    EXPECT_EQ(CodesListed(FileText(QUORVEL_README), "| Exit | Meaning |", "",
+                          std::regex(R"(\| ([0-9]+) \|.*)")),
+              table);
+}
+#endif
 
 } // namespace
