@@ -164,10 +164,11 @@ bool ReadThreeDigitReference(const Unit *at, std::uint32_t &value) {
     }
 }
 
-template <class Unit>
+// `Text` takes the result a chunk at a time (see ChunkedWriter).
+template <class Unit, class Text>
 class Decoder {
 public:
-    Decoder(const Unit *begin, const Unit *end, std::u16string &out)
+    Decoder(const Unit *begin, const Unit *end, Text &out)
         : rest_(begin), end_(end), writer_(out) {}
 
     bool Run() {
@@ -256,7 +257,7 @@ private:
 
     const Unit *rest_;
     const Unit *const end_;
-    ChunkedWriter<char16_t> writer_;
+    ChunkedWriter<char16_t, Text> writer_;
 };
 
 template <class Unit>
@@ -265,7 +266,14 @@ bool DecodeUnits(std::basic_string_view<Unit> text, std::u16string &out) {
     // Each unit of the result costs at least two and a half units of text: a reference is
     // four or more, and a space in front of one is its own unit.
     out.reserve(text.size() * 2 / 5 + 1);
-    return Decoder<Unit>(text.data(), text.data() + text.size(), out).Run();
+    return Decoder<Unit, std::u16string>(text.data(), text.data() + text.size(), out).Run();
+}
+
+template <class Unit>
+bool DecodeUnitsInPieces(std::basic_string_view<Unit> text, const DecodedPieceTaker &take) {
+    PieceTaker<char16_t> taker(take);
+    return Decoder<Unit, PieceTaker<char16_t>>(text.data(), text.data() + text.size(), taker)
+        .Run();
 }
 
 } // namespace
@@ -276,6 +284,14 @@ bool DecodeEntities(std::u16string_view text, std::u16string &out) {
 
 bool DecodeEntitiesUtf8(std::string_view text, std::u16string &out) {
     return DecodeUnits(text, out);
+}
+
+bool DecodeEntities(std::u16string_view text, const DecodedPieceTaker &take) {
+    return DecodeUnitsInPieces(text, take);
+}
+
+bool DecodeEntitiesUtf8(std::string_view text, const DecodedPieceTaker &take) {
+    return DecodeUnitsInPieces(text, take);
 }
 
 std::optional<std::u16string> DecodeEntities(std::u16string_view text) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +41,17 @@ void EncodeEntities(std::u16string_view text, std::u16string &out);
 // copied, so "\xCE\xA9\xCE" -> "&#937;\xCE". `out` is replaced.
 void EncodeEntitiesUtf8(std::string_view text, std::string &out);
 
+// The most bytes that EncodeEntitiesUtf8 writes for a text of `bytes` bytes, with the few that
+// its word-wide stores may reach past the result. Example: 2 -> 14.
+constexpr std::size_t EncodedUtf8Room(std::size_t bytes) {
+    return bytes * 3 + 8;
+}
+
+// The same into room of the caller's own, at least EncodedUtf8Room(text.size()) bytes from
+// `out`: returns the end of the result. A caller that writes the result on block by block
+// reuses one room for all blocks. Example: "Ωa" -> out holds "&#937;a", the return is out + 7.
+char *EncodeEntitiesUtf8(std::string_view text, char *out);
+
 // The characters named by the references of a text, and nothing else: text before, between
 // and after references is dropped, except that a reference whose preceding text (since the
 // previous reference) ends in its only space gets that space in front. A number is decimal
@@ -61,3 +74,14 @@ bool DecodeEntities(std::u16string_view text, std::u16string &out);
 // text that is no UTF-8 is quoted as U+FFFD.
 bool DecodeEntitiesUtf8(std::string_view text, std::u16string &out);
 
+// Takes a result one piece at a time, in order; a piece views memory that is reused as soon
+// as the taker returns.
+using DecodedPieceTaker = std::function<void(std::u16string_view piece)>;
+
+// The same, handing the result on in pieces of at most a few thousand code units as it is
+// made, so that nothing holds the whole of it: a result that goes on to a file or a pipe, or
+// a first pass that only wants the outcome. The pieces of one call, joined, are the result;
+// without a result, or when it throws, they are the start of it.
+// Example: u"&#919; &#950;" -> true, after take(u"Η ζ") (or take(u"Η "), take(u"ζ")).
+bool DecodeEntities(std::u16string_view text, const DecodedPieceTaker &take);
+bool DecodeEntitiesUtf8(std::string_view text, const DecodedPieceTaker &take);

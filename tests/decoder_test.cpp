@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 using namespace std::string_literals;
@@ -165,6 +167,51 @@ TEST_P(DecodeEntitiesTable, GivesExpectedOutcome) {
 
 INSTANTIATE_TEST_SUITE_P(Rules, DecodeEntitiesTable, testing::ValuesIn(kDecodeRows),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The outcome of decoding `input` in pieces, with the pieces joined.
+template <class Text>
+Outcome DecodeInPieces(Text input) {
+    std::u16string joined;
+    const auto take = [&joined](std::u16string_view piece) {
+        EXPECT_FALSE(piece.empty());
+        joined += piece;
+    };
+    try {
+        bool decoded = false;
+        if constexpr (std::is_same_v<Text, std::string_view>)
+            decoded = DecodeEntitiesUtf8(input, take);
+        else
+            decoded = DecodeEntities(input, take);
+        return decoded ? Decoded(joined) : Outcome{Outcome::Kind::NoResult, u""};
+    } catch (const EConvertError &error) {
+        return {Outcome::Kind::Error, error.Message()};
+    }
+}
+
+// A result handed on in pieces is the whole result once they are joined, with the same
+// outcome: every row, and a text whose result takes many pieces, pairs parted among them.
+TEST(DecodeEntitiesInPieces, JoinToTheWholeResult) {
+    std::vector<std::u16string> inputs;
+    for (const DecodeRow &row : kDecodeRows)
+        inputs.push_back(row.input);
+    std::u16string manyPieces;
+    for (unsigned i = 0; i < 20000; ++i)
+        manyPieces += u" &#" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) +
+                      u";&#55357;&#56832;";
+    inputs.push_back(manyPieces);
+    inputs.push_back(manyPieces + u"&#;");
+    for (const std::u16string &input : inputs) {
+        const Outcome whole = reference::DecodeWithCore(input);
+        EXPECT_EQ(reference::FirstDifference(whole, DecodeInPieces(std::u16string_view(input))),
+                  "")
+            << reference::Hex(input.substr(0, 40));
+        if (std::string utf8; ToUtf8Strict(input, utf8) == kAllConverted) {
+            EXPECT_EQ(reference::FirstDifference(whole, DecodeInPieces(std::string_view(utf8))),
+                      "")
+                << "in UTF-8: " << reference::Hex(input.substr(0, 40));
+        }
+    }
+}
 
 std::u16string Ascii(const std::string &text) {
     return {text.begin(), text.end()};
