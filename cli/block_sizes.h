@@ -2,6 +2,16 @@
 
 #include <cstddef>
 
+// How the converter cuts its work, so that what it touches stays in the cache and memory
+// holds the input and little more. The tests build their block edges from these.
+
 // Encoding takes its input in blocks of this many bytes and writes each block's result at
-// once, so memory holds the input and one block's result, and that result stays in cache.
-inline constexpr std::size_t kEncodeBlockBytes = std::size_t{1} << 20;
+// once, from one room reused for every block.
+inline constexpr std::size_t kEncodeBlockBytes = std::size_t{64} << 10;
+
+// Decoding gathers its result in a block of about this many bytes before writing it.
+inline constexpr std::size_t kOutputBlockBytes = std::size_t{256} << 10;
+
+// Reads ask for at most this many bytes, so that the check of UTF-8 that follows each read
+// finds its bytes still in the cache; a pipe hands over less at a time anyway.
+inline constexpr std::size_t kReadPieceBytes = std::size_t{256} << 10;

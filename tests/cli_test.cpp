@@ -1,6 +1,6 @@
 #include "child_process.h"
 
-#include "cli/encode_block.h"
+#include "cli/block_sizes.h"
 #include "cli/failures.h"
 #include "convert/entities.h"
 #include "convert/utf.h"
@@ -30,8 +30,11 @@ namespace {
 // Stands in a row's arguments for the path of a file that holds the row's input.
 constexpr const char *kInputFile = "@input";
 
-// The encoder's block, which rows about block edges are built around.
+// The encoder's block, the read's piece and the decoder's output block, which rows about
+// edges are built around.
 constexpr std::size_t kBlock = kEncodeBlockBytes;
+constexpr std::size_t kReadPiece = kReadPieceBytes;
+constexpr std::size_t kOutputBlock = kOutputBlockBytes;
 constexpr std::size_t kMebibyte = std::size_t{1} << 20;
 
 #ifdef _WIN32
@@ -127,6 +130,18 @@ std::filesystem::path FromUtf8(const std::string &path) {
 
 void PrintTo(const CliRow &row, std::ostream *out) {
     *out << row.name;
+}
+
+std::string Repeat(std::string_view text, std::size_t times) {
+    std::string out;
+    out.reserve(text.size() * times);
+    for (std::size_t i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+std::u16string Utf16(std::string_view ascii) {
+    return std::u16string(ascii.begin(), ascii.end());
 }
 
 std::string Utf16Le(std::u16string_view text) {
@@ -370,6 +385,42 @@ std::vector<CliRow> Rows() {
          .input = std::string(kBlock + 1, 'a'),
          .exitCode = 65,
          .errPart = "an odd number of bytes (" + std::to_string(kBlock + 1) + ")"},
+        // UTF-8 is checked as it is read, each read's bytes up to the last character begun.
+        {.name = "ThreeByteCharacterAcrossReadEdge",
+         .arguments = {"encode", kInputFile},
+         .input = std::string(kReadPiece - 1, 'a') + "€Ω",
+         .out = std::string(kReadPiece - 1, 'a') + "€&#937;"},
+        {.name = "TruncatedUtf8AcrossReadEdge",
+         .arguments = {"decode", kInputFile},
+         .input = std::string(kReadPiece - 2, 'a') + "\xE2\x82" + "A",
+         .exitCode = 65,
+         .errPart = "not valid UTF-8 at byte offset " + std::to_string(kReadPiece - 2)},
+        {.name = "ContinuationRunAcrossReadEdge",
+         .arguments = {"encode", kInputFile},
+         .input = std::string(kReadPiece - 1, 'a') + "\x80\x80\x80\x80\x80",
+         .exitCode = 65,
+         .errPart = "not valid UTF-8 at byte offset " + std::to_string(kReadPiece - 1)},
+        // A decode's outcome is decided over the whole input before anything goes out: a
+        // fault at the very end, after more than a block of good result, leaves it empty.
+        {.name = "DecodeLoneSurrogateAfterBlocksOfResult",
+         .arguments = {"decode", kInputFile},
+         .input = Repeat("&#937;", kOutputBlock) + "&#55357;",
+         .exitCode = 65,
+         .errPart = "lone surrogate U+D83D at code unit offset " + std::to_string(kOutputBlock)},
+        {.name = "DecodeInvalidNumberAfterBlocksOfResult",
+         .arguments = {"decode"},
+         .input = Repeat(" &#937;", kOutputBlock) + "&#9x;",
+         .exitCode = 2,
+         .errPart = "''9x'' is not a valid integer value"},
+        {.name = "DecodeNoResultAfterBlocksOfResult",
+         .arguments = {"decode", "--utf16"},
+         .input = Utf16Le(Utf16(Repeat("&#937;", kOutputBlock) + "x; &#937;")),
+         .exitCode = 1,
+         .errPart = "no result"},
+        {.name = "DecodePairsAcrossBlocksOfResult",
+         .arguments = {"decode"},
+         .input = "&#97;" + Repeat("&#55357;&#56832;", kOutputBlock / 2),
+         .out = "a" + Repeat("😀", kOutputBlock / 2)},
         // The file changes under the converter once it has begun to write: what was read
         // is converted whole, and nothing else.
         {.name = "FileLastByteRewrittenWhileConverting",
@@ -388,6 +439,16 @@ std::vector<CliRow> Rows() {
          .arguments = {"encode", kInputFile},
          .corpus = Corpus::GreekLinesOfEightBlocks,
          .change = FileChange::TruncatedToOneBlock},
+        {.name = "FileGivenInvalidSequenceWhileDecoding",
+         .arguments = {"decode", kInputFile},
+         .input = Repeat("&#937;\n", 4 * kOutputBlock),
+         .change = FileChange::InvalidSequenceMidFile,
+         .out = Repeat("Ω", 4 * kOutputBlock)},
+        {.name = "FileTruncatedWhileDecoding",
+         .arguments = {"decode", kInputFile},
+         .input = Repeat("&#937;\n", 4 * kOutputBlock),
+         .change = FileChange::TruncatedToOneBlock,
+         .out = Repeat("Ω", 4 * kOutputBlock)},
         // Input that cannot be held in memory: exit 71, nothing written. The limit on the
         // child's address space stands in for a machine's memory.
         {.name = "EndlessDeviceTooLarge",

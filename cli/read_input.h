@@ -1,0 +1,36 @@
+#pragma once
+
+#include "cli/stream_io.h"
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// A private copy of the whole input: once read, nothing another program does to the file
+// can change it, so the bytes that are checked are the bytes that are converted.
+class InputBytes {
+public:
+    std::string_view View() const { return {memory_.Data(), size_}; }
+
+private:
+    friend class InputReader;
+
+    InputMemory memory_;
+    std::size_t size_ = 0;
+};
+
+// Sees the input grow: called with all that was read so far each time more has come, so
+// that a check can follow the reads while their bytes are still in the cache.
+using ReadProgress = std::function<void(std::string_view readSoFar)>;
+
+// The whole content of the named file, or of standard input when there is no name, from
+// where its descriptor stands. `name` is how messages show the input ("'notes.txt'",
+// "standard input"). A file that grows meanwhile is read on, one that shrinks ends sooner:
+// either way what was read is one private copy, which is all the rest sees. Throws Failure
+// "no-input" with the system's reason when the input cannot be opened or read, "too-large"
+// when it holds more than LargestInput() or more than the system can give.
+// Example: ReadInput("notes.txt", "'notes.txt'") -> the file's bytes.
+InputBytes ReadInput(const std::optional<std::string> &file, const std::string &name,
+                     const ReadProgress &progress = {});
