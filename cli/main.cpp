@@ -2,6 +2,7 @@
 #include "cli/block_sizes.h"
 #include "cli/failures.h"
 #include "cli/read_input.h"
+#include "cli/relay.h"
 #include "cli/shown_text.h"
 #include "cli/stream_io.h"
 #include "convert/entities.h"
@@ -10,12 +11,14 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -142,27 +145,65 @@ InputBytes ReadCheckedInput(const Arguments &arguments) {
     return input;
 }
 
+// A thread of the converter's own, whose failure is taken over by the thread that started it:
+// an exception that would leave it is kept, and Rethrow() throws it there after the join.
+class Helper {
+public:
+    template <class Work>
+    explicit Helper(Work work)
+        : thread_([this, work] {
+            try {
+                work();
+            } catch (...) {
+                failure_ = std::current_exception();
+            }
+        }) {}
+
+    // Waits for the thread's end and throws what it threw.
+    void Rethrow() {
+        thread_.join();
+        if (failure_) std::rethrow_exception(failure_);
+    }
+
+private:
+    std::exception_ptr failure_;
+    std::jthread thread_;
+};
+
+// Blocks of work under way between two threads: enough for one to be made while one is used.
+constexpr std::size_t kRelaySlots = 4;
+
 // Encoding cannot fail once the input has passed its check, so each block's result goes out
-// as soon as it is made, from one room reused for every block. A UTF-8 block never ends
-// between a byte and the continuation byte after it, so no member's two bytes are parted; a
-// UTF-16LE block has an even size.
+// as soon as it is made: this thread and a helper encode blocks at once, each into a reused
+// room of its own, and this one writes them in order, so that encoding and the system's
+// copying share the time. A UTF-8 block never starts at a continuation byte, so no member's
+// two bytes are parted; a UTF-16LE block has an even size.
 void EncodeInBlocks(std::string_view bytes, bool utf16) {
     static_assert(kEncodeBlockBytes % 2 == 0 && kEncodeBlockBytes > 1);
-    const auto room = std::make_unique_for_overwrite<char[]>(EncodedUtf8Room(kEncodeBlockBytes));
-    std::u16string encoded;
-    for (std::size_t start = 0; start < bytes.size();) {
-        std::size_t end = std::min(bytes.size(), start + kEncodeBlockBytes);
-        if (!utf16 && end < bytes.size() && IsContinuation(bytes[end])) --end;
-        const std::string_view block = bytes.substr(start, end - start);
-        if (utf16) {
-            EncodeEntities(FromUtf16LeBytes(block), encoded);
-            Write(ToUtf16LeBytes(encoded));
-        } else {
-            const char *const blockEnd = EncodeEntitiesUtf8(block, room.get());
-            Write(std::string_view(room.get(), static_cast<std::size_t>(blockEnd - room.get())));
+    const auto start = [bytes, utf16](std::size_t number) {
+        std::size_t at = std::min(bytes.size(), number * kEncodeBlockBytes);
+        while (!utf16 && at < bytes.size() && IsContinuation(bytes[at]))
+            --at;
+        return at;
+    };
+    const auto encode = [bytes, utf16, &start](std::size_t number, char *room) {
+        const std::string_view block =
+            bytes.substr(start(number), start(number + 1) - start(number));
+        if (!utf16) return static_cast<std::size_t>(EncodeEntitiesUtf8(block, room) - room);
+        const std::u16string encoded = EncodeEntities(FromUtf16LeBytes(block));
+        for (std::size_t i = 0; i < encoded.size(); ++i) {
+            room[2 * i] = static_cast<char>(encoded[i] & 0xFF);
+            room[2 * i + 1] = static_cast<char>(encoded[i] >> 8);
         }
-        start = end;
-    }
+        return 2 * encoded.size();
+    };
+    // A UTF-16 unit becomes at most six, each two bytes.
+    SharedBlocks<char> blocks((bytes.size() + kEncodeBlockBytes - 1) / kEncodeBlockBytes,
+                              kRelaySlots,
+                              utf16 ? 6 * kEncodeBlockBytes : EncodedUtf8Room(kEncodeBlockBytes));
+    Helper helper([&blocks, &encode] { blocks.Help(encode); });
+    blocks.TakeInOrder(encode, [](std::string_view block) { Write(block); });
+    helper.Rethrow();
     Finish(!bytes.empty());
 }
 
@@ -228,38 +269,76 @@ private:
                                   ", which UTF-8 cannot hold; use --utf16 to write UTF-16LE");
 }
 
-// Gathers the result's bytes into one block, reused, and writes it whenever it is nearly
-// full, so that memory holds one block of the result and its pages are met once.
-class OutputBlock {
+// Turns the decoder's pieces into the bytes of the output form, UTF-8 or UTF-16LE, written
+// into room of the caller's own: each time the room is nearly full, its bytes go to `take`,
+// and the room is used again from its start if `take` says so; if not, the form takes no more
+// pieces. A pair of surrogates parted between two pieces is
+// written whole; a lone surrogate must have been ruled out before.
+class OutputForm {
 public:
-    // Where the next bytes go, with room for `most` of them (at most kMostAtOnce).
-    char *Room(std::size_t most) {
-        if (kCapacity - used_ < most) Flush();
-        return data_.get() + used_;
-    }
-    void Commit(char *end) { used_ = static_cast<std::size_t>(end - data_.get()); }
+    // What one of the decoder's pieces can become at most, three bytes a unit.
+    static constexpr std::size_t kMostOfAPiece = 3 * kMostDecodedPieceUnits + 4;
 
+    OutputForm(bool utf16, Pages &room, std::function<bool(std::string_view)> take)
+        : utf16_(utf16)
+        , room_(room)
+        , take_(std::move(take)) {}
+
+    void Take(std::u16string_view piece) {
+        if (full_) return;
+        if (room_.Capacity() - used_ < kMostOfAPiece) {
+            full_ = !take_(Made());
+            used_ = 0;
+            if (full_) return;
+        }
+        char *write = room_.Data() + used_;
+        if (utf16_) {
+            for (const char16_t unit : piece) {
+                *write++ = static_cast<char>(unit & 0xFF);
+                *write++ = static_cast<char>(unit >> 8);
+            }
+        } else {
+            if (pendingHigh_ && !piece.empty()) {
+                const char16_t pair[] = {*pendingHigh_, piece[0]};
+                ToUtf8Strict(std::u16string_view(pair, 2), write, write);
+                piece.remove_prefix(1);
+                pendingHigh_.reset();
+            }
+            if (!piece.empty() && IsHighSurrogate(piece.back())) {
+                pendingHigh_ = piece.back();
+                piece.remove_suffix(1);
+            }
+            ToUtf8Strict(piece, write, write);
+        }
+        used_ = static_cast<std::size_t>(write - room_.Data());
+    }
+
+    // Hands on what the room holds.
     void Flush() {
-        Write(std::string_view(data_.get(), used_));
-        wroteAnything_ = wroteAnything_ || used_ != 0;
+        if (used_ != 0 && !full_) take_(Made());
         used_ = 0;
     }
 
-    void Finish() {
-        Flush();
-        ::Finish(wroteAnything_);
-    }
-
-    // Enough for what one of the decoder's pieces becomes, three bytes a unit.
-    static constexpr std::size_t kMostAtOnce = 3 * 8192;
+    // What the room holds since it was last handed on.
+    std::string_view Made() const { return {room_.Data(), used_}; }
 
 private:
-    static constexpr std::size_t kCapacity = kOutputBlockBytes + kMostAtOnce;
-
-    std::unique_ptr<char[]> data_ = std::make_unique_for_overwrite<char[]>(kCapacity);
+    const bool utf16_;
+    Pages &room_;
+    const std::function<bool(std::string_view)> take_;
     std::size_t used_ = 0;
-    bool wroteAnything_ = false;
+    bool full_ = false;
+    std::optional<char16_t> pendingHigh_;
 };
+
+// Room of the converter's own for `bytes` bytes; throws "too-large" when there is none.
+Pages Room(std::size_t bytes) {
+    Pages room(bytes);
+    if (!room.Reserve(bytes, false))
+        throw Failure("too-large",
+                      "not enough memory to convert the input (" + SystemReason() + ")");
+    return room;
+}
 
 bool Decode(std::string_view text, const DecodedPieceTaker &take) {
     return DecodeEntitiesUtf8(text, take);
@@ -270,46 +349,75 @@ bool Decode(std::u16string_view text, const DecodedPieceTaker &take) {
 }
 
 // A decode's outcome (a result, no result, a number that is not valid, a result that UTF-8
-// cannot hold) is decided by a first pass over the whole checked input that keeps nothing;
-// only then does a second pass decode it again, straight into the output block, so that
-// standard output stays empty unless the whole input converted, and no more than a block of
-// the result is ever held.
-template <class Text> void DecodeInBlocks(Text text, bool utf16) {
-    LoneSurrogateSearch search;
-    const bool decoded = Decode(text, [&search, utf16](std::u16string_view piece) {
-        if (!utf16) search.Take(piece);
+// cannot hold) is known only at the end of the input, and standard output stays empty unless
+// the whole input converted. So the first pass keeps the result, in the output form, up to
+// kHeldResultBytes, and writes it once the outcome is known: a result that small costs one
+// pass, in which a helper thread turns the decoded units into the output form while this one
+// decodes. Past that, the first pass goes on only to decide the outcome, and a second pass
+// decodes again and writes the rest as it is made. Either way memory holds the input and at
+// most kHeldResultBytes of the result.
+template <class Text> void DecodeAndWrite(Text text, bool utf16) {
+    // Filled as its pages are first met: as large pages, few and far between.
+    Pages held = Room(kHeldResultBytes);
+    std::size_t heldBytes = 0;
+    bool heldWhole = true;
+    std::optional<std::pair<std::size_t, char16_t>> lone;
+    constexpr std::size_t kSlotUnits = 8 * kMostDecodedPieceUnits;
+    Relay<char16_t> relay(kRelaySlots, kSlotUnits);
+    Helper former([&] {
+        const AtExit stop([&relay] { relay.Stop(); });
+        LoneSurrogateSearch search;
+        OutputForm first(utf16, held, [&](std::string_view whole) {
+            heldWhole = false;
+            heldBytes = whole.size();
+            return false;
+        });
+        while (const auto units = relay.Next()) {
+            if (!utf16) search.Take(*units);
+            first.Take(*units);
+            relay.Used();
+        }
+        if (heldWhole) heldBytes = first.Made().size();
+        lone = search.Finish();
     });
+    bool decoded = false;
+    {
+        const AtExit stop([&relay] { relay.Stop(); });
+        char16_t *room = relay.Room();
+        std::size_t used = 0;
+        decoded = Decode(text, [&](std::u16string_view piece) {
+            if (used + piece.size() > kSlotUnits) {
+                relay.Made(used);
+                room = relay.Room();
+                used = 0;
+            }
+            if (room == nullptr) return;
+            std::copy(piece.begin(), piece.end(), room + used);
+            used += piece.size();
+        });
+        relay.Made(used);
+        relay.Close();
+        former.Rethrow();
+    }
     if (!decoded)
         throw Failure("no-result", "no result: a \";\" stands before the next \"&#\", or a "
                                    "reference is empty (\"&#;\")");
-    if (const auto lone = search.Finish()) ThrowLoneSurrogate(lone->first, lone->second);
+    if (lone) ThrowLoneSurrogate(lone->first, lone->second);
 
-    OutputBlock block;
-    // The high half of a pair whose low half begins the next piece.
-    std::optional<char16_t> pendingHigh;
-    Decode(text, [&](std::u16string_view piece) {
-        char *write = block.Room(3 * piece.size() + 4);
-        if (utf16) {
-            for (const char16_t unit : piece) {
-                *write++ = static_cast<char>(unit & 0xFF);
-                *write++ = static_cast<char>(unit >> 8);
-            }
-            return block.Commit(write);
-        }
-        if (pendingHigh) {
-            const char16_t pair[] = {*pendingHigh, piece[0]};
-            ToUtf8Strict(std::u16string_view(pair, 2), write, write);
-            piece.remove_prefix(1);
-            pendingHigh.reset();
-        }
-        if (!piece.empty() && IsHighSurrogate(piece.back())) {
-            pendingHigh = piece.back();
-            piece.remove_suffix(1);
-        }
-        ToUtf8Strict(piece, write, write);
-        block.Commit(write);
-    });
-    block.Finish();
+    Write(std::string_view(held.Data(), heldBytes));
+    if (!heldWhole) {
+        Pages block = Room(kOutputBlockBytes + OutputForm::kMostOfAPiece);
+        std::size_t skip = heldBytes;
+        OutputForm second(utf16, block, [&skip](std::string_view made) {
+            const std::size_t skipped = std::min(skip, made.size());
+            skip -= skipped;
+            Write(made.substr(skipped));
+            return true;
+        });
+        Decode(text, [&second](std::u16string_view piece) { second.Take(piece); });
+        second.Flush();
+    }
+    Finish(heldBytes != 0);
 }
 
 void Run(std::span<const char *const> words) {
@@ -330,9 +438,9 @@ void Run(std::span<const char *const> words) {
     if (arguments.command == Command::Encode)
         EncodeInBlocks(bytes, arguments.utf16);
     else if (arguments.utf16)
-        DecodeInBlocks(std::u16string_view(FromUtf16LeBytes(bytes)), true);
+        DecodeAndWrite(std::u16string_view(FromUtf16LeBytes(bytes)), true);
     else
-        DecodeInBlocks(bytes, false);
+        DecodeAndWrite(bytes, false);
 }
 
 } // namespace

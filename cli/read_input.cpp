@@ -26,10 +26,12 @@ class InputReader {
 public:
     InputReader(const std::optional<std::string> &file, const std::string &name)
         : name_(name)
-        , source_(Open(file, name)) {}
+        , source_(Open(file, name))
+        , largest_(LargestInput())
+        , input_(largest_ + 1) {}
 
     InputBytes ReadAll(const ReadProgress &progress) {
-        const std::size_t largest = LargestInput();
+        const std::size_t largest = largest_;
         const std::size_t ahead = source_.BytesAhead();
         if (ahead > largest)
             ThrowTooLarge(name_, std::to_string(ahead) + " bytes, " + MoreThanHalf(largest));
@@ -76,6 +78,7 @@ private:
 
     const std::string &name_;
     InputSource source_;
+    const std::size_t largest_;
     InputBytes input_;
 };
 

@@ -12,12 +12,16 @@
 // can change it, so the bytes that are checked are the bytes that are converted.
 class InputBytes {
 public:
+    // Room for at most `most` bytes.
+    explicit InputBytes(std::size_t most)
+        : memory_(most) {}
+
     std::string_view View() const { return {memory_.Data(), size_}; }
 
 private:
     friend class InputReader;
 
-    InputMemory memory_;
+    Pages memory_;
     std::size_t size_ = 0;
 };
 

@@ -47,19 +47,21 @@ private:
     bool folder_ = false;
 };
 
-// Memory of the converter's own for the input: pages of their own rather than the heap, so
-// that nothing is zeroed or copied ahead of the reads that fill it, and growing need not
-// move what is there.
-class InputMemory {
+// Memory of the converter's own, in whole pages rather than from the heap: nothing is zeroed
+// or copied ahead of what fills it, growing need not move what is there, and the system may
+// give large pages, which are met far less often than small ones.
+class Pages {
 public:
-    InputMemory() = default;
-    InputMemory(InputMemory &&other) noexcept;
-    InputMemory &operator=(InputMemory &&) = delete;
-    ~InputMemory();
+    // Room for at most `most` bytes, none made yet.
+    explicit Pages(std::size_t most);
+    Pages(Pages &&other) noexcept;
+    Pages &operator=(Pages &&) = delete;
+    ~Pages();
 
-    // Makes room for at least `capacity` bytes in all, keeping the bytes there; false, with the
-    // room as it was, when the system gives no more (SystemReason() says why). `willFill`
-    // says that all of the room will be filled at once (a regular file of known size).
+    // Makes room for at least `capacity` bytes in all (at most the `most` given), keeping the
+    // bytes there; false, with the room as it was, when the system gives no more
+    // (SystemReason() says why). `willFill` says that all of the room will be filled at once
+    // (a regular file of known size).
     bool Reserve(std::size_t capacity, bool willFill);
 
     char *Data() const { return data_; }
@@ -68,8 +70,8 @@ public:
 private:
     char *data_ = nullptr;
     std::size_t capacity_ = 0;
-    // Windows reserves address space once and commits it as the input grows.
-    std::size_t reserved_ = 0;
+    // Windows reserves the address space for `most` once and commits it as the room grows.
+    std::size_t most_;
 };
 
 // The system's reason for the last failed call, in UTF-8. Example: "Cannot allocate memory".

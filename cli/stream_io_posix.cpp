@@ -58,18 +58,25 @@ std::size_t InputSource::Read(char *into, std::size_t most) {
     }
 }
 
-InputMemory::InputMemory(InputMemory &&other) noexcept
+Pages::Pages(std::size_t most)
+    : most_(most) {}
+
+Pages::Pages(Pages &&other) noexcept
     : data_(std::exchange(other.data_, nullptr))
     , capacity_(std::exchange(other.capacity_, 0))
-    , reserved_(std::exchange(other.reserved_, 0)) {}
+    , most_(other.most_) {}
 
-InputMemory::~InputMemory() {
+Pages::~Pages() {
     if (data_ != nullptr) munmap(data_, capacity_);
 }
 
 // Growing moves page tables, not bytes.
-bool InputMemory::Reserve(std::size_t capacity, bool willFill) {
+bool Pages::Reserve(std::size_t capacity, bool willFill) {
     const std::size_t page = PageSize();
+    if (capacity > most_) {
+        errno = ENOMEM;
+        return false;
+    }
     capacity = (capacity + page - 1) / page * page;
     if (capacity <= capacity_) return true;
     void *const memory = data_ == nullptr ? mmap(nullptr, capacity, PROT_READ | PROT_WRITE,

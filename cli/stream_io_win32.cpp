@@ -99,29 +99,30 @@ std::size_t InputSource::Read(char *into, std::size_t most) {
     throw SystemError(Reason(error));
 }
 
-InputMemory::InputMemory(InputMemory &&other) noexcept
+Pages::Pages(std::size_t most)
+    : most_(most) {}
+
+Pages::Pages(Pages &&other) noexcept
     : data_(std::exchange(other.data_, nullptr))
     , capacity_(std::exchange(other.capacity_, 0))
-    , reserved_(std::exchange(other.reserved_, 0)) {}
+    , most_(other.most_) {}
 
-InputMemory::~InputMemory() {
+Pages::~Pages() {
     if (data_ != nullptr) VirtualFree(data_, 0, MEM_RELEASE);
 }
 
-// The address space for the largest input is reserved once and committed as the input
-// grows, so growing never moves what was read; committed pages come zeroed on first touch,
-// as on Linux.
-bool InputMemory::Reserve(std::size_t capacity, bool) {
+// The address space for the most is reserved once and committed as the room grows, so
+// growing never moves what is there; committed pages are made on first touch, as on Linux.
+bool Pages::Reserve(std::size_t capacity, bool) {
     if (capacity <= capacity_) return true;
-    if (data_ == nullptr) {
-        reserved_ = std::max(capacity, LargestInput() + 1);
-        void *const space = VirtualAlloc(nullptr, reserved_, MEM_RESERVE, PAGE_READWRITE);
-        if (space == nullptr) return false;
-        data_ = static_cast<char *>(space);
-    }
-    if (capacity > reserved_) {
+    if (capacity > most_) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return false;
+    }
+    if (data_ == nullptr) {
+        void *const space = VirtualAlloc(nullptr, most_, MEM_RESERVE, PAGE_READWRITE);
+        if (space == nullptr) return false;
+        data_ = static_cast<char *>(space);
     }
     if (VirtualAlloc(data_, capacity, MEM_COMMIT, PAGE_READWRITE) == nullptr) return false;
     capacity_ = capacity;

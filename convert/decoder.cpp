@@ -269,6 +269,8 @@ bool DecodeUnits(std::basic_string_view<Unit> text, std::u16string &out) {
     return Decoder<Unit, std::u16string>(text.data(), text.data() + text.size(), out).Run();
 }
 
+static_assert(ChunkedWriter<char16_t>::kCapacity == kMostDecodedPieceUnits);
+
 template <class Unit>
 bool DecodeUnitsInPieces(std::basic_string_view<Unit> text, const DecodedPieceTaker &take) {
     PieceTaker<char16_t> taker(take);

@@ -78,7 +78,10 @@ bool DecodeEntitiesUtf8(std::string_view text, std::u16string &out);
 // as the taker returns.
 using DecodedPieceTaker = std::function<void(std::u16string_view piece)>;
 
-// The same, handing the result on in pieces of at most a few thousand code units as it is
+// The most code units that one piece holds.
+inline constexpr std::size_t kMostDecodedPieceUnits = 4096;
+
+// The same, handing the result on in pieces of at most kMostDecodedPieceUnits as it is
 // made, so that nothing holds the whole of it: a result that goes on to a file or a pipe, or
 // a first pass that only wants the outcome. The pieces of one call, joined, are the result;
 // without a result, or when it throws, they are the start of it.

@@ -35,6 +35,7 @@ constexpr const char *kInputFile = "@input";
 constexpr std::size_t kBlock = kEncodeBlockBytes;
 constexpr std::size_t kReadPiece = kReadPieceBytes;
 constexpr std::size_t kOutputBlock = kOutputBlockBytes;
+constexpr std::size_t kHeldResult = kHeldResultBytes;
 constexpr std::size_t kMebibyte = std::size_t{1} << 20;
 
 #ifdef _WIN32
@@ -415,6 +416,16 @@ std::vector<CliRow> Rows() {
         {.name = "DecodeNoResultAfterBlocksOfResult",
          .arguments = {"decode", "--utf16"},
          .input = Utf16Le(Utf16(Repeat("&#937;", kOutputBlock) + "x; &#937;")),
+         .exitCode = 1,
+         .errPart = "no result"},
+        // A result larger than decoding keeps is decided first and then made again.
+        {.name = "DecodeResultLargerThanHeld",
+         .arguments = {"decode", kInputFile},
+         .input = Repeat(" &#937;", kHeldResult / 3 + kOutputBlock),
+         .out = Repeat(" Ω", kHeldResult / 3 + kOutputBlock)},
+        {.name = "DecodeNoResultAfterMoreThanHeld",
+         .arguments = {"decode", kInputFile},
+         .input = Repeat("&#937;", kHeldResult) + "&#;",
          .exitCode = 1,
          .errPart = "no result"},
         {.name = "DecodePairsAcrossBlocksOfResult",
