@@ -20,3 +20,7 @@ inline constexpr std::size_t kHeldResultBytes = std::size_t{12} << 20;
 // Reads ask for at most this many bytes, so that the check of UTF-8 that follows each read
 // finds its bytes still in the cache; a pipe hands over less at a time anyway.
 inline constexpr std::size_t kReadPieceBytes = std::size_t{256} << 10;
+
+// Decoding cuts an input of at least this many code units in two and decodes both parts at
+// once; a smaller one is not worth a second thread.
+inline constexpr std::size_t kDecodeInPartsUnits = std::size_t{1} << 20;

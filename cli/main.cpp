@@ -259,6 +259,19 @@ private:
     std::optional<std::pair<std::size_t, char16_t>> found_;
 };
 
+[[noreturn]] void ThrowNoResult() {
+    throw Failure("no-result", "no result: a \";\" stands before the next \"&#\", or a "
+                               "reference is empty (\"&#;\")");
+}
+
+bool HoldsReference(std::string_view text) {
+    return text.find("&#") != text.npos;
+}
+
+bool HoldsReference(std::u16string_view text) {
+    return text.find(EntityPrefix) != text.npos;
+}
+
 [[noreturn]] void ThrowLoneSurrogate(std::size_t offset, char16_t unit) {
     constexpr char kDigits[] = "0123456789ABCDEF";
     std::string code = "U+";
@@ -340,11 +353,11 @@ Pages Room(std::size_t bytes) {
     return room;
 }
 
-bool Decode(std::string_view text, const DecodedPieceTaker &take) {
+DecodeEnd Decode(std::string_view text, const DecodedPieceTaker &take) {
     return DecodeEntitiesUtf8(text, take);
 }
 
-bool Decode(std::u16string_view text, const DecodedPieceTaker &take) {
+DecodeEnd Decode(std::u16string_view text, const DecodedPieceTaker &take) {
     return DecodeEntities(text, take);
 }
 
@@ -356,7 +369,7 @@ bool Decode(std::u16string_view text, const DecodedPieceTaker &take) {
 // decodes. Past that, the first pass goes on only to decide the outcome, and a second pass
 // decodes again and writes the rest as it is made. Either way memory holds the input and at
 // most kHeldResultBytes of the result.
-template <class Text> void DecodeAndWrite(Text text, bool utf16) {
+template <class Text> void DecodeWholeAndWrite(Text text, bool utf16) {
     // Filled as its pages are first met: as large pages, few and far between.
     Pages held = Room(kHeldResultBytes);
     std::size_t heldBytes = 0;
@@ -385,7 +398,7 @@ template <class Text> void DecodeAndWrite(Text text, bool utf16) {
         const AtExit stop([&relay] { relay.Stop(); });
         char16_t *room = relay.Room();
         std::size_t used = 0;
-        decoded = Decode(text, [&](std::u16string_view piece) {
+        decoded = DecodeEnd::NoResult != Decode(text, [&](std::u16string_view piece) {
             if (used + piece.size() > kSlotUnits) {
                 relay.Made(used);
                 room = relay.Room();
@@ -399,9 +412,7 @@ template <class Text> void DecodeAndWrite(Text text, bool utf16) {
         relay.Close();
         former.Rethrow();
     }
-    if (!decoded)
-        throw Failure("no-result", "no result: a \";\" stands before the next \"&#\", or a "
-                                   "reference is empty (\"&#;\")");
+    if (!decoded) ThrowNoResult();
     if (lone) ThrowLoneSurrogate(lone->first, lone->second);
 
     Write(std::string_view(held.Data(), heldBytes));
@@ -418,6 +429,82 @@ template <class Text> void DecodeAndWrite(Text text, bool utf16) {
         second.Flush();
     }
     Finish(heldBytes != 0);
+}
+
+// One part of the input, decoded on its own into room of its own, in the output form.
+struct HeldPart {
+    DecodeEnd end = DecodeEnd::NoResult;
+    // A number that is not valid.
+    std::exception_ptr error;
+    std::size_t bytes = 0;
+    // The whole result of the part is in its room.
+    bool fits = true;
+    // The part's result, on its own, holds a surrogate without its other half.
+    bool lone = false;
+};
+
+template <class Text>
+HeldPart DecodePart(Text part, bool utf16, Pages &room) {
+    HeldPart held;
+    LoneSurrogateSearch search;
+    OutputForm form(utf16, room, [&held](std::string_view) { return held.fits = false; });
+    try {
+        held.end = Decode(part, [&](std::u16string_view piece) {
+            if (!utf16) search.Take(piece);
+            form.Take(piece);
+        });
+    } catch (const EConvertError &) {
+        held.error = std::current_exception();
+        return held;
+    }
+    held.bytes = form.Made().size();
+    held.lone = search.Finish().has_value();
+    return held;
+}
+
+// A large input is cut right after a ";" near its middle, and its two parts are decoded at
+// once, this thread taking the first and a helper the second, each keeping its result; the
+// outcome of the whole follows from theirs (see DecodeEntitiesUtf8). Returns false, having
+// written nothing, when the result cannot simply be joined: a part's result did not fit its
+// half of the room, or holds half of a pair of surrogates, which the two parts might share.
+template <class Text>
+bool DecodeInTwoPartsAndWrite(Text text, std::size_t cut, bool utf16) {
+    const Text first = text.substr(0, cut + 1);
+    const Text second = text.substr(cut + 1);
+    Pages firstRoom = Room(kHeldResultBytes / 2);
+    Pages secondRoom = Room(kHeldResultBytes / 2);
+    HeldPart secondPart;
+    Helper helper([&] { secondPart = DecodePart(second, utf16, secondRoom); });
+    const HeldPart firstPart = DecodePart(first, utf16, firstRoom);
+    helper.Rethrow();
+
+    if (firstPart.error) std::rethrow_exception(firstPart.error);
+    const bool secondCounts = firstPart.end == DecodeEnd::ResultAtEnd;
+    if (secondCounts && secondPart.error) std::rethrow_exception(secondPart.error);
+    if (firstPart.end == DecodeEnd::NoResult ||
+        (firstPart.end == DecodeEnd::ResultBeforeEnd && HoldsReference(second)) ||
+        (secondCounts && secondPart.end == DecodeEnd::NoResult))
+        ThrowNoResult();
+    if (!firstPart.fits || firstPart.lone ||
+        (secondCounts && (!secondPart.fits || secondPart.lone)))
+        return false;
+    Write(std::string_view(firstRoom.Data(), firstPart.bytes));
+    const std::size_t secondBytes = secondCounts ? secondPart.bytes : 0;
+    Write(std::string_view(secondRoom.Data(), secondBytes));
+    Finish(firstPart.bytes + secondBytes != 0);
+    return true;
+}
+
+// A decode's outcome is known only at the end of the input; see DecodeWholeAndWrite and
+// DecodeInTwoPartsAndWrite for the two ways to it.
+template <class Text>
+void DecodeAndWrite(Text text, bool utf16) {
+    using Unit = typename Text::value_type;
+    if (text.size() >= kDecodeInPartsUnits) {
+        const std::size_t cut = text.find(Unit{';'}, text.size() / 2);
+        if (cut != Text::npos && DecodeInTwoPartsAndWrite(text, cut, utf16)) return;
+    }
+    DecodeWholeAndWrite(text, utf16);
 }
 
 void Run(std::span<const char *const> words) {

@@ -171,19 +171,19 @@ public:
     Decoder(const Unit *begin, const Unit *end, Text &out)
         : rest_(begin), end_(end), writer_(out) {}
 
-    bool Run() {
+    DecodeEnd Run() {
         while (rest_ != end_) {
             const Unit *const before = rest_;
             ReadPlainReferences();
             if (rest_ != before) continue;
             switch (ReadOneReference()) {
             case Step::Read: break;
-            case Step::Finished: writer_.Flush(); return true;
-            case Step::NoResult: writer_.Flush(); return false;
+            case Step::Finished: writer_.Flush(); return DecodeEnd::ResultBeforeEnd;
+            case Step::NoResult: writer_.Flush(); return DecodeEnd::NoResult;
             }
         }
         writer_.Flush();
-        return true;
+        return DecodeEnd::ResultAtEnd;
     }
 
 private:
@@ -266,13 +266,14 @@ bool DecodeUnits(std::basic_string_view<Unit> text, std::u16string &out) {
     // Each unit of the result costs at least two and a half units of text: a reference is
     // four or more, and a space in front of one is its own unit.
     out.reserve(text.size() * 2 / 5 + 1);
-    return Decoder<Unit, std::u16string>(text.data(), text.data() + text.size(), out).Run();
+    return Decoder<Unit, std::u16string>(text.data(), text.data() + text.size(), out).Run() !=
+           DecodeEnd::NoResult;
 }
 
 static_assert(ChunkedWriter<char16_t>::kCapacity == kMostDecodedPieceUnits);
 
 template <class Unit>
-bool DecodeUnitsInPieces(std::basic_string_view<Unit> text, const DecodedPieceTaker &take) {
+DecodeEnd DecodeUnitsInPieces(std::basic_string_view<Unit> text, const DecodedPieceTaker &take) {
     PieceTaker<char16_t> taker(take);
     return Decoder<Unit, PieceTaker<char16_t>>(text.data(), text.data() + text.size(), taker)
         .Run();
@@ -288,11 +289,11 @@ bool DecodeEntitiesUtf8(std::string_view text, std::u16string &out) {
     return DecodeUnits(text, out);
 }
 
-bool DecodeEntities(std::u16string_view text, const DecodedPieceTaker &take) {
+DecodeEnd DecodeEntities(std::u16string_view text, const DecodedPieceTaker &take) {
     return DecodeUnitsInPieces(text, take);
 }
 
-bool DecodeEntitiesUtf8(std::string_view text, const DecodedPieceTaker &take) {
+DecodeEnd DecodeEntitiesUtf8(std::string_view text, const DecodedPieceTaker &take) {
     return DecodeUnitsInPieces(text, take);
 }
 

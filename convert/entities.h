@@ -81,10 +81,22 @@ using DecodedPieceTaker = std::function<void(std::u16string_view piece)>;
 // The most code units that one piece holds.
 inline constexpr std::size_t kMostDecodedPieceUnits = 4096;
 
-// The same, handing the result on in pieces of at most kMostDecodedPieceUnits as it is
-// made, so that nothing holds the whole of it: a result that goes on to a file or a pipe, or
-// a first pass that only wants the outcome. The pieces of one call, joined, are the result;
+// How decoding a text ended: with a result, read to the end of the text (every ";" in it
+// closed a reference) or ended before it (no "&#", or no ";", followed the last reference);
+// or with no result.
+enum class DecodeEnd { ResultAtEnd, ResultBeforeEnd, NoResult };
+
+// The same, handing the result on in pieces of at most kMostDecodedPieceUnits as it is made,
+// so that nothing holds the whole of it: a result that goes on to a file or a pipe, or a
+// first pass that only wants the outcome. The pieces of one call, joined, are the result;
 // without a result, or when it throws, they are the start of it.
-// Example: u"&#919; &#950;" -> true, after take(u"Η ζ") (or take(u"Η "), take(u"ζ")).
-bool DecodeEntities(std::u16string_view text, const DecodedPieceTaker &take);
-bool DecodeEntitiesUtf8(std::string_view text, const DecodedPieceTaker &take);
+//
+// Decoding takes the ";" of a text in order, each closing a reference, so a text cut right
+// after one of its ";" can be decoded in its two parts, even at once: when the first part
+// ends ResultAtEnd, the whole has the second part's outcome and the two results joined; when
+// it ends ResultBeforeEnd, the whole has no result if the second part holds an "&#", and the
+// first part's result if not; otherwise the whole has the first part's outcome.
+// Examples: u"&#919; &#950;" -> ResultAtEnd, after take(u"Η ζ") (or take(u"Η "), take(u"ζ"));
+// u"&#919;" then u"x; &#950;": ResultAtEnd, then NoResult, so the whole has no result.
+DecodeEnd DecodeEntities(std::u16string_view text, const DecodedPieceTaker &take);
+DecodeEnd DecodeEntitiesUtf8(std::string_view text, const DecodedPieceTaker &take);

@@ -177,14 +177,60 @@ Outcome DecodeInPieces(Text input) {
         joined += piece;
     };
     try {
-        bool decoded = false;
+        DecodeEnd end = DecodeEnd::NoResult;
         if constexpr (std::is_same_v<Text, std::string_view>)
-            decoded = DecodeEntitiesUtf8(input, take);
+            end = DecodeEntitiesUtf8(input, take);
         else
-            decoded = DecodeEntities(input, take);
-        return decoded ? Decoded(joined) : Outcome{Outcome::Kind::NoResult, u""};
+            end = DecodeEntities(input, take);
+        return end != DecodeEnd::NoResult ? Decoded(joined) : Outcome{Outcome::Kind::NoResult, u""};
     } catch (const EConvertError &error) {
         return {Outcome::Kind::Error, error.Message()};
+    }
+}
+
+// The outcome of `text` decoded in two parts, cut right after its ";" at `cut`, by the rule
+// that entities.h gives for joining them.
+Outcome DecodeInTwoParts(std::u16string_view text, std::size_t cut) {
+    std::u16string joined;
+    const auto take = [&joined](std::u16string_view piece) { joined += piece; };
+    try {
+        const DecodeEnd first = DecodeEntities(text.substr(0, cut + 1), take);
+        const std::u16string_view second = text.substr(cut + 1);
+        if (first == DecodeEnd::NoResult) return {Outcome::Kind::NoResult, u""};
+        if (first == DecodeEnd::ResultBeforeEnd)
+            return second.find(EntityPrefix) == second.npos ? Decoded(joined)
+                                                            : Outcome{Outcome::Kind::NoResult, u""};
+        if (DecodeEntities(second, take) == DecodeEnd::NoResult)
+            return {Outcome::Kind::NoResult, u""};
+        return Decoded(joined);
+    } catch (const EConvertError &error) {
+        return {Outcome::Kind::Error, error.Message()};
+    }
+}
+
+// A text cut right after any of its ";" decodes, by that rule, as it does whole: every row,
+// and texts drawn from the pieces that decide outcomes, cut at each ";" in turn.
+TEST(DecodeEntitiesInParts, JoinAsTheWhole) {
+    std::vector<std::u16string> texts;
+    for (const DecodeRow &row : kDecodeRows)
+        texts.push_back(row.input);
+    constexpr std::u16string_view kAlphabet[] = {
+        u"&#937;", u" &#945;", u"&#", u";", u" ", u"x", u"&#;", u"&#9x;", u"&", u"#", u"7",
+        u"&#55357;", u"&#56832;", u"  ", u"&#x3A9;"};
+    std::uint32_t state = 2024;
+    for (int i = 0; i < 2000; ++i) {
+        std::u16string text;
+        for (int token = 0; token < 12; ++token) {
+            state = state * 1103515245U + 12345U;
+            text += kAlphabet[(state >> 16) % std::size(kAlphabet)];
+        }
+        texts.push_back(text);
+    }
+    for (const std::u16string &text : texts) {
+        const Outcome whole = reference::DecodeWithCore(text);
+        for (std::size_t cut = text.find(u';'); cut != text.npos; cut = text.find(u';', cut + 1))
+            ASSERT_EQ(reference::FirstDifference(whole, DecodeInTwoParts(text, cut)), "")
+                << reference::Hex(text) << " cut after " << cut;
     }
 }
 
