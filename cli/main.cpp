@@ -10,6 +10,7 @@
 #include "convert/utf.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -399,15 +401,15 @@ template <class Text> void DecodeWholeAndWrite(Text text, bool utf16) {
         char16_t *room = relay.Room();
         std::size_t used = 0;
         decoded = DecodeEnd::NoResult != Decode(text, [&](std::u16string_view piece) {
-            if (used + piece.size() > kSlotUnits) {
-                relay.Made(used);
-                room = relay.Room();
-                used = 0;
-            }
-            if (room == nullptr) return;
-            std::copy(piece.begin(), piece.end(), room + used);
-            used += piece.size();
-        });
+                      if (used + piece.size() > kSlotUnits) {
+                          relay.Made(used);
+                          room = relay.Room();
+                          used = 0;
+                      }
+                      if (room == nullptr) return;
+                      std::copy(piece.begin(), piece.end(), room + used);
+                      used += piece.size();
+                  });
         relay.Made(used);
         relay.Close();
         former.Rethrow();
@@ -439,26 +441,47 @@ struct HeldPart {
     std::size_t bytes = 0;
     // The whole result of the part is in its room.
     bool fits = true;
-    // The part's result, on its own, holds a surrogate without its other half.
-    bool lone = false;
+    // The part's UTF-8 result holds a surrogate, which is either half of a pair, perhaps
+    // shared with the other part, or alone.
+    bool surrogates = false;
 };
 
-template <class Text>
-HeldPart DecodePart(Text part, bool utf16, Pages &room) {
+// Whether UTF-8 bytes written by DecodeEntitiesUtf8ToUtf8 hold a surrogate: the lead ED and a
+// second byte from A0 on, which valid UTF-8 never holds.
+bool HoldsSurrogate(std::string_view bytes) {
+    for (std::size_t at = bytes.find('\xED'); at != bytes.npos; at = bytes.find('\xED', at + 1))
+        if (at + 1 < bytes.size() && static_cast<unsigned char>(bytes[at + 1]) >= 0xA0) return true;
+    return false;
+}
+
+// UTF-8 goes straight to UTF-8; UTF-16 code units go to their bytes.
+template <class Text> HeldPart DecodePart(Text part, Pages &room) {
     HeldPart held;
-    LoneSurrogateSearch search;
-    OutputForm form(utf16, room, [&held](std::string_view) { return held.fits = false; });
+    const auto keep = [&held, &room](std::string_view bytes) {
+        if (!held.fits || held.bytes + bytes.size() > room.Capacity()) {
+            held.fits = false;
+            return;
+        }
+        std::memcpy(room.Data() + held.bytes, bytes.data(), bytes.size());
+        held.bytes += bytes.size();
+    };
     try {
-        held.end = Decode(part, [&](std::u16string_view piece) {
-            if (!utf16) search.Take(piece);
-            form.Take(piece);
-        });
+        if constexpr (std::is_same_v<Text, std::string_view>) {
+            held.end = DecodeEntitiesUtf8ToUtf8(part, keep);
+            held.surrogates = held.fits && HoldsSurrogate({room.Data(), held.bytes});
+        } else {
+            held.end = DecodeEntities(part, [&keep](std::u16string_view piece) {
+                char bytes[2 * kMostDecodedPieceUnits];
+                for (std::size_t i = 0; i < piece.size(); ++i) {
+                    bytes[2 * i] = static_cast<char>(piece[i] & 0xFF);
+                    bytes[2 * i + 1] = static_cast<char>(piece[i] >> 8);
+                }
+                keep({bytes, 2 * piece.size()});
+            });
+        }
     } catch (const EConvertError &) {
         held.error = std::current_exception();
-        return held;
     }
-    held.bytes = form.Made().size();
-    held.lone = search.Finish().has_value();
     return held;
 }
 
@@ -467,15 +490,14 @@ HeldPart DecodePart(Text part, bool utf16, Pages &room) {
 // outcome of the whole follows from theirs (see DecodeEntitiesUtf8). Returns false, having
 // written nothing, when the result cannot simply be joined: a part's result did not fit its
 // half of the room, or holds half of a pair of surrogates, which the two parts might share.
-template <class Text>
-bool DecodeInTwoPartsAndWrite(Text text, std::size_t cut, bool utf16) {
+template <class Text> bool DecodeInTwoPartsAndWrite(Text text, std::size_t cut) {
     const Text first = text.substr(0, cut + 1);
     const Text second = text.substr(cut + 1);
     Pages firstRoom = Room(kHeldResultBytes / 2);
     Pages secondRoom = Room(kHeldResultBytes / 2);
     HeldPart secondPart;
-    Helper helper([&] { secondPart = DecodePart(second, utf16, secondRoom); });
-    const HeldPart firstPart = DecodePart(first, utf16, firstRoom);
+    Helper helper([&] { secondPart = DecodePart(second, secondRoom); });
+    const HeldPart firstPart = DecodePart(first, firstRoom);
     helper.Rethrow();
 
     if (firstPart.error) std::rethrow_exception(firstPart.error);
@@ -485,8 +507,8 @@ bool DecodeInTwoPartsAndWrite(Text text, std::size_t cut, bool utf16) {
         (firstPart.end == DecodeEnd::ResultBeforeEnd && HoldsReference(second)) ||
         (secondCounts && secondPart.end == DecodeEnd::NoResult))
         ThrowNoResult();
-    if (!firstPart.fits || firstPart.lone ||
-        (secondCounts && (!secondPart.fits || secondPart.lone)))
+    if (!firstPart.fits || firstPart.surrogates ||
+        (secondCounts && (!secondPart.fits || secondPart.surrogates)))
         return false;
     Write(std::string_view(firstRoom.Data(), firstPart.bytes));
     const std::size_t secondBytes = secondCounts ? secondPart.bytes : 0;
@@ -497,12 +519,11 @@ bool DecodeInTwoPartsAndWrite(Text text, std::size_t cut, bool utf16) {
 
 // A decode's outcome is known only at the end of the input; see DecodeWholeAndWrite and
 // DecodeInTwoPartsAndWrite for the two ways to it.
-template <class Text>
-void DecodeAndWrite(Text text, bool utf16) {
+template <class Text> void DecodeAndWrite(Text text, bool utf16) {
     using Unit = typename Text::value_type;
     if (text.size() >= kDecodeInPartsUnits) {
         const std::size_t cut = text.find(Unit{';'}, text.size() / 2);
-        if (cut != Text::npos && DecodeInTwoPartsAndWrite(text, cut, utf16)) return;
+        if (cut != Text::npos && DecodeInTwoPartsAndWrite(text, cut)) return;
     }
     DecodeWholeAndWrite(text, utf16);
 }

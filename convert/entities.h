@@ -100,3 +100,14 @@ enum class DecodeEnd { ResultAtEnd, ResultBeforeEnd, NoResult };
 // u"&#919;" then u"x; &#950;": ResultAtEnd, then NoResult, so the whole has no result.
 DecodeEnd DecodeEntities(std::u16string_view text, const DecodedPieceTaker &take);
 DecodeEnd DecodeEntitiesUtf8(std::string_view text, const DecodedPieceTaker &take);
+
+// Takes a result in UTF-8 one piece at a time, as DecodedPieceTaker does.
+using DecodedBytesTaker = std::function<void(std::string_view piece)>;
+
+// The same with the result in UTF-8, in pieces of at most kMostDecodedPieceUnits bytes,
+// made without a UTF-16 form in between: what a result that goes on as UTF-8 costs least.
+// Every code unit is written as the bytes that UTF-8 gives its value alone, a surrogate too
+// (ED A0 80 to ED BF BF), which valid UTF-8 never holds: a caller finds them there and
+// decides what a pair or a lone half becomes. Example: "&#937; &#55357;&#56832;" ->
+// ResultAtEnd, after take("\xCE\xA9 \xED\xA0\xBD\xED\xB8\x80").
+DecodeEnd DecodeEntitiesUtf8ToUtf8(std::string_view text, const DecodedBytesTaker &take);

@@ -188,6 +188,58 @@ Outcome DecodeInPieces(Text input) {
     }
 }
 
+// Each code unit as the bytes that UTF-8 gives its value alone, surrogates too.
+std::string EachUnitAsUtf8(std::u16string_view units) {
+    std::string bytes;
+    for (const char16_t unit : units) {
+        if (unit < 0x80) {
+            bytes += static_cast<char>(unit);
+        } else if (unit < 0x800) {
+            bytes += static_cast<char>(0xC0 | (unit >> 6));
+            bytes += static_cast<char>(0x80 | (unit & 0x3F));
+        } else {
+            bytes += static_cast<char>(0xE0 | (unit >> 12));
+            bytes += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (unit & 0x3F));
+        }
+    }
+    return bytes;
+}
+
+// Straight to UTF-8, the result is the UTF-16 one with each unit written alone, and the
+// outcome the same: every row, and a result that takes many pieces.
+TEST(DecodeEntitiesUtf8ToUtf8, GivesEachUnitAsUtf8) {
+    std::vector<std::string> inputs;
+    for (const DecodeRow &row : kDecodeRows)
+        if (std::string utf8; ToUtf8Strict(row.input, utf8) == kAllConverted)
+            inputs.push_back(utf8);
+    std::string manyPieces;
+    for (unsigned i = 0; i < 20000; ++i)
+        manyPieces += " &#" + std::to_string(i % 2000) + ";&#55357;&#56832; &#65535;";
+    inputs.push_back(manyPieces);
+    inputs.push_back(manyPieces + "&#;");
+    for (const std::string &input : inputs) {
+        const Outcome whole = reference::DecodeUtf8WithCore(input);
+        std::string joined;
+        Outcome direct;
+        try {
+            const DecodeEnd end = DecodeEntitiesUtf8ToUtf8(input, [&joined](std::string_view piece) {
+                EXPECT_FALSE(piece.empty());
+                joined += piece;
+            });
+            // The bytes are held to the units below; the kinds of outcome are compared here.
+            direct = end == DecodeEnd::NoResult ? Outcome{Outcome::Kind::NoResult, u""}
+                                                : Decoded(whole.text);
+            if (end != DecodeEnd::NoResult && whole.kind == Outcome::Kind::Result) {
+                EXPECT_EQ(joined, EachUnitAsUtf8(whole.text)) << input.substr(0, 40);
+            }
+        } catch (const EConvertError &error) {
+            direct = {Outcome::Kind::Error, error.Message()};
+        }
+        EXPECT_EQ(reference::FirstDifference(whole, direct), "") << input.substr(0, 40);
+    }
+}
+
 // The outcome of `text` decoded in two parts, cut right after its ";" at `cut`, by the rule
 // that entities.h gives for joining them.
 Outcome DecodeInTwoParts(std::u16string_view text, std::size_t cut) {
