@@ -192,23 +192,33 @@ median() {
     printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-rows=()
-# compare OPERATION PEER OURS THEIRS GOAL: runs OURS and THEIRS in turn, ROUNDS times each,
-# and adds a table row with both medians, the ratio and, when GOAL (a factor) is given,
-# whether ours was at least GOAL times faster.
-compare() {
-    local operation=$1 peer=$2 ours=$3 theirs=$4 goal=${5:-} round ours_us=() theirs_us=()
-    say "timing $operation against $peer ($rounds rounds)"
-    for ((round = 0; round < rounds; round++)); do
+# take_turns ROUNDS FIRST SECOND: runs FIRST and SECOND in turn, ROUNDS times each, and leaves
+# their median wall times in first_us and second_us.
+first_us=0
+second_us=0
+take_turns() {
+    local count=$1 first=$2 second=$3 round firsts=() seconds=()
+    for ((round = 0; round < count; round++)); do
         drop_outputs
-        clock "$ours"
-        ours_us+=("$elapsed_us")
+        clock "$first"
+        firsts+=("$elapsed_us")
         drop_outputs
-        clock "$theirs"
-        theirs_us+=("$elapsed_us")
+        clock "$second"
+        seconds+=("$elapsed_us")
     done
+    first_us=$(median "${firsts[@]}")
+    second_us=$(median "${seconds[@]}")
+}
+
+rows=()
+# compare OPERATION PEER OURS THEIRS GOAL: adds a table row with both medians, the ratio and,
+# when GOAL (a factor) is given, whether ours was at least GOAL times faster.
+compare() {
+    local operation=$1 peer=$2 ours=$3 theirs=$4 goal=${5:-}
+    say "timing $operation against $peer ($rounds rounds)"
+    take_turns "$rounds" "$ours" "$theirs"
     rows+=("$(awk -v op="$operation" -v peer="$peer" -v goal="$goal" \
-        -v ours="$(median "${ours_us[@]}")" -v theirs="$(median "${theirs_us[@]}")" 'BEGIN {
+        -v ours="$first_us" -v theirs="$second_us" 'BEGIN {
         ratio = theirs / ours
         verdict = goal == "" ? "(reported only)" : (ratio >= goal ? "met" : "missed")
         printf "| %s | %s | %.1f | %.1f | %.1f× | %s | %s |", op, peer, ours / 1000, theirs / 1000, ratio,
@@ -217,21 +227,14 @@ compare() {
 }
 
 cat_rows=()
-# against_cat OPERATION PATH OURS CAT GOAL: runs OURS and CAT in turn, CAT_ROUNDS times each,
-# and adds a row with both medians and ours over cat, held to at most GOAL times.
+# against_cat OPERATION PATH OURS CAT GOAL: adds a row with both medians and ours over cat,
+# held to at most GOAL times.
 against_cat() {
-    local operation=$1 path=$2 ours=$3 cat=$4 goal=$5 round ours_us=() cat_us=()
+    local operation=$1 path=$2 ours=$3 cat=$4 goal=$5
     say "timing $operation against cat, $path ($cat_rounds rounds)"
-    for ((round = 0; round < cat_rounds; round++)); do
-        drop_outputs
-        clock "$ours"
-        ours_us+=("$elapsed_us")
-        drop_outputs
-        clock "$cat"
-        cat_us+=("$elapsed_us")
-    done
+    take_turns "$cat_rounds" "$ours" "$cat"
     cat_rows+=("$(awk -v op="$operation" -v path="$path" -v goal="$goal" \
-        -v ours="$(median "${ours_us[@]}")" -v cat="$(median "${cat_us[@]}")" 'BEGIN {
+        -v ours="$first_us" -v cat="$second_us" 'BEGIN {
         ratio = ours / cat
         printf "| %s | %s | %.1f | %.1f | %.2f× | ≤ %s× | %s |", op, path, ours / 1000, cat / 1000, ratio,
             goal, ratio <= goal ? "met" : "missed"

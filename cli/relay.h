@@ -3,9 +3,11 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -20,6 +22,29 @@
 //
 // Either side may give up: Stop() makes Room() return nullptr and Next() nothing, so that the
 // other side ends too and can be joined (see AtExit).
+// What one thread waits on for another: a count of changes, bumped after each change to the
+// state they share (kept in atomics of their own). A waiter makes no system call while the
+// other side is about to be ready, which it mostly is: the standard library spins a little
+// before it sleeps.
+class Changes {
+public:
+    void Changed() {
+        count_.fetch_add(1);
+        count_.notify_all();
+    }
+
+    template <class Ready> void WaitUntil(Ready ready) {
+        for (;;) {
+            const std::uint32_t seen = count_.load();
+            if (ready()) return;
+            count_.wait(seen);
+        }
+    }
+
+private:
+    std::atomic<std::uint32_t> count_ = 0;
+};
+
 template <class Unit> class Relay {
 public:
     Relay(std::size_t slots, std::size_t slotUnits)
@@ -69,19 +94,10 @@ private:
             value.store(true);
         else
             value.fetch_add(1);
-        changes_.fetch_add(1);
-        changes_.notify_all();
+        changes_.Changed();
     }
 
-    // Waits without a system call while the other side is about to be ready, which it
-    // mostly is; the standard library spins a little before it sleeps.
-    template <class Ready> void WaitUntil(Ready ready) {
-        for (;;) {
-            const std::uint32_t seen = changes_.load();
-            if (ready()) return;
-            changes_.wait(seen);
-        }
-    }
+    template <class Ready> void WaitUntil(Ready ready) { changes_.WaitUntil(ready); }
 
     std::vector<Slot> slots_;
     // Blocks made and blocks used so far; block n is in slot n % slots.
@@ -89,8 +105,7 @@ private:
     std::atomic<std::size_t> used_ = 0;
     std::atomic<bool> closed_ = false;
     std::atomic<bool> stopped_ = false;
-    // Counts every change above, for a side that waits for one.
-    std::atomic<std::uint32_t> changes_ = 0;
+    Changes changes_;
 };
 
 // Blocks of work that two threads make at once, each into a slot of its own, while one of them
@@ -187,25 +202,16 @@ private:
         Changed();
     }
 
-    void Changed() {
-        changes_.fetch_add(1);
-        changes_.notify_all();
-    }
+    void Changed() { changes_.Changed(); }
 
-    template <class Ready> void WaitUntil(Ready ready) {
-        for (;;) {
-            const std::uint32_t seen = changes_.load();
-            if (ready()) return;
-            changes_.wait(seen);
-        }
-    }
+    template <class Ready> void WaitUntil(Ready ready) { changes_.WaitUntil(ready); }
 
     const std::size_t count_;
     std::vector<Slot> slots_;
     std::atomic<std::size_t> claimed_ = 0;
     std::atomic<std::size_t> taken_ = 0;
     std::atomic<bool> stopped_ = false;
-    std::atomic<std::uint32_t> changes_ = 0;
+    Changes changes_;
 };
 
 // Ends one side of a relay when that side leaves its scope, whether it ended or threw, so that
@@ -222,3 +228,31 @@ public:
 private:
     End end_;
 };
+
+// A thread of the converter's own, whose failure is taken over by the thread that started it:
+// an exception that would leave it is kept, and Rethrow() throws it there after the join.
+class Helper {
+public:
+    template <class Work>
+    explicit Helper(Work work)
+        : thread_([this, work] {
+            try {
+                work();
+            } catch (...) {
+                failure_ = std::current_exception();
+            }
+        }) {}
+
+    // Waits for the thread's end and throws what it threw.
+    void Rethrow() {
+        thread_.join();
+        if (failure_) std::rethrow_exception(failure_);
+    }
+
+private:
+    std::exception_ptr failure_;
+    std::jthread thread_;
+};
+
+// Blocks of work under way between two threads: enough for one to be made while one is used.
+constexpr std::size_t kRelaySlots = 4;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Everything the converter asks of the operating system, so that each system needs one
@@ -53,8 +54,12 @@ private:
 class Pages {
 public:
     // Room for at most `most` bytes, none made yet.
-    explicit Pages(std::size_t most);
-    Pages(Pages &&other) noexcept;
+    explicit Pages(std::size_t most)
+        : most_(most) {}
+    Pages(Pages &&other) noexcept
+        : data_(std::exchange(other.data_, nullptr))
+        , capacity_(std::exchange(other.capacity_, 0))
+        , most_(other.most_) {}
     Pages &operator=(Pages &&) = delete;
     ~Pages();
 

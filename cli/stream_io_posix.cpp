@@ -58,14 +58,6 @@ std::size_t InputSource::Read(char *into, std::size_t most) {
     }
 }
 
-Pages::Pages(std::size_t most)
-    : most_(most) {}
-
-Pages::Pages(Pages &&other) noexcept
-    : data_(std::exchange(other.data_, nullptr))
-    , capacity_(std::exchange(other.capacity_, 0))
-    , most_(other.most_) {}
-
 Pages::~Pages() {
     if (data_ != nullptr) munmap(data_, capacity_);
 }
