@@ -97,8 +97,8 @@ bool HoldsReference(std::u16string_view text) {
 // Turns the decoder's pieces into the bytes of the output form, UTF-8 or UTF-16LE, written
 // into room of the caller's own: each time the room is nearly full, its bytes go to `take`,
 // and the room is used again from its start if `take` says so; if not, the form takes no more
-// pieces. A pair of surrogates parted between two pieces is
-// written whole; a lone surrogate must have been ruled out before.
+// pieces. A pair of surrogates parted between two pieces is written whole; a lone surrogate
+// must have been ruled out before.
 class OutputForm {
 public:
     // What one of the decoder's pieces can become at most, three bytes a unit.

@@ -428,6 +428,19 @@ std::vector<CliRow> Rows() {
          .input = Repeat("&#937;", kHeldResult) + "&#;",
          .exitCode = 1,
          .errPart = "no result"},
+        // A large input is decoded in two parts, cut after a ";" near its middle: here the
+        // ";" of text that no reference follows in the first part.
+        {.name = "DecodeSemicolonInMidTextThenReferences",
+         .arguments = {"decode", kInputFile},
+         .input = Repeat("&#937;", 100000) + std::string(kMebibyte, 'y') + "x;" +
+                  Repeat("&#937;", 1000),
+         .exitCode = 1,
+         .errPart = "no result"},
+        {.name = "DecodeSemicolonInMidTextThenText",
+         .arguments = {"decode", kInputFile},
+         .input = Repeat("&#937;", 100000) + std::string(kMebibyte, 'y') + "x;" +
+                  std::string(1000, 'z'),
+         .out = Repeat("Ω", 100000)},
         {.name = "DecodePairsAcrossBlocksOfResult",
          .arguments = {"decode"},
          .input = "&#97;" + Repeat("&#55357;&#56832;", kOutputBlock / 2),
