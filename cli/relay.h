@@ -1,10 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -22,27 +24,34 @@
 //
 // Either side may give up: Stop() makes Room() return nullptr and Next() nothing, so that the
 // other side ends too and can be joined (see AtExit).
-// What one thread waits on for another: a count of changes, bumped after each change to the
-// state they share (kept in atomics of their own). A waiter makes no system call while the
-// other side is about to be ready, which it mostly is: the standard library spins a little
-// before it sleeps.
+// What one thread waits on for another: a signal after each change to the state they share
+// (kept in atomics of their own). A waiter first looks again for a while, since the other
+// side is mostly about to be ready, and only then sleeps; a change wakes a sleeper only when
+// there is one, so neither side makes a system call while both are busy.
 class Changes {
 public:
     void Changed() {
-        count_.fetch_add(1);
-        count_.notify_all();
+        const std::lock_guard lock(mutex_);
+        if (sleepers_ != 0) changed_.notify_all();
     }
 
     template <class Ready> void WaitUntil(Ready ready) {
-        for (;;) {
-            const std::uint32_t seen = count_.load();
+        for (int look = 0; look < kLooks; ++look)
             if (ready()) return;
-            count_.wait(seen);
-        }
+        // A change made before the lock is seen by `ready` below; one made after it waits for
+        // the lock until this side sleeps, and then wakes it.
+        std::unique_lock lock(mutex_);
+        ++sleepers_;
+        changed_.wait(lock, ready);
+        --sleepers_;
     }
 
 private:
-    std::atomic<std::uint32_t> count_ = 0;
+    static constexpr int kLooks = 4000;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int sleepers_ = 0;
 };
 
 template <class Unit> class Relay {
