@@ -3,12 +3,15 @@
 #include "cli/failures.h"
 #include "cli/output.h"
 #include "cli/read_input.h"
+#include "cli/relay.h"
 #include "cli/shown_text.h"
 #include "cli/stream_io.h"
 #include "convert/exceptions.h"
 #include "convert/utf.h"
 
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <new>
 #include <span>
 #include <string>
@@ -95,19 +98,101 @@ private:
     std::size_t badOffset_ = kAllConverted;
 };
 
+// Checks UTF-8 on a helper thread while this one goes on reading, so that the check costs
+// next to nothing: the helper checks what has been read, and keeps away from the room while
+// it moves.
+class Utf8CheckBesideRead {
+public:
+    Utf8CheckBesideRead()
+        : helper_([this] { Check(); }) {}
+    Utf8CheckBesideRead(const Utf8CheckBesideRead &) = delete;
+    Utf8CheckBesideRead &operator=(const Utf8CheckBesideRead &) = delete;
+    // A read that failed leaves the helper nothing more to do.
+    ~Utf8CheckBesideRead() {
+        Tell([this] { state_ = State::Abandoned; });
+    }
+
+    ReadFollower Follower() {
+        return {[this](std::string_view soFar) {
+                    Tell([this, soFar] {
+                        readSoFar_ = soFar;
+                        state_ = State::Reading;
+                    });
+                },
+                [this] {
+                    std::unique_lock lock(mutex_);
+                    state_ = State::Moving;
+                    changed_.wait(lock, [this] { return !checking_; });
+                }};
+    }
+
+    // The offset of the first ill-formed sequence of the whole input, or kAllConverted.
+    std::size_t Finish(std::string_view whole) {
+        Tell([this, whole] {
+            readSoFar_ = whole;
+            state_ = State::Read;
+        });
+        helper_.Rethrow();
+        return badOffset_;
+    }
+
+private:
+    enum class State { Reading, Moving, Read, Abandoned };
+
+    template <class Change> void Tell(Change change) {
+        {
+            const std::lock_guard lock(mutex_);
+            change();
+        }
+        changed_.notify_all();
+    }
+
+    void Check() {
+        std::size_t seen = 0;
+        for (;;) {
+            std::string_view view;
+            State state = State::Reading;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [this, seen] {
+                    return state_ == State::Read || state_ == State::Abandoned ||
+                           (state_ == State::Reading && readSoFar_.size() > seen);
+                });
+                state = state_;
+                view = readSoFar_;
+                checking_ = true;
+            }
+            if (state == State::Read) badOffset_ = check_.Finish(view);
+            if (state == State::Reading) check_.Follow(view);
+            Tell([this] { checking_ = false; });
+            if (state != State::Reading) return;
+            seen = view.size();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    State state_ = State::Reading;
+    std::string_view readSoFar_;
+    bool checking_ = false;
+    Utf8CheckWhileRead check_;
+    std::size_t badOffset_ = kAllConverted;
+    Helper helper_;
+};
+
 // The whole input, read into memory of the converter's own and checked to be text in its
 // form before the first byte goes out, so that a failure at any point leaves standard output
 // empty, and what is converted is exactly what was checked, whatever happens to the file
 // meanwhile.
 InputBytes ReadCheckedInput(const Arguments &arguments) {
-    Utf8CheckWhileRead check;
-    const ReadProgress follow = [&check](std::string_view soFar) { check.Follow(soFar); };
-    InputBytes input =
-        ReadInput(arguments.file, InputName(arguments), arguments.utf16 ? ReadProgress() : follow);
-    const std::string_view bytes = input.View();
     if (arguments.utf16) {
-        CheckEvenCount(bytes, arguments);
-    } else if (const std::size_t badOffset = check.Finish(bytes); badOffset != kAllConverted) {
+        InputBytes input = ReadInput(arguments.file, InputName(arguments));
+        CheckEvenCount(input.View(), arguments);
+        return input;
+    }
+    Utf8CheckBesideRead check;
+    InputBytes input = ReadInput(arguments.file, InputName(arguments), check.Follower());
+    if (const std::size_t badOffset = check.Finish(input.View()); badOffset != kAllConverted) {
         throw Failure("bad-data", InputName(arguments) + ": not valid UTF-8 at byte offset " +
                                       std::to_string(badOffset) +
                                       " (try --utf16 for UTF-16LE input)");

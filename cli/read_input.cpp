@@ -30,7 +30,7 @@ public:
         , largest_(LargestInput())
         , input_(largest_ + 1) {}
 
-    InputBytes ReadAll(const ReadProgress &progress) {
+    InputBytes ReadAll(const ReadFollower &follower) {
         const std::size_t largest = largest_;
         const std::size_t ahead = source_.BytesAhead();
         if (ahead > largest)
@@ -41,14 +41,16 @@ public:
             const std::size_t used = input_.size_;
             if (used > largest) ThrowTooLarge(name_, MoreThanHalf(largest));
             // Half as much again each time: a pipe's input needs its own size, never twice it.
-            if (used == input_.memory_.Capacity())
+            if (used == input_.memory_.Capacity()) {
+                if (follower.moving) follower.moving();
                 Reserve(std::min(largest + 1, used + used / 2), false);
+            }
             const std::size_t count =
                 Read(input_.memory_.Data() + used,
                      std::min(input_.memory_.Capacity() - used, kReadPieceBytes));
             if (count == 0) break;
             input_.size_ += count;
-            if (progress) progress(input_.View());
+            if (follower.read) follower.read(input_.View());
         }
         return std::move(input_);
     }
@@ -83,6 +85,6 @@ private:
 };
 
 InputBytes ReadInput(const std::optional<std::string> &file, const std::string &name,
-                     const ReadProgress &progress) {
-    return InputReader(file, name).ReadAll(progress);
+                     const ReadFollower &follower) {
+    return InputReader(file, name).ReadAll(follower);
 }

@@ -25,9 +25,13 @@ private:
     std::size_t size_ = 0;
 };
 
-// Sees the input grow: called with all that was read so far each time more has come, so
-// that a check can follow the reads while their bytes are still in the cache.
-using ReadProgress = std::function<void(std::string_view readSoFar)>;
+// Follows the input as it is read, so that a check can go along with the reads: `read` is
+// called with all that was read so far each time more has come, `moving` before the room
+// grows, which may move what was read (a view given before is then no longer valid).
+struct ReadFollower {
+    std::function<void(std::string_view readSoFar)> read;
+    std::function<void()> moving;
+};
 
 // The whole content of the named file, or of standard input when there is no name, from
 // where its descriptor stands. `name` is how messages show the input ("'notes.txt'",
@@ -37,4 +41,4 @@ using ReadProgress = std::function<void(std::string_view readSoFar)>;
 // when it holds more than LargestInput() or more than the system can give.
 // Example: ReadInput("notes.txt", "'notes.txt'") -> the file's bytes.
 InputBytes ReadInput(const std::optional<std::string> &file, const std::string &name,
-                     const ReadProgress &progress = {});
+                     const ReadFollower &follower = {});
