@@ -53,6 +53,8 @@ enum class Corpus {
     ReferencesToEveryCodeUnit,    // a reference to each code unit: every unit, UTF-16LE
     GreekLinesOfEightBlocks,      // "Ωa\n" lines filling eight blocks: their references
     LettersOf64Mebibytes,         // 64 MiB of "a": unchanged
+    ReferencesBeyondHeldResult,   // " &#937;" for more result than decoding keeps: " Ω" as often
+    NoResultBeyondHeldResult,     // "&#937;" for more than decoding keeps, then "&#;": nothing
 };
 
 // What the test does to the input file once the converter has begun to write its result;
@@ -133,11 +135,14 @@ void PrintTo(const CliRow &row, std::ostream *out) {
     *out << row.name;
 }
 
+// By doubling, so that the rows of megabytes are made in a moment even unoptimised.
 std::string Repeat(std::string_view text, std::size_t times) {
-    std::string out;
+    if (times == 0) return {};
+    std::string out(text);
     out.reserve(text.size() * times);
-    for (std::size_t i = 0; i < times; ++i)
-        out += text;
+    while (out.size() * 2 <= text.size() * times)
+        out += out;
+    out.append(out.data(), text.size() * times - out.size());
     return out;
 }
 
@@ -217,6 +222,11 @@ std::pair<std::string, std::string> MakeCorpus(Corpus corpus) {
     }
     case Corpus::LettersOf64Mebibytes:
         return {std::string(64 * kMebibyte, 'a'), std::string(64 * kMebibyte, 'a')};
+    case Corpus::ReferencesBeyondHeldResult:
+        return {Repeat(" &#937;", kHeldResult / 3 + kOutputBlock),
+                Repeat(" Ω", kHeldResult / 3 + kOutputBlock)};
+    case Corpus::NoResultBeyondHeldResult:
+        return {Repeat("&#937;", kHeldResult) + "&#;", ""};
     }
     return {};
 }
@@ -421,25 +431,24 @@ std::vector<CliRow> Rows() {
         // A result larger than decoding keeps is decided first and then made again.
         {.name = "DecodeResultLargerThanHeld",
          .arguments = {"decode", kInputFile},
-         .input = Repeat(" &#937;", kHeldResult / 3 + kOutputBlock),
-         .out = Repeat(" Ω", kHeldResult / 3 + kOutputBlock)},
+         .corpus = Corpus::ReferencesBeyondHeldResult},
         {.name = "DecodeNoResultAfterMoreThanHeld",
          .arguments = {"decode", kInputFile},
-         .input = Repeat("&#937;", kHeldResult) + "&#;",
+         .corpus = Corpus::NoResultBeyondHeldResult,
          .exitCode = 1,
          .errPart = "no result"},
         // A large input is decoded in two parts, cut after a ";" near its middle: here the
         // ";" of text that no reference follows in the first part.
         {.name = "DecodeSemicolonInMidTextThenReferences",
          .arguments = {"decode", kInputFile},
-         .input = Repeat("&#937;", 100000) + std::string(kMebibyte, 'y') + "x;" +
-                  Repeat("&#937;", 1000),
+         .input =
+             Repeat("&#937;", 100000) + std::string(kMebibyte, 'y') + "x;" + Repeat("&#937;", 1000),
          .exitCode = 1,
          .errPart = "no result"},
         {.name = "DecodeSemicolonInMidTextThenText",
          .arguments = {"decode", kInputFile},
-         .input = Repeat("&#937;", 100000) + std::string(kMebibyte, 'y') + "x;" +
-                  std::string(1000, 'z'),
+         .input =
+             Repeat("&#937;", 100000) + std::string(kMebibyte, 'y') + "x;" + std::string(1000, 'z'),
          .out = Repeat("Ω", 100000)},
         {.name = "DecodePairsAcrossBlocksOfResult",
          .arguments = {"decode"},
