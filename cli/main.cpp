@@ -114,6 +114,11 @@ public:
 
     ReadFollower Follower() {
         return {[this](std::string_view soFar) {
+                    // Waking the helper costs a good deal on a virtual machine, whose other
+                    // processor sleeps meanwhile: it is told of a few megabytes at a time.
+                    if (soFar.size() - told_ < kTellEvery && soFar.data() == toldData_) return;
+                    told_ = soFar.size();
+                    toldData_ = soFar.data();
                     Tell([this, soFar] {
                         readSoFar_ = soFar;
                         state_ = State::Reading;
@@ -169,6 +174,12 @@ private:
             seen = view.size();
         }
     }
+
+    static constexpr std::size_t kTellEvery = std::size_t{2} << 20;
+
+    // Read by the reading thread only.
+    std::size_t told_ = 0;
+    const char *toldData_ = nullptr;
 
     std::mutex mutex_;
     std::condition_variable changed_;
