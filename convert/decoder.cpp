@@ -175,7 +175,9 @@ struct AsUtf16 {
         return write + 1;
     }
     // The same for a unit below U+0800.
-    static Out *PutShort(Out *write, std::uint32_t unit) { return Put(write, static_cast<char16_t>(unit)); }
+    static Out *PutShort(Out *write, std::uint32_t unit) {
+        return Put(write, static_cast<char16_t>(unit));
+    }
 };
 
 struct AsUtf8 {
@@ -200,11 +202,12 @@ struct AsUtf8 {
 };
 
 // `Text` takes the result a chunk at a time (see ChunkedWriter), written `As` says.
-template <class Unit, class Text, class As = AsUtf16>
-class Decoder {
+template <class Unit, class Text, class As = AsUtf16> class Decoder {
 public:
     Decoder(const Unit *begin, const Unit *end, Text &out)
-        : rest_(begin), end_(end), writer_(out) {}
+        : rest_(begin)
+        , end_(end)
+        , writer_(out) {}
 
     DecodeEnd Run() {
         while (rest_ != end_) {
@@ -213,8 +216,12 @@ public:
             if (rest_ != before) continue;
             switch (ReadOneReference()) {
             case Step::Read: break;
-            case Step::Finished: writer_.Flush(); return DecodeEnd::ResultBeforeEnd;
-            case Step::NoResult: writer_.Flush(); return DecodeEnd::NoResult;
+            case Step::Finished:
+                writer_.Flush();
+                return DecodeEnd::ResultBeforeEnd;
+            case Step::NoResult:
+                writer_.Flush();
+                return DecodeEnd::NoResult;
             }
         }
         writer_.Flush();
@@ -311,8 +318,7 @@ static_assert(ChunkedWriter<char16_t>::kCapacity == kMostDecodedPieceUnits);
 template <class Unit>
 DecodeEnd DecodeUnitsInPieces(std::basic_string_view<Unit> text, const DecodedPieceTaker &take) {
     PieceTaker<char16_t> taker(take);
-    return Decoder<Unit, PieceTaker<char16_t>>(text.data(), text.data() + text.size(), taker)
-        .Run();
+    return Decoder<Unit, PieceTaker<char16_t>>(text.data(), text.data() + text.size(), taker).Run();
 }
 
 } // namespace

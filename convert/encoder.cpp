@@ -183,8 +183,7 @@ void EncodeEntities(std::u16string_view text, std::u16string &out) {
 
 namespace {
 
-template <class Writer>
-void EncodeUtf8(std::string_view text, Writer &writer) {
+template <class Writer> void EncodeUtf8(std::string_view text, Writer &writer) {
     const char *read = text.data();
     const char *const end = read + text.size();
     while (read != end) {

@@ -206,8 +206,7 @@ namespace {
 
 // Returns kAllConverted, or the offset of the first unpaired surrogate with the units before
 // it written.
-template <class Writer>
-std::size_t Utf16ToUtf8(std::u16string_view text, Writer &writer) {
+template <class Writer> std::size_t Utf16ToUtf8(std::u16string_view text, Writer &writer) {
     constexpr std::size_t kRun = 64;
     const std::size_t size = text.size();
     std::size_t i = 0;

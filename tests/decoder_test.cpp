@@ -169,8 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, DecodeEntitiesTable, testing::ValuesIn(kDecodeRo
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The outcome of decoding `input` in pieces, with the pieces joined.
-template <class Text>
-Outcome DecodeInPieces(Text input) {
+template <class Text> Outcome DecodeInPieces(Text input) {
     std::u16string joined;
     const auto take = [&joined](std::u16string_view piece) {
         EXPECT_FALSE(piece.empty());
@@ -223,10 +222,11 @@ TEST(DecodeEntitiesUtf8ToUtf8, GivesEachUnitAsUtf8) {
         std::string joined;
         Outcome direct;
         try {
-            const DecodeEnd end = DecodeEntitiesUtf8ToUtf8(input, [&joined](std::string_view piece) {
-                EXPECT_FALSE(piece.empty());
-                joined += piece;
-            });
+            const DecodeEnd end =
+                DecodeEntitiesUtf8ToUtf8(input, [&joined](std::string_view piece) {
+                    EXPECT_FALSE(piece.empty());
+                    joined += piece;
+                });
             // The bytes are held to the units below; the kinds of outcome are compared here.
             direct = end == DecodeEnd::NoResult ? Outcome{Outcome::Kind::NoResult, u""}
                                                 : Decoded(whole.text);
@@ -267,8 +267,8 @@ TEST(DecodeEntitiesInParts, JoinAsTheWhole) {
     for (const DecodeRow &row : kDecodeRows)
         texts.push_back(row.input);
     constexpr std::u16string_view kAlphabet[] = {
-        u"&#937;", u" &#945;", u"&#", u";", u" ", u"x", u"&#;", u"&#9x;", u"&", u"#", u"7",
-        u"&#55357;", u"&#56832;", u"  ", u"&#x3A9;"};
+        u"&#937;", u" &#945;", u"&#", u";",        u" ",        u"x",  u"&#;",    u"&#9x;",
+        u"&",      u"#",       u"7",  u"&#55357;", u"&#56832;", u"  ", u"&#x3A9;"};
     std::uint32_t state = 2024;
     for (int i = 0; i < 2000; ++i) {
         std::u16string text;
@@ -294,18 +294,16 @@ TEST(DecodeEntitiesInPieces, JoinToTheWholeResult) {
         inputs.push_back(row.input);
     std::u16string manyPieces;
     for (unsigned i = 0; i < 20000; ++i)
-        manyPieces += u" &#" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) +
-                      u";&#55357;&#56832;";
+        manyPieces +=
+            u" &#" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + u";&#55357;&#56832;";
     inputs.push_back(manyPieces);
     inputs.push_back(manyPieces + u"&#;");
     for (const std::u16string &input : inputs) {
         const Outcome whole = reference::DecodeWithCore(input);
-        EXPECT_EQ(reference::FirstDifference(whole, DecodeInPieces(std::u16string_view(input))),
-                  "")
+        EXPECT_EQ(reference::FirstDifference(whole, DecodeInPieces(std::u16string_view(input))), "")
             << reference::Hex(input.substr(0, 40));
         if (std::string utf8; ToUtf8Strict(input, utf8) == kAllConverted) {
-            EXPECT_EQ(reference::FirstDifference(whole, DecodeInPieces(std::string_view(utf8))),
-                      "")
+            EXPECT_EQ(reference::FirstDifference(whole, DecodeInPieces(std::string_view(utf8))), "")
                 << "in UTF-8: " << reference::Hex(input.substr(0, 40));
         }
     }
