@@ -85,8 +85,9 @@ bench-windows: deps
 	QUORVEL_WINE_DISPLAY=1 scripts/wine-run.sh --prefix build/windows/wine \
 		build/windows/win32-window-bench.exe $(WINDOW_BENCH_BYTES)
 
-# The converter timed, whole process, against Python, Perl's HTML::Entities and npm's he and
-# entities on about 10 MB of generated Greek, with its peak memory; prints Markdown tables.
+# The converter timed, whole process, on about 10 MB of generated Greek and its encoded form:
+# against cat of the same bytes (file to file and through pipes) and against Python, Perl's
+# HTML::Entities and npm's he and entities, with its peak memory; prints Markdown tables.
 # The script installs the peers itself and works in build/peers/. Not part of the tests.
 bench-peers: deps
 	$(CMAKE) --preset release

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Times quorvel-convert against general-purpose converters on about 10 MB of generated Greek:
-# encode against Python's xmlcharrefreplace and npm's he, decode against Perl's
-# HTML::Entities, Python's html.unescape and npm's entities. Whole processes are timed, each
-# reading the input file and writing its result to a file. The report is Markdown, on
-# standard output; progress goes to standard error.
+# Times quorvel-convert on about 10 MB of generated Greek and its encoded form, whole
+# processes: against cat copying the same bytes (encoding's output, decoding's input), file to
+# file and through pipes, with the goals each direction is held to; its peak memory against
+# its input; and against general-purpose converters: encode against Python's
+# xmlcharrefreplace and npm's he, decode against Perl's HTML::Entities, Python's
+# html.unescape and npm's entities, each reading the input file and writing its result to a
+# file. The report is Markdown, on standard output; progress goes to standard error.
 #
 # Usage: bench/peers.sh QUORVEL_CONVERT GREEK_CORPUS    (make bench-peers passes both)
-# ROUNDS (default 7) sets how many times each pair runs, the two taking turns.
+# ROUNDS (default 7) sets how many times each pair runs against a peer, CAT_ROUNDS (default 21)
+# against cat, the two taking turns.
 #
 # Installs what it lacks itself: Debian packages through apt-get (with sudo when not root),
 # the npm packages into build/peers/node. All work files stay in build/peers/.
@@ -27,7 +30,9 @@ root=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd)
 work=$root/build/peers
 node_dir=$work/node
 rounds=${ROUNDS:-7}
-[[ "$rounds" =~ ^[1-9][0-9]*$ ]] || { echo "peers: ROUNDS must be a positive count" >&2; exit 64; }
+cat_rounds=${CAT_ROUNDS:-21}
+[[ "$rounds" =~ ^[1-9][0-9]*$ && "$cat_rounds" =~ ^[1-9][0-9]*$ ]] ||
+    { echo "peers: ROUNDS and CAT_ROUNDS must be positive counts" >&2; exit 64; }
 # Not the first python3 on PATH: that may be a slow shim of a Python version manager.
 python=/usr/bin/python3
 
@@ -120,6 +125,12 @@ corpus=$work/corpus.txt
 encoded=$work/encoded.txt
 
 ours_encode() { "$convert" encode "$corpus" > "$work/ours-encode.out"; }
+# cat of the bytes that encoding writes and decoding reads: the encoded corpus.
+cat_encoded() { cat "$encoded" > "$work/cat-encode.out"; }
+# The same through pipes: a cat feeds each and a cat drains it, so only the middle differs.
+ours_encode_pipe() { cat "$corpus" | "$convert" encode | cat > "$work/ours-encode.out"; }
+ours_decode_pipe() { cat "$encoded" | "$convert" decode | cat > "$work/ours-decode.out"; }
+cat_encoded_pipe() { cat "$encoded" | cat | cat > "$work/cat-encode.out"; }
 python_encode() { "$python" -c "$py_encode" "$corpus" "$work/python-encode.out"; }
 he_encode() { node "$node_dir/he-encode.mjs" "$corpus" "$work/he-encode.out"; }
 ours_decode() { "$convert" decode "$encoded" > "$work/ours-decode.out"; }
@@ -181,29 +192,60 @@ median() {
     printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-rows=()
-# compare OPERATION PEER OURS THEIRS GOAL: runs OURS and THEIRS in turn, ROUNDS times each,
-# and adds a table row with both medians, the ratio and, when GOAL (a factor) is given,
-# whether ours was at least GOAL times faster.
-compare() {
-    local operation=$1 peer=$2 ours=$3 theirs=$4 goal=${5:-} round ours_us=() theirs_us=()
-    say "timing $operation against $peer ($rounds rounds)"
-    for ((round = 0; round < rounds; round++)); do
+# take_turns ROUNDS FIRST SECOND: runs FIRST and SECOND in turn, ROUNDS times each, and leaves
+# their median wall times in first_us and second_us.
+first_us=0
+second_us=0
+take_turns() {
+    local count=$1 first=$2 second=$3 round firsts=() seconds=()
+    for ((round = 0; round < count; round++)); do
         drop_outputs
-        clock "$ours"
-        ours_us+=("$elapsed_us")
+        clock "$first"
+        firsts+=("$elapsed_us")
         drop_outputs
-        clock "$theirs"
-        theirs_us+=("$elapsed_us")
+        clock "$second"
+        seconds+=("$elapsed_us")
     done
+    first_us=$(median "${firsts[@]}")
+    second_us=$(median "${seconds[@]}")
+}
+
+rows=()
+# compare OPERATION PEER OURS THEIRS GOAL: adds a table row with both medians, the ratio and,
+# when GOAL (a factor) is given, whether ours was at least GOAL times faster.
+compare() {
+    local operation=$1 peer=$2 ours=$3 theirs=$4 goal=${5:-}
+    say "timing $operation against $peer ($rounds rounds)"
+    take_turns "$rounds" "$ours" "$theirs"
     rows+=("$(awk -v op="$operation" -v peer="$peer" -v goal="$goal" \
-        -v ours="$(median "${ours_us[@]}")" -v theirs="$(median "${theirs_us[@]}")" 'BEGIN {
+        -v ours="$first_us" -v theirs="$second_us" 'BEGIN {
         ratio = theirs / ours
         verdict = goal == "" ? "(reported only)" : (ratio >= goal ? "met" : "missed")
         printf "| %s | %s | %.1f | %.1f | %.1f× | %s | %s |", op, peer, ours / 1000, theirs / 1000, ratio,
             goal == "" ? "—" : "≥ " goal "×", verdict
     }')")
 }
+
+cat_rows=()
+# against_cat OPERATION PATH OURS CAT GOAL: adds a row with both medians and ours over cat,
+# held to at most GOAL times.
+against_cat() {
+    local operation=$1 path=$2 ours=$3 cat=$4 goal=$5
+    say "timing $operation against cat, $path ($cat_rounds rounds)"
+    take_turns "$cat_rounds" "$ours" "$cat"
+    cat_rows+=("$(awk -v op="$operation" -v path="$path" -v goal="$goal" \
+        -v ours="$first_us" -v cat="$second_us" 'BEGIN {
+        ratio = ours / cat
+        printf "| %s | %s | %.1f | %.1f | %.2f× | ≤ %s× | %s |", op, path, ours / 1000, cat / 1000, ratio,
+            goal, ratio <= goal ? "met" : "missed"
+    }')")
+}
+
+# Through a pipe, each direction may take half as long again as its goal for files.
+against_cat encode "file to file" ours_encode cat_encoded 2.5
+against_cat encode "pipe to pipe" ours_encode_pipe cat_encoded_pipe 3.75
+against_cat decode "file to file" ours_decode cat_encoded 3
+against_cat decode "pipe to pipe" ours_decode_pipe cat_encoded_pipe 4.5
 
 compare encode "Python xmlcharrefreplace" ours_encode python_encode 10
 compare encode "npm he" ours_encode he_encode 10
@@ -214,25 +256,31 @@ compare decode "npm entities" ours_decode entities_decode 10
 # --- Peak memory -----------------------------------------------------------------------------
 
 memory_rows=()
-# peak OPERATION INPUT: runs our converter under GNU time and adds a row with its maximum
-# resident set size against three times the input and output together.
+# peak OPERATION PATH INPUT: runs our converter under GNU time, reading INPUT from a file or,
+# for "pipe to pipe", from a pipe, and adds a row with its maximum resident set size against
+# the goal of its input and 16 MiB.
 peak() {
-    local operation=$1 input=$2 output=$work/ours-$1.out report=$work/time-$1.txt
-    say "measuring the peak memory of $operation"
-    /usr/bin/time -v -o "$report" "$convert" "$operation" "$input" > "$output"
-    memory_rows+=("$(awk -v op="$operation" -v in_bytes="$(size "$input")" \
-        -v out_bytes="$(size "$output")" -F': *' '
+    local operation=$1 path=$2 input=$3 output=$work/ours-$1.out report=$work/time-$1.txt
+    say "measuring the peak memory of $operation, $path"
+    if [[ "$path" == "pipe to pipe" ]]; then
+        cat "$input" | /usr/bin/time -v -o "$report" "$convert" "$operation" | cat > "$output"
+    else
+        /usr/bin/time -v -o "$report" "$convert" "$operation" "$input" > "$output"
+    fi
+    memory_rows+=("$(awk -v op="$operation" -v path="$path" -v in_bytes="$(size "$input")" -F': *' '
         /Maximum resident set size/ { kib = $2 }
         END {
             if (kib == "") { print "peers: no maximum resident set size from /usr/bin/time" > "/dev/stderr"; exit 1 }
-            limit = 3 * (in_bytes + out_bytes); peak = kib * 1024
-            printf "| %s | %.1f | %.1f | %.1f | %.1f | %s |", op, in_bytes / 1e6, out_bytes / 1e6, peak / 1e6,
-                limit / 1e6, peak < limit ? "met" : "missed"
+            limit = in_bytes + 16 * 1048576; peak = kib * 1024
+            printf "| %s | %s | %.1f | %.1f | %.1f | %s |", op, path, in_bytes / 1048576, peak / 1048576,
+                limit / 1048576, peak <= limit ? "met" : "missed"
         }' "$report")")
 }
 
-peak encode "$corpus"
-peak decode "$encoded"
+peak encode "file to file" "$corpus"
+peak encode "pipe to pipe" "$corpus"
+peak decode "file to file" "$encoded"
+peak decode "pipe to pipe" "$encoded"
 
 # --- Report ----------------------------------------------------------------------------------
 
@@ -246,12 +294,21 @@ echo "Tools: $("$convert" --version | head -n 1); $("$python" --version); Perl $
     "Node.js $(node --version), he $(package_version he), entities $(package_version entities)"
 echo
 echo "Input: $(size "$corpus") bytes of generated Greek prose, $(size "$encoded") bytes encoded." \
-    "Whole processes, file to file; medians of $rounds runs, ours and the peer taking turns."
+    "Whole processes; file to file unless said."
+echo
+echo "Against cat copying the same bytes (encoding's output, decoding's input); medians of" \
+    "$cat_rounds runs, ours and cat taking turns. A pipe is fed by a cat and drained by a cat."
+echo
+echo "| Operation | Path | Quorvel median (ms) | cat median (ms) | Ratio (ours/cat) | Goal | Result |"
+echo "|---|---|---:|---:|---:|---|---|"
+printf '%s\n' "${cat_rows[@]}"
+echo
+echo "Against other converters; medians of $rounds runs, ours and the peer taking turns."
 echo
 echo "| Operation | Peer | Quorvel median (ms) | Peer median (ms) | Ratio (peer/ours) | Goal | Result |"
 echo "|---|---|---:|---:|---:|---|---|"
 printf '%s\n' "${rows[@]}"
 echo
-echo "| Operation | Input (MB) | Output (MB) | Peak RSS (MB) | Goal: below 3 × (input + output) (MB) | Result |"
-echo "|---|---:|---:|---:|---:|---|"
+echo "| Operation | Path | Input (MiB) | Peak RSS (MiB) | Goal: input + 16 MiB | Result |"
+echo "|---|---|---:|---:|---:|---|"
 printf '%s\n' "${memory_rows[@]}"

@@ -19,12 +19,12 @@ bool IsHelp(std::string_view word) {
 } // namespace
 
 Arguments ParseArguments(std::span<const char *const> words) {
-    if (words.empty()) throw UsageError("no command given");
+    if (words.empty()) throw Failure("usage", "no command given");
     const std::string_view first = words[0];
     Arguments arguments;
     if (IsHelp(first) || first == "--version") {
         if (words.size() > 1)
-            throw UsageError("'" + std::string(first) + "' takes no further arguments");
+            throw Failure("usage", "'" + std::string(first) + "' takes no further arguments");
         arguments.command = IsHelp(first) ? Command::Help : Command::Version;
         return arguments;
     }
@@ -33,7 +33,7 @@ Arguments ParseArguments(std::span<const char *const> words) {
     else if (first == "decode")
         arguments.command = Command::Decode;
     else
-        throw UsageError("unknown command '" + std::string(first) + "'");
+        throw Failure("usage", "unknown command '" + std::string(first) + "'");
 
     // Asking for help wins over whatever else the words hold, up to a "--" that ends options.
     const std::span<const char *const> rest = words.subspan(1);
@@ -52,10 +52,10 @@ Arguments ParseArguments(std::span<const char *const> words) {
         else if (!optionsEnded && word == "--utf16")
             arguments.utf16 = true;
         else if (!optionsEnded && word.size() > 1 && word[0] == '-')
-            throw UsageError("unknown option '" + std::string(word) + "'");
+            throw Failure("usage", "unknown option '" + std::string(word) + "'");
         else if (file)
-            throw UsageError("more than one FILE: '" + std::string(*file) + "' and '" +
-                             std::string(word) + "'");
+            throw Failure("usage", "more than one FILE: '" + std::string(*file) + "' and '" +
+                                       std::string(word) + "'");
         else
             file = word;
     }

@@ -1,36 +1,77 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
-// The converter's own failures, one class per exit code; main maps each to its code. The
-// message is UTF-8 and does not repeat the program's name.
-
-// The command line does not fit the usage (exit 64).
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
+// How a run of the converter ends. 0, 1 and 2 tell the three outcomes of decoding apart; the
+// failures around the conversion take the codes of sysexits.h, which scripts already know.
+struct ExitStatus {
+    int code;
+    // How the program's code names it; `Failure` takes this name.
+    std::string_view name;
+    // What it tells a user, one sentence without its full stop.
+    std::string_view meaning;
 };
 
-// The input is not text in the chosen form, or the result cannot be written in it (exit 65).
-class DataError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
+// Every way a run ends, by code: main maps each failure to its row, --help lists them and the
+// manual page is made from them.
+inline constexpr ExitStatus kExitStatuses[] = {
+    {0, "converted", "converted (an empty result included)"},
+    {1, "no-result", "no result: decode met a \";\" before its \"&#\", or an empty \"&#;\""},
+    {2, "not-a-number", "a reference that decode met holds no valid number"},
+    {64, "usage", "wrong arguments; the usage follows the message"},
+    {65, "bad-data",
+     "the input is not valid UTF-8 (the message gives the byte offset of the first bad "
+     "sequence), has an odd number of bytes under --utf16, or the result holds a lone "
+     "surrogate, which UTF-8 cannot hold"},
+    {66, "no-input", "the input cannot be opened or read; the system's reason follows"},
+    {70, "internal", "an internal error of the converter: please report it"},
+    {71, "too-large",
+     "the input is too large to hold in memory: more than half of the machine's memory, or "
+     "more than the system will give"},
+    {74, "no-output", "standard output cannot be written (a full disk, a closed descriptor)"},
 };
 
-// The input cannot be opened or read (exit 66).
-class InputError : public std::runtime_error {
+// One row of kExitStatuses, chosen by its name when the program is compiled: a name that no
+// row has does not compile. Example: ExitNamed("usage").Status().code == 64.
+class ExitNamed {
 public:
-    using std::runtime_error::runtime_error;
+    // Implicit, so that a throw names its status as a plain word.
+    template <std::size_t Size>
+    consteval ExitNamed(const char (&name)[Size])
+        : status_(Find(std::string_view(name, Size - 1))) {}
+
+    constexpr const ExitStatus &Status() const { return *status_; }
+    constexpr int Code() const { return status_->code; }
+
+private:
+    static consteval const ExitStatus *Find(std::string_view name) {
+        for (const ExitStatus &status : kExitStatuses)
+            if (status.name == name) return &status;
+        throw std::logic_error("no exit status has this name");
+    }
+
+    const ExitStatus *status_;
 };
 
-// The input, or the work on it, needs more memory than the system gives (exit 71).
-class MemoryError : public std::runtime_error {
+// A failure of the converter: the line that the user is told, in UTF-8 and without the
+// program's name, and the exit status the run ends with.
+// Example: throw Failure("no-input", "cannot open 'x': No such file or directory").
+class Failure : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    Failure(ExitNamed exit, const std::string &message)
+        : std::runtime_error(message)
+        , status_(&exit.Status()) {}
+
+    const ExitStatus &Status() const { return *status_; }
+
+private:
+    const ExitStatus *status_;
 };
 
-// Standard output did not take every byte (exit 74).
-class OutputError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+// The exit statuses as --help lists them: a line "Exit status:", then each code and its
+// meaning, wrapped to lines of at most 79 characters.
+// Example: "Exit status:\n   0  converted (an empty result included)\n   1  decode found ...".
+std::string ExitStatusHelp();

@@ -1,37 +1,24 @@
 #include "cli/arguments.h"
-#include "cli/encode_block.h"
+#include "cli/conversions.h"
 #include "cli/failures.h"
+#include "cli/output.h"
+#include "cli/read_input.h"
+#include "cli/relay.h"
 #include "cli/shown_text.h"
 #include "cli/stream_io.h"
-#include "convert/entities.h"
 #include "convert/exceptions.h"
 #include "convert/utf.h"
 
-#include <algorithm>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <new>
-#include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 namespace {
-
-// 0, 1 and 2 tell the three outcomes of decoding apart; the failures around the conversion
-// take the codes of sysexits.h, which scripts already know.
-enum ExitCode : int {
-    kExitConverted = 0,
-    kExitNoResult = 1,
-    kExitNotANumber = 2,
-    kExitUsage = 64,
-    kExitDataError = 65,
-    kExitNoInput = 66,
-    kExitSoftware = 70,
-    kExitNoMemory = 71,
-    kExitOutputError = 74,
-};
 
 const char *const kHelp =
     "\n"
@@ -44,11 +31,8 @@ const char *const kHelp =
     "  --utf16    read and write UTF-16LE code units instead of UTF-8\n"
     "  FILE       the input; standard input when absent or \"-\"\n"
     "\n"
-    "Exit status: 0 converted; 1 decode found no result (a \";\" before its \"&#\",\n"
-    "or \"&#;\"); 2 a reference holds no valid number; 64 wrong arguments; 65 input\n"
-    "not valid in its form, or a result that UTF-8 cannot hold; 66 input cannot be\n"
-    "read; 71 input too large to hold in memory; 74 output cannot be written.\n"
-    "Standard output stays empty unless the whole input converted.\n";
+    "Standard output stays empty unless the whole input converted.\n"
+    "\n";
 
 // A file name may hold any byte; messages show it escaped and shortened.
 std::string InputName(const Arguments &arguments) {
@@ -66,110 +50,186 @@ void WriteDiagnostic(std::string_view line) {
 
 void CheckEvenCount(std::string_view bytes, const Arguments &arguments) {
     if (bytes.size() % 2 != 0)
-        throw DataError(InputName(arguments) + ": an odd number of bytes (" +
-                        std::to_string(bytes.size()) + ") cannot be UTF-16LE code units");
-}
-
-[[noreturn]] void ThrowInvalidUtf8(std::size_t badOffset, const Arguments &arguments) {
-    throw DataError(InputName(arguments) + ": not valid UTF-8 at byte offset " +
-                    std::to_string(badOffset) + " (try --utf16 for UTF-16LE input)");
-}
-
-void CheckUtf8(std::string_view bytes, const Arguments &arguments) {
-    if (const std::size_t badOffset = FindInvalidUtf8(bytes); badOffset != kAllConverted)
-        ThrowInvalidUtf8(badOffset, arguments);
-}
-
-std::string ToBytes(const std::u16string &text, bool utf16) {
-    if (utf16) return ToUtf16LeBytes(text);
-    std::string bytes;
-    const std::size_t badOffset = ToUtf8Strict(text, bytes);
-    if (badOffset != kAllConverted) {
-        constexpr char kDigits[] = "0123456789ABCDEF";
-        std::string unit = "U+";
-        for (int shift = 12; shift >= 0; shift -= 4)
-            unit += kDigits[(text[badOffset] >> shift) & 0xF];
-        throw DataError("the result holds a lone surrogate " + unit + " at code unit offset " +
-                        std::to_string(badOffset) +
-                        ", which UTF-8 cannot hold; use --utf16 to write UTF-16LE");
-    }
-    return bytes;
+        throw Failure("bad-data", InputName(arguments) + ": an odd number of bytes (" +
+                                      std::to_string(bytes.size()) +
+                                      ") cannot be UTF-16LE code units");
 }
 
 bool IsContinuation(char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
-// Encoding cannot fail once the input has passed its check, so each block's result goes out
-// as soon as it is made. A UTF-8 block never ends between a byte and the continuation byte
-// after it, so no member's two bytes are parted; a UTF-16LE block has an even size.
-void EncodeInBlocks(std::string_view bytes, const Arguments &arguments) {
-    static_assert(kEncodeBlockBytes % 2 == 0 && kEncodeBlockBytes > 1);
-    if (arguments.utf16)
-        CheckEvenCount(bytes, arguments);
-    else
-        CheckUtf8(bytes, arguments);
-    std::string output;
-    std::u16string encoded;
-    for (std::size_t start = 0; start < bytes.size();) {
-        std::size_t end = std::min(bytes.size(), start + kEncodeBlockBytes);
-        if (!arguments.utf16 && end < bytes.size() && IsContinuation(bytes[end])) --end;
-        const std::string_view block = bytes.substr(start, end - start);
-        if (arguments.utf16) {
-            EncodeEntities(FromUtf16LeBytes(block), encoded);
-            output = ToUtf16LeBytes(encoded);
-        } else {
-            EncodeEntitiesUtf8(block, output);
+// Checks UTF-8 while it is read, each piece right after its read, as FindInvalidUtf8 checks
+// the whole: a check stops before the last character that has begun, which the next read may
+// complete. Example: after "a\xCE" it has checked "a"; after "a\xCE\xA9" all three bytes.
+class Utf8CheckWhileRead {
+public:
+    void Follow(std::string_view readSoFar) {
+        std::size_t end = readSoFar.size();
+        // A character is at most four bytes: the last one that has begun starts at the last
+        // byte that is no continuation, if one stands among the last four.
+        for (std::size_t back = 1; back <= 4 && back <= end; ++back) {
+            const char byte = readSoFar[end - back];
+            if (!IsContinuation(byte)) {
+                if (static_cast<unsigned char>(byte) >= 0xC0) end -= back;
+                break;
+            }
         }
-        WriteOutput(output);
-        start = end;
+        CheckUpTo(readSoFar, end);
     }
-    FinishOutput(!bytes.empty());
+
+    // The offset of the first ill-formed sequence of the whole input, or kAllConverted.
+    std::size_t Finish(std::string_view whole) {
+        CheckUpTo(whole, whole.size());
+        return badOffset_;
+    }
+
+private:
+    void CheckUpTo(std::string_view bytes, std::size_t end) {
+        if (badOffset_ != kAllConverted || end <= checked_) return;
+        const std::size_t bad = FindInvalidUtf8(bytes.substr(checked_, end - checked_));
+        if (bad != kAllConverted)
+            badOffset_ = checked_ + bad;
+        else
+            checked_ = end;
+    }
+
+    std::size_t checked_ = 0;
+    std::size_t badOffset_ = kAllConverted;
+};
+
+// Checks UTF-8 on a helper thread while this one goes on reading, so that the check costs
+// next to nothing: the helper checks what has been read, and keeps away from the room while
+// it moves.
+class Utf8CheckBesideRead {
+public:
+    Utf8CheckBesideRead()
+        : helper_([this] { Check(); }) {}
+    Utf8CheckBesideRead(const Utf8CheckBesideRead &) = delete;
+    Utf8CheckBesideRead &operator=(const Utf8CheckBesideRead &) = delete;
+    // A read that failed leaves the helper nothing more to do.
+    ~Utf8CheckBesideRead() {
+        Tell([this] { state_ = State::Abandoned; });
+    }
+
+    ReadFollower Follower() {
+        return {[this](std::string_view soFar) {
+                    // Waking the helper costs a good deal on a virtual machine, whose other
+                    // processor sleeps meanwhile: it is told of a few megabytes at a time.
+                    if (soFar.size() - told_ < kTellEvery && soFar.data() == toldData_) return;
+                    told_ = soFar.size();
+                    toldData_ = soFar.data();
+                    Tell([this, soFar] {
+                        readSoFar_ = soFar;
+                        state_ = State::Reading;
+                    });
+                },
+                [this] {
+                    std::unique_lock lock(mutex_);
+                    state_ = State::Moving;
+                    changed_.wait(lock, [this] { return !checking_; });
+                }};
+    }
+
+    // The offset of the first ill-formed sequence of the whole input, or kAllConverted.
+    std::size_t Finish(std::string_view whole) {
+        Tell([this, whole] {
+            readSoFar_ = whole;
+            state_ = State::Read;
+        });
+        helper_.Rethrow();
+        return badOffset_;
+    }
+
+private:
+    enum class State { Reading, Moving, Read, Abandoned };
+
+    template <class Change> void Tell(Change change) {
+        {
+            const std::lock_guard lock(mutex_);
+            change();
+        }
+        changed_.notify_all();
+    }
+
+    void Check() {
+        std::size_t seen = 0;
+        for (;;) {
+            std::string_view view;
+            State state = State::Reading;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [this, seen] {
+                    return state_ == State::Read || state_ == State::Abandoned ||
+                           (state_ == State::Reading && readSoFar_.size() > seen);
+                });
+                state = state_;
+                view = readSoFar_;
+                checking_ = true;
+            }
+            if (state == State::Read) badOffset_ = check_.Finish(view);
+            if (state == State::Reading) check_.Follow(view);
+            Tell([this] { checking_ = false; });
+            if (state != State::Reading) return;
+            seen = view.size();
+        }
+    }
+
+    static constexpr std::size_t kTellEvery = std::size_t{2} << 20;
+
+    // Read by the reading thread only.
+    std::size_t told_ = 0;
+    const char *toldData_ = nullptr;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    State state_ = State::Reading;
+    std::string_view readSoFar_;
+    bool checking_ = false;
+    Utf8CheckWhileRead check_;
+    std::size_t badOffset_ = kAllConverted;
+    Helper helper_;
+};
+
+// The whole input, read into memory of the converter's own and checked to be text in its
+// form before the first byte goes out, so that a failure at any point leaves standard output
+// empty, and what is converted is exactly what was checked, whatever happens to the file
+// meanwhile.
+InputBytes ReadCheckedInput(const Arguments &arguments) {
+    if (arguments.utf16) {
+        InputBytes input = ReadInput(arguments.file, InputName(arguments));
+        CheckEvenCount(input.View(), arguments);
+        return input;
+    }
+    Utf8CheckBesideRead check;
+    InputBytes input = ReadInput(arguments.file, InputName(arguments), check.Follower());
+    if (const std::size_t badOffset = check.Finish(input.View()); badOffset != kAllConverted) {
+        throw Failure("bad-data", InputName(arguments) + ": not valid UTF-8 at byte offset " +
+                                      std::to_string(badOffset) +
+                                      " (try --utf16 for UTF-16LE input)");
+    }
+    return input;
 }
 
-void WriteAndFinish(std::string_view bytes) {
-    WriteOutput(bytes);
-    FinishOutput(!bytes.empty());
-}
-
-int Run(std::span<const char *const> words) {
+void Run(std::span<const char *const> words) {
     const Arguments arguments = ParseArguments(words);
     switch (arguments.command) {
     case Command::Help:
-        WriteAndFinish(std::string(kUsage) + kHelp);
-        return kExitConverted;
+        WriteAndFinish(std::string(kUsage) + kHelp + ExitStatusHelp());
+        return;
     case Command::Version:
         WriteAndFinish("quorvel-convert " QUORVEL_VERSION "\n");
-        return kExitConverted;
+        return;
     case Command::Encode:
     case Command::Decode:
         break;
     }
-    // The whole input is read into a copy of its own and checked before the first byte goes
-    // out, so a failure at any point leaves standard output empty, and what is converted is
-    // exactly what was checked, whatever happens to the file meanwhile.
-    const InputBytes input = ReadInput(arguments.file, InputName(arguments));
+    const InputBytes input = ReadCheckedInput(arguments);
     const std::string_view bytes = input.View();
-    if (arguments.command == Command::Encode) {
-        EncodeInBlocks(bytes, arguments);
-        return kExitConverted;
-    }
-    std::u16string result;
-    bool decoded = false;
-    if (arguments.utf16) {
-        CheckEvenCount(bytes, arguments);
-        decoded = DecodeEntities(FromUtf16LeBytes(bytes), result);
-    } else {
-        CheckUtf8(bytes, arguments);
-        decoded = DecodeEntitiesUtf8(bytes, result);
-    }
-    if (!decoded) {
-        WriteDiagnostic("no result: a \";\" stands before the next \"&#\", or a reference is "
-                        "empty (\"&#;\")");
-        return kExitNoResult;
-    }
-    WriteAndFinish(ToBytes(result, arguments.utf16));
-    return kExitConverted;
+    if (arguments.command == Command::Encode)
+        EncodeToOutput(bytes, arguments.utf16);
+    else
+        DecodeToOutput(bytes, arguments.utf16);
 }
 
 } // namespace
@@ -181,32 +241,21 @@ int main(int argc, char *argv[]) {
         std::vector<const char *> pointers;
         for (const std::string &word : words)
             pointers.push_back(word.c_str());
-        return Run(pointers);
+        Run(pointers);
+        return ExitNamed("converted").Code();
+    } catch (const Failure &failure) {
+        WriteDiagnostic(failure.what());
+        if (&failure.Status() == &ExitNamed("usage").Status()) WriteToStandardError(kUsage);
+        return failure.Status().code;
     } catch (const EConvertError &error) {
         // The message quotes the number text, which may hold any code unit.
         WriteDiagnostic(ShownText(std::u16string_view(error.Message())));
-        return kExitNotANumber;
-    } catch (const UsageError &error) {
-        WriteDiagnostic(error.what());
-        WriteToStandardError(kUsage);
-        return kExitUsage;
-    } catch (const DataError &error) {
-        WriteDiagnostic(error.what());
-        return kExitDataError;
-    } catch (const InputError &error) {
-        WriteDiagnostic(error.what());
-        return kExitNoInput;
-    } catch (const MemoryError &error) {
-        WriteDiagnostic(error.what());
-        return kExitNoMemory;
+        return ExitNamed("not-a-number").Code();
     } catch (const std::bad_alloc &) {
         WriteDiagnostic("not enough memory to convert the input");
-        return kExitNoMemory;
-    } catch (const OutputError &error) {
-        WriteDiagnostic(error.what());
-        return kExitOutputError;
+        return ExitNamed("too-large").Code();
     } catch (const std::exception &error) {
         WriteDiagnostic(std::string("internal error: ") + error.what());
-        return kExitSoftware;
+        return ExitNamed("internal").Code();
     }
 }

@@ -1,59 +1,97 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Everything the converter asks of the operating system, so that each system needs one
-// source file of its own beside this header and main stays the same: the whole input as a
-// private copy, standard output and standard error. Failures are the exceptions of
-// cli/failures.h, their messages in UTF-8.
+// source file of its own beside this header (stream_io_posix.cpp, stream_io_win32.cpp) and
+// the logic above it is written once: the calls to open, measure and read the input and to
+// make room for it, standard output and standard error. What is read, how much, and what the
+// user is told lives in cli/read_input.cpp.
 
-// A private copy of the whole input: once read, nothing another program does to the file
-// can change it, so the bytes that are checked are the bytes that are converted.
-class InputBytes {
+// A call to the system failed; what() is the system's reason in its own words, in UTF-8.
+// Example: SystemError("No such file or directory").
+class SystemError : public std::runtime_error {
 public:
-    InputBytes() = default;
-    InputBytes(InputBytes &&other) noexcept;
-    InputBytes &operator=(InputBytes &&) = delete;
-    ~InputBytes();
+    using std::runtime_error::runtime_error;
+};
 
-    std::string_view View() const { return {data_, size_}; }
+// The input's source, open for reading from where its descriptor stands: a named file, or
+// standard input when there is no name.
+class InputSource {
+public:
+    // Throws SystemError when the file cannot be opened.
+    explicit InputSource(const std::optional<std::string> &file);
+    InputSource(const InputSource &) = delete;
+    InputSource &operator=(const InputSource &) = delete;
+    ~InputSource();
 
-    // Makes room for at least `capacity` bytes, keeping those read so far; throws
-    // MemoryError with `name` when the system has no more to give. `willFill` says that all
-    // of the room will be filled (a regular file of known size), so it is made ready at once.
-    void Reserve(std::size_t capacity, const std::string &name, bool willFill = false);
-    // Where the next bytes go: Capacity() - View().size() of them.
-    char *End() { return data_ + size_; }
+    // The bytes a regular file holds from the current position on; 0 for anything else (a
+    // pipe, a terminal, a device), or when the system cannot tell.
+    std::size_t BytesAhead() const;
+
+    // Reads at most `most` bytes into `into`, waiting until some have come: how many, 0 at the
+    // end of the input. Throws SystemError when the system cannot read them.
+    std::size_t Read(char *into, std::size_t most);
+
+private:
+    // A descriptor on POSIX, a HANDLE on Windows.
+    std::intptr_t handle_;
+    bool owned_;
+    // Windows opens a folder like a file; reading it fails as it does on POSIX.
+    bool folder_ = false;
+};
+
+// Memory of the converter's own, in whole pages rather than from the heap: nothing is zeroed
+// or copied ahead of what fills it, growing need not move what is there, and the system may
+// give large pages, which are met far less often than small ones.
+class Pages {
+public:
+    // Room for at most `most` bytes, none made yet.
+    explicit Pages(std::size_t most)
+        : most_(most) {}
+    Pages(Pages &&other) noexcept
+        : data_(std::exchange(other.data_, nullptr))
+        , capacity_(std::exchange(other.capacity_, 0))
+        , most_(other.most_) {}
+    Pages &operator=(Pages &&) = delete;
+    ~Pages();
+
+    // Makes room for at least `capacity` bytes in all (at most the `most` given), keeping the
+    // bytes there; false, with the room as it was, when the system gives no more
+    // (SystemReason() says why). `willFill` says that all of the room will be filled at once
+    // (a regular file of known size).
+    bool Reserve(std::size_t capacity, bool willFill);
+
+    char *Data() const { return data_; }
     std::size_t Capacity() const { return capacity_; }
-    void Grow(std::size_t count) { size_ += count; }
 
 private:
     char *data_ = nullptr;
-    std::size_t size_ = 0;
     std::size_t capacity_ = 0;
+    // Windows reserves the address space for `most` once and commits it as the room grows.
+    std::size_t most_;
 };
+
+// The system's reason for the last failed call, in UTF-8. Example: "Cannot allocate memory".
+std::string SystemReason();
 
 // The most bytes of input the converter takes in: half of the machine's memory, since the
 // input must stay in memory beside its result. Example: 12,000,000,000 on a 24 GB machine.
 std::size_t LargestInput();
 
-// The whole content of the named file, or of standard input when there is no name, from
-// where its descriptor stands. `name` is how messages show the input ("'notes.txt'",
-// "standard input"). Throws InputError with the system's reason when the input cannot be
-// opened or read, MemoryError when it holds more than LargestInput() or more than the system
-// can give. Example: ReadInput("notes.txt", "'notes.txt'") -> the file's bytes.
-InputBytes ReadInput(const std::optional<std::string> &file, const std::string &name);
-
-// Writes every byte to standard output, retrying short writes; throws OutputError with the
-// system's reason otherwise (a full disk, a closed descriptor).
+// Writes every byte to standard output, retrying short writes; throws SystemError otherwise
+// (a full disk, a closed descriptor).
 void WriteOutput(std::string_view bytes);
 
 // Closes standard output so that a failure the system reports only then is not lost; throws
-// OutputError. A descriptor that was never open is no failure when nothing was written to it.
+// SystemError. A descriptor that was never open is no failure when nothing was written to it.
 void FinishOutput(bool wroteAnything);
 
 // Standard error is written best effort: there is nowhere left to report its own failure.

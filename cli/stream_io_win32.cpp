@@ -1,6 +1,5 @@
 #include "cli/stream_io.h"
 
-#include "cli/failures.h"
 #include "convert/utf.h"
 
 #include <algorithm>
@@ -13,8 +12,6 @@
 
 namespace {
 
-// A pipe's first bytes go into this much room; a regular file gets its size at once.
-constexpr std::size_t kFirstRoom = std::size_t{1} << 20;
 // ReadFile and WriteFile count in 32 bits; asking for at most 1 GiB keeps every count exact.
 constexpr std::size_t kLargestCall = std::size_t{1} << 30;
 
@@ -34,65 +31,13 @@ std::string Reason(DWORD error) {
     return ToUtf8Lossy(message);
 }
 
-std::string LastReason() {
-    return Reason(GetLastError());
-}
-
-[[noreturn]] void ThrowTooLarge(const std::string &name, const std::string &detail) {
-    throw MemoryError(name + ": too large to hold in memory: " + detail);
-}
-
 HANDLE StandardHandle(DWORD which) {
     const HANDLE handle = GetStdHandle(which);
     return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
 }
 
-// The bytes a regular file holds from the handle's position on; 0 for anything else (a pipe,
-// a console), or when the system cannot tell.
-std::size_t BytesAhead(HANDLE handle) {
-    LARGE_INTEGER size{};
-    LARGE_INTEGER at{};
-    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size) ||
-        !SetFilePointerEx(handle, LARGE_INTEGER{}, &at, FILE_CURRENT) ||
-        at.QuadPart >= size.QuadPart)
-        return 0;
-    return static_cast<std::size_t>(size.QuadPart - at.QuadPart);
-}
-
-// Reads until the end of the input, from where the handle stands. A file that grows
-// meanwhile is read on, one that shrinks ends sooner: either way what was read is one
-// private copy, which is all the rest sees.
-InputBytes ReadAll(HANDLE handle, const std::string &name) {
-    const std::size_t largest = LargestInput();
-    const std::size_t ahead = BytesAhead(handle);
-    if (ahead > largest)
-        ThrowTooLarge(name, std::to_string(ahead) + " bytes, more than the " +
-                                std::to_string(largest) +
-                                " that half of this machine's memory holds");
-    InputBytes input;
-    // One byte more than the file holds, so that its end is found without growing.
-    if (ahead > 0)
-        input.Reserve(ahead + 1, name, true);
-    else
-        input.Reserve(kFirstRoom, name);
-    for (;;) {
-        const std::size_t used = input.View().size();
-        if (used > largest)
-            ThrowTooLarge(name, "more than the " + std::to_string(largest) +
-                                    " bytes that half of this machine's memory holds");
-        if (used == input.Capacity()) input.Reserve(std::min(largest + 1, used + used / 2), name);
-        DWORD count = 0;
-        const auto wanted = static_cast<DWORD>(std::min(input.Capacity() - used, kLargestCall));
-        if (!ReadFile(handle, input.End(), wanted, &count, nullptr)) {
-            const DWORD error = GetLastError();
-            // The writing end of a pipe was closed: that is how a pipe ends.
-            if (error == ERROR_BROKEN_PIPE) break;
-            throw InputError("cannot read " + name + ": " + Reason(error));
-        }
-        if (count == 0) break;
-        input.Grow(count);
-    }
-    return input;
+HANDLE Handle(std::intptr_t handle) {
+    return reinterpret_cast<HANDLE>(handle);
 }
 
 std::wstring ToWide(const std::string &utf8) {
@@ -103,44 +48,77 @@ std::wstring ToWide(const std::string &utf8) {
     return std::wstring(text.begin(), text.end());
 }
 
-class Handle {
-public:
-    explicit Handle(HANDLE handle)
-        : handle_(handle) {}
-    Handle(const Handle &) = delete;
-    Handle &operator=(const Handle &) = delete;
-    ~Handle() { CloseHandle(handle_); }
-    HANDLE Get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
-
 } // namespace
 
-InputBytes::InputBytes(InputBytes &&other) noexcept
-    : data_(std::exchange(other.data_, nullptr))
-    , size_(std::exchange(other.size_, 0))
-    , capacity_(std::exchange(other.capacity_, 0)) {}
+std::string SystemReason() {
+    return Reason(GetLastError());
+}
 
-InputBytes::~InputBytes() {
+InputSource::InputSource(const std::optional<std::string> &file)
+    : handle_(reinterpret_cast<std::intptr_t>(StandardHandle(STD_INPUT_HANDLE)))
+    , owned_(file.has_value()) {
+    if (!file) return;
+    // Others may go on reading, writing, renaming or deleting the file meanwhile, as on
+    // Linux. Backup semantics let a folder open too, so that it gets the same message as on
+    // Linux rather than "access denied".
+    const HANDLE opened = CreateFileW(
+        ToWide(*file).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) throw SystemError(SystemReason());
+    handle_ = reinterpret_cast<std::intptr_t>(opened);
+    BY_HANDLE_FILE_INFORMATION information{};
+    folder_ = GetFileInformationByHandle(opened, &information) &&
+              (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+InputSource::~InputSource() {
+    if (owned_) CloseHandle(Handle(handle_));
+}
+
+std::size_t InputSource::BytesAhead() const {
+    const HANDLE handle = Handle(handle_);
+    LARGE_INTEGER size{};
+    LARGE_INTEGER at{};
+    if (handle == nullptr || GetFileType(handle) != FILE_TYPE_DISK ||
+        !GetFileSizeEx(handle, &size) ||
+        !SetFilePointerEx(handle, LARGE_INTEGER{}, &at, FILE_CURRENT) ||
+        at.QuadPart >= size.QuadPart)
+        return 0;
+    return static_cast<std::size_t>(size.QuadPart - at.QuadPart);
+}
+
+std::size_t InputSource::Read(char *into, std::size_t most) {
+    if (folder_) throw SystemError("Is a directory");
+    DWORD count = 0;
+    if (ReadFile(Handle(handle_), into, static_cast<DWORD>(std::min(most, kLargestCall)), &count,
+                 nullptr))
+        return count;
+    const DWORD error = GetLastError();
+    // The writing end of a pipe was closed: that is how a pipe ends.
+    if (error == ERROR_BROKEN_PIPE) return 0;
+    throw SystemError(Reason(error));
+}
+
+Pages::~Pages() {
     if (data_ != nullptr) VirtualFree(data_, 0, MEM_RELEASE);
 }
 
-// Pages of their own rather than the heap, committed at once: a large heap block is mapped
-// and zeroed page by page anyway. Growing moves what was read into the larger room.
-void InputBytes::Reserve(std::size_t capacity, const std::string &name, bool) {
-    if (capacity <= capacity_) return;
-    void *const memory = VirtualAlloc(nullptr, capacity, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-    if (memory == nullptr)
-        ThrowTooLarge(name, "the system gave no room beyond " + std::to_string(size_) + " bytes (" +
-                                LastReason() + ")");
-    if (data_ != nullptr) {
-        std::memcpy(memory, data_, size_);
-        VirtualFree(data_, 0, MEM_RELEASE);
+// The address space for the most is reserved once and committed as the room grows, so
+// growing never moves what is there; committed pages are made on first touch, as on Linux.
+bool Pages::Reserve(std::size_t capacity, bool) {
+    if (capacity <= capacity_) return true;
+    if (capacity > most_) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
     }
-    data_ = static_cast<char *>(memory);
+    if (data_ == nullptr) {
+        void *const space = VirtualAlloc(nullptr, most_, MEM_RESERVE, PAGE_READWRITE);
+        if (space == nullptr) return false;
+        data_ = static_cast<char *>(space);
+    }
+    if (VirtualAlloc(data_, capacity, MEM_COMMIT, PAGE_READWRITE) == nullptr) return false;
     capacity_ = capacity;
+    return true;
 }
 
 std::size_t LargestInput() {
@@ -150,37 +128,18 @@ std::size_t LargestInput() {
     return static_cast<std::size_t>(status.ullTotalPhys / 2);
 }
 
-InputBytes ReadInput(const std::optional<std::string> &file, const std::string &name) {
-    if (!file) return ReadAll(StandardHandle(STD_INPUT_HANDLE), name);
-    // Others may go on reading, writing, renaming or deleting the file meanwhile, as on
-    // Linux. Backup semantics let a folder open too, so that it gets the same message as on
-    // Linux rather than "access denied".
-    const HANDLE opened = CreateFileW(
-        ToWide(*file).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (opened == INVALID_HANDLE_VALUE)
-        throw InputError("cannot open " + name + ": " + LastReason());
-    const Handle handle(opened);
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (GetFileInformationByHandle(handle.Get(), &information) &&
-        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        throw InputError("cannot read " + name + ": Is a directory");
-    return ReadAll(handle.Get(), name);
-}
-
 void WriteOutput(std::string_view bytes) {
     if (bytes.empty()) return;
     const HANDLE handle = StandardHandle(STD_OUTPUT_HANDLE);
     // A parent may start this program without any standard output.
-    if (handle == nullptr)
-        throw OutputError("cannot write to standard output: " + Reason(ERROR_INVALID_HANDLE));
+    if (handle == nullptr) throw SystemError(Reason(ERROR_INVALID_HANDLE));
     while (!bytes.empty()) {
         DWORD count = 0;
         const auto wanted = static_cast<DWORD>(std::min(bytes.size(), kLargestCall));
         // A reader that left early (ERROR_NO_DATA) is a failed write too: Windows has no
         // signal that would end the program quietly, as SIGPIPE does on Linux.
         if (!WriteFile(handle, bytes.data(), wanted, &count, nullptr))
-            throw OutputError("cannot write to standard output: " + LastReason());
+            throw SystemError(SystemReason());
         bytes.remove_prefix(count);
     }
 }

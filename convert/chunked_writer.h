@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 // Builds a text through a buffer on the stack: the loops that produce units write through a
 // plain pointer, and the text grows by whole chunks into the room its owner reserved, so it
@@ -12,12 +14,15 @@
 //     writer.Commit(write);               // the units up to `write` belong to the text
 //     ...
 //     writer.Flush();                     // before the text is used
-template <class Unit>
-class ChunkedWriter {
+//
+// `Text` is where the chunks go: a std::basic_string, or anything else with the same
+// `append(const Unit *, std::size_t)`, such as PieceTaker below.
+template <class Unit, class Text = std::basic_string<Unit>> class ChunkedWriter {
 public:
     static constexpr std::size_t kCapacity = 4096;
 
-    explicit ChunkedWriter(std::basic_string<Unit> &text) : text_(text) {}
+    explicit ChunkedWriter(Text &text)
+        : text_(text) {}
     ChunkedWriter(const ChunkedWriter &) = delete;
     ChunkedWriter &operator=(const ChunkedWriter &) = delete;
 
@@ -35,7 +40,40 @@ public:
     }
 
 private:
-    std::basic_string<Unit> &text_;
+    Text &text_;
     Unit buffer_[kCapacity];
     Unit *write_ = buffer_;
+};
+
+template <class Unit> ChunkedWriter(std::basic_string<Unit> &) -> ChunkedWriter<Unit>;
+
+// Hands each chunk on to a function instead of keeping it: a result that is passed on as it
+// is made never needs room for the whole of it. Empty chunks are not passed on.
+template <class Unit> class PieceTaker {
+public:
+    explicit PieceTaker(const std::function<void(std::basic_string_view<Unit>)> &take)
+        : take_(take) {}
+
+    void append(const Unit *units, std::size_t count) {
+        if (count != 0) take_(std::basic_string_view<Unit>(units, count));
+    }
+
+private:
+    const std::function<void(std::basic_string_view<Unit>)> &take_;
+};
+
+// Writes straight into room that its owner made large enough for the whole result: the
+// same interface as ChunkedWriter, with nothing to copy.
+template <class Unit> class DirectWriter {
+public:
+    explicit DirectWriter(Unit *out)
+        : write_(out) {}
+
+    Unit *Room(std::size_t) const { return write_; }
+    void Commit(Unit *write) { write_ = write; }
+    void Flush() const {}
+    Unit *End() const { return write_; }
+
+private:
+    Unit *write_;
 };

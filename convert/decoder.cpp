@@ -164,33 +164,78 @@ bool ReadThreeDigitReference(const Unit *at, std::uint32_t &value) {
     }
 }
 
-template <class Unit>
-class Decoder {
-public:
-    Decoder(const Unit *begin, const Unit *end, std::u16string &out)
-        : rest_(begin), end_(end), writer_(out) {}
+// How the result's code units are written: as UTF-16 code units, or as UTF-8 bytes with each
+// surrogate as the three bytes of its value (see DecodeEntitiesUtf8ToUtf8).
+struct AsUtf16 {
+    using Out = char16_t;
+    static constexpr std::size_t kMostPerUnit = 1;
 
-    bool Run() {
+    static Out *Put(Out *write, char16_t unit) {
+        *write = unit;
+        return write + 1;
+    }
+    // The same for a unit below U+0800.
+    static Out *PutShort(Out *write, std::uint32_t unit) {
+        return Put(write, static_cast<char16_t>(unit));
+    }
+};
+
+struct AsUtf8 {
+    using Out = char;
+    static constexpr std::size_t kMostPerUnit = 3;
+
+    static Out *Put(Out *write, char16_t unit) {
+        if (unit < 0x800) return PutShort(write, unit);
+        write[0] = static_cast<Out>(0xE0 | (unit >> 12));
+        write[1] = static_cast<Out>(0x80 | ((unit >> 6) & 0x3F));
+        write[2] = static_cast<Out>(0x80 | (unit & 0x3F));
+        return write + 3;
+    }
+    // One byte or two without a branch: Greek between spaces would mispredict one at every
+    // word.
+    static Out *PutShort(Out *write, std::uint32_t unit) {
+        const bool twoBytes = unit >= 0x80;
+        write[0] = static_cast<Out>(twoBytes ? 0xC0 | (unit >> 6) : unit);
+        write[1] = static_cast<Out>(0x80 | (unit & 0x3F));
+        return write + 1 + twoBytes;
+    }
+};
+
+// `Text` takes the result a chunk at a time (see ChunkedWriter), written `As` says.
+template <class Unit, class Text, class As = AsUtf16> class Decoder {
+public:
+    Decoder(const Unit *begin, const Unit *end, Text &out)
+        : rest_(begin)
+        , end_(end)
+        , writer_(out) {}
+
+    DecodeEnd Run() {
         while (rest_ != end_) {
             const Unit *const before = rest_;
             ReadPlainReferences();
             if (rest_ != before) continue;
             switch (ReadOneReference()) {
             case Step::Read: break;
-            case Step::Finished: writer_.Flush(); return true;
-            case Step::NoResult: writer_.Flush(); return false;
+            case Step::Finished:
+                writer_.Flush();
+                return DecodeEnd::ResultBeforeEnd;
+            case Step::NoResult:
+                writer_.Flush();
+                return DecodeEnd::NoResult;
             }
         }
         writer_.Flush();
-        return true;
+        return DecodeEnd::ResultAtEnd;
     }
 
 private:
     enum class Step { Read, Finished, NoResult };
 
     void ReadPlainReferences() {
-        char16_t *write = writer_.Room(kRoom);
-        char16_t *const full = write + kRoom - 2;
+        using Out = typename As::Out;
+        // A round writes a space and one unit at most.
+        Out *write = writer_.Room(kRoom * As::kMostPerUnit);
+        Out *const full = write + (kRoom - 2) * As::kMostPerUnit;
         const Unit *rest = rest_;
         while (write <= full && static_cast<std::size_t>(end_ - rest) >= kLookahead) {
             // Where the reference starts is decided by branches, not by a loaded value, so the
@@ -198,15 +243,14 @@ private:
             // guess "right here" is right, and it is wrong once, at the word's end.
             std::uint32_t value = 0;
             if (ReadThreeDigitReference(rest, value)) {
-                *write++ = static_cast<char16_t>(value);
+                write = As::PutShort(write, value);
                 rest += kThreeDigitLength;
                 continue;
             }
             const bool space = rest[0] == ' ';
             if (space && ReadThreeDigitReference(rest + 1, value)) {
-                write[0] = u' ';
-                write[1] = static_cast<char16_t>(value);
-                write += 2;
+                write[0] = ' ';
+                write = As::PutShort(write + 1, value);
                 rest += 1 + kThreeDigitLength;
                 continue;
             }
@@ -218,9 +262,9 @@ private:
             for (; digit != lastDigit && DecimalDigit(*digit) < 10; ++digit)
                 value = value * 10 + DecimalDigit(*digit);
             if (digit == at + 2 || *digit != EntitySuffix[0]) break;
-            *write = u' ';
+            *write = ' ';
             write += space;
-            *write++ = static_cast<char16_t>(value & 0xFFFFU);
+            write = As::Put(write, static_cast<char16_t>(value & 0xFFFFU));
             rest = digit + 1;
         }
         writer_.Commit(write);
@@ -238,17 +282,17 @@ private:
         if (suffix == end_) return Step::Finished;
         if (suffix < start) return Step::NoResult;
 
-        char16_t *write = writer_.Room(2);
+        typename As::Out *write = writer_.Room(2 * As::kMostPerUnit);
         // Only the text since the previous reference counts, and it must hold exactly one
         // space, directly in front of this reference.
         if (start != rest_ && start[-1] == ' ' &&
             FindFirst(rest_, start - 1, [](Unit unit) { return unit == ' '; }) == start - 1)
-            *write++ = u' ';
+            *write++ = ' ';
 
         const Unit *const number = start + EntityPrefix.size();
         if (number == suffix) return Step::NoResult; // "&#;"
-        *write++ = ReadCodeUnit(
-            std::basic_string_view<Unit>(number, static_cast<std::size_t>(suffix - number)));
+        write = As::Put(write, ReadCodeUnit(std::basic_string_view<Unit>(
+                                   number, static_cast<std::size_t>(suffix - number))));
         writer_.Commit(write);
         rest_ = suffix + EntitySuffix.size();
         return Step::Read;
@@ -256,7 +300,7 @@ private:
 
     const Unit *rest_;
     const Unit *const end_;
-    ChunkedWriter<char16_t> writer_;
+    ChunkedWriter<typename As::Out, Text> writer_;
 };
 
 template <class Unit>
@@ -265,7 +309,16 @@ bool DecodeUnits(std::basic_string_view<Unit> text, std::u16string &out) {
     // Each unit of the result costs at least two and a half units of text: a reference is
     // four or more, and a space in front of one is its own unit.
     out.reserve(text.size() * 2 / 5 + 1);
-    return Decoder<Unit>(text.data(), text.data() + text.size(), out).Run();
+    return Decoder<Unit, std::u16string>(text.data(), text.data() + text.size(), out).Run() !=
+           DecodeEnd::NoResult;
+}
+
+static_assert(ChunkedWriter<char16_t>::kCapacity == kMostDecodedPieceUnits);
+
+template <class Unit>
+DecodeEnd DecodeUnitsInPieces(std::basic_string_view<Unit> text, const DecodedPieceTaker &take) {
+    PieceTaker<char16_t> taker(take);
+    return Decoder<Unit, PieceTaker<char16_t>>(text.data(), text.data() + text.size(), taker).Run();
 }
 
 } // namespace
@@ -276,6 +329,20 @@ bool DecodeEntities(std::u16string_view text, std::u16string &out) {
 
 bool DecodeEntitiesUtf8(std::string_view text, std::u16string &out) {
     return DecodeUnits(text, out);
+}
+
+DecodeEnd DecodeEntities(std::u16string_view text, const DecodedPieceTaker &take) {
+    return DecodeUnitsInPieces(text, take);
+}
+
+DecodeEnd DecodeEntitiesUtf8(std::string_view text, const DecodedPieceTaker &take) {
+    return DecodeUnitsInPieces(text, take);
+}
+
+DecodeEnd DecodeEntitiesUtf8ToUtf8(std::string_view text, const DecodedBytesTaker &take) {
+    PieceTaker<char> taker(take);
+    return Decoder<char, PieceTaker<char>, AsUtf8>(text.data(), text.data() + text.size(), taker)
+        .Run();
 }
 
 std::optional<std::u16string> DecodeEntities(std::u16string_view text) {

@@ -181,11 +181,9 @@ void EncodeEntities(std::u16string_view text, std::u16string &out) {
     writer.Flush();
 }
 
-void EncodeEntitiesUtf8(std::string_view text, std::string &out) {
-    out.clear();
-    // A member's two bytes become six, so three times the text is always enough.
-    out.reserve(text.size() * 3);
-    ChunkedWriter writer(out);
+namespace {
+
+template <class Writer> void EncodeUtf8(std::string_view text, Writer &writer) {
     const char *read = text.data();
     const char *const end = read + text.size();
     while (read != end) {
@@ -227,4 +225,20 @@ void EncodeEntitiesUtf8(std::string_view text, std::string &out) {
         writer.Commit(write);
     }
     writer.Flush();
+}
+
+} // namespace
+
+void EncodeEntitiesUtf8(std::string_view text, std::string &out) {
+    out.clear();
+    // A member's two bytes become six, so three times the text is always enough.
+    out.reserve(text.size() * 3);
+    ChunkedWriter writer(out);
+    EncodeUtf8(text, writer);
+}
+
+char *EncodeEntitiesUtf8(std::string_view text, char *out) {
+    DirectWriter writer(out);
+    EncodeUtf8(text, writer);
+    return writer.End();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +41,17 @@ void EncodeEntities(std::u16string_view text, std::u16string &out);
 // copied, so "\xCE\xA9\xCE" -> "&#937;\xCE". `out` is replaced.
 void EncodeEntitiesUtf8(std::string_view text, std::string &out);
 
+// The most bytes that EncodeEntitiesUtf8 writes for a text of `bytes` bytes, with the few that
+// its word-wide stores may reach past the result. Example: 2 -> 14.
+constexpr std::size_t EncodedUtf8Room(std::size_t bytes) {
+    return bytes * 3 + 8;
+}
+
+// The same into room of the caller's own, at least EncodedUtf8Room(text.size()) bytes from
+// `out`: returns the end of the result. A caller that writes the result on block by block
+// reuses one room for all blocks. Example: "Ωa" -> out holds "&#937;a", the return is out + 7.
+char *EncodeEntitiesUtf8(std::string_view text, char *out);
+
 // The characters named by the references of a text, and nothing else: text before, between
 // and after references is dropped, except that a reference whose preceding text (since the
 // previous reference) ends in its only space gets that space in front. A number is decimal
@@ -61,3 +74,40 @@ bool DecodeEntities(std::u16string_view text, std::u16string &out);
 // text that is no UTF-8 is quoted as U+FFFD.
 bool DecodeEntitiesUtf8(std::string_view text, std::u16string &out);
 
+// Takes a result one piece at a time, in order; a piece views memory that is reused as soon
+// as the taker returns.
+using DecodedPieceTaker = std::function<void(std::u16string_view piece)>;
+
+// The most code units that one piece holds.
+inline constexpr std::size_t kMostDecodedPieceUnits = 4096;
+
+// How decoding a text ended: with a result, read to the end of the text (every ";" in it
+// closed a reference) or ended before it (no "&#", or no ";", followed the last reference);
+// or with no result.
+enum class DecodeEnd { ResultAtEnd, ResultBeforeEnd, NoResult };
+
+// The same, handing the result on in pieces of at most kMostDecodedPieceUnits as it is made,
+// so that nothing holds the whole of it: a result that goes on to a file or a pipe, or a
+// first pass that only wants the outcome. The pieces of one call, joined, are the result;
+// without a result, or when it throws, they are the start of it.
+//
+// Decoding takes the ";" of a text in order, each closing a reference, so a text cut right
+// after one of its ";" can be decoded in its two parts, even at once: when the first part
+// ends ResultAtEnd, the whole has the second part's outcome and the two results joined; when
+// it ends ResultBeforeEnd, the whole has no result if the second part holds an "&#", and the
+// first part's result if not; otherwise the whole has the first part's outcome.
+// Examples: u"&#919; &#950;" -> ResultAtEnd, after take(u"Η ζ") (or take(u"Η "), take(u"ζ"));
+// u"&#919;" then u"x; &#950;": ResultAtEnd, then NoResult, so the whole has no result.
+DecodeEnd DecodeEntities(std::u16string_view text, const DecodedPieceTaker &take);
+DecodeEnd DecodeEntitiesUtf8(std::string_view text, const DecodedPieceTaker &take);
+
+// Takes a result in UTF-8 one piece at a time, as DecodedPieceTaker does.
+using DecodedBytesTaker = std::function<void(std::string_view piece)>;
+
+// The same with the result in UTF-8, in pieces of at most kMostDecodedPieceUnits bytes,
+// made without a UTF-16 form in between: what a result that goes on as UTF-8 costs least.
+// Every code unit is written as the bytes that UTF-8 gives its value alone, a surrogate too
+// (ED A0 80 to ED BF BF), which valid UTF-8 never holds: a caller finds them there and
+// decides what a pair or a lone half becomes. Example: "&#937; &#55357;&#56832;" ->
+// ResultAtEnd, after take("\xCE\xA9 \xED\xA0\xBD\xED\xB8\x80").
+DecodeEnd DecodeEntitiesUtf8ToUtf8(std::string_view text, const DecodedBytesTaker &take);

@@ -202,12 +202,11 @@ std::size_t ToUtf16Strict(std::string_view bytes, std::u16string &out) {
     return kAllConverted;
 }
 
-std::size_t ToUtf8Strict(std::u16string_view text, std::string &out) {
-    // One pass into room for the longest result, three bytes a unit; an unpaired surrogate
-    // found on the way empties it again.
-    out.clear();
-    out.reserve(text.size() * 3);
-    ChunkedWriter writer(out);
+namespace {
+
+// Returns kAllConverted, or the offset of the first unpaired surrogate with the units before
+// it written.
+template <class Writer> std::size_t Utf16ToUtf8(std::u16string_view text, Writer &writer) {
     constexpr std::size_t kRun = 64;
     const std::size_t size = text.size();
     std::size_t i = 0;
@@ -236,7 +235,7 @@ std::size_t ToUtf8Strict(std::u16string_view text, std::string &out) {
                 *write++ = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
                 *write++ = static_cast<unsigned char>(0x80 | (code & 0x3F));
             } else {
-                out.clear();
+                writer.Commit(reinterpret_cast<char *>(write));
                 return i;
             }
             ++i;
@@ -245,6 +244,26 @@ std::size_t ToUtf8Strict(std::u16string_view text, std::string &out) {
     }
     writer.Flush();
     return kAllConverted;
+}
+
+} // namespace
+
+std::size_t ToUtf8Strict(std::u16string_view text, std::string &out) {
+    // One pass into room for the longest result, three bytes a unit; an unpaired surrogate
+    // found on the way empties it again.
+    out.clear();
+    out.reserve(text.size() * 3);
+    ChunkedWriter writer(out);
+    const std::size_t badOffset = Utf16ToUtf8(text, writer);
+    if (badOffset != kAllConverted) out.clear();
+    return badOffset;
+}
+
+std::size_t ToUtf8Strict(std::u16string_view text, char *out, char *&end) {
+    DirectWriter writer(out);
+    const std::size_t badOffset = Utf16ToUtf8(text, writer);
+    end = writer.End();
+    return badOffset;
 }
 
 std::u16string FromUtf16LeBytes(std::string_view bytes) {

@@ -37,6 +37,11 @@ std::size_t FindInvalidUtf8(std::string_view bytes);
 // u"a\xDE00" -> 1.
 std::size_t ToUtf8Strict(std::u16string_view text, std::string &out);
 
+// The same into room of the caller's own, three bytes for each unit from `out` on, with `end`
+// set to the end of what was written: the whole text, or the units before the first unpaired
+// surrogate. Example: u"Ωa" -> kAllConverted, out holds "\xCE\xA9a", end = out + 3.
+std::size_t ToUtf8Strict(std::u16string_view text, char *out, char *&end);
+
 // UTF-16LE bytes to code units and back, every code unit as it is (U+0000, lone surrogates
 // and a leading U+FEFF included). The byte count must be even; an odd last byte is ignored,
 // so callers check the count first. Example: "\x3D\xD8" -> u"\xD83D".

@@ -1,6 +1,7 @@
 #include "child_process.h"
 
-#include "cli/encode_block.h"
+#include "cli/block_sizes.h"
+#include "cli/failures.h"
 #include "convert/entities.h"
 #include "convert/utf.h"
 
@@ -12,7 +13,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <ostream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -26,8 +30,12 @@ namespace {
 // Stands in a row's arguments for the path of a file that holds the row's input.
 constexpr const char *kInputFile = "@input";
 
-// The encoder's block, which rows about block edges are built around.
+// The encoder's block, the read's piece and the decoder's output block, which rows about
+// edges are built around.
 constexpr std::size_t kBlock = kEncodeBlockBytes;
+constexpr std::size_t kReadPiece = kReadPieceBytes;
+constexpr std::size_t kOutputBlock = kOutputBlockBytes;
+constexpr std::size_t kHeldResult = kHeldResultBytes;
 constexpr std::size_t kMebibyte = std::size_t{1} << 20;
 
 #ifdef _WIN32
@@ -45,16 +53,18 @@ enum class Corpus {
     ReferencesToEveryCodeUnit,    // a reference to each code unit: every unit, UTF-16LE
     GreekLinesOfEightBlocks,      // "Ωa\n" lines filling eight blocks: their references
     LettersOf64Mebibytes,         // 64 MiB of "a": unchanged
+    ReferencesBeyondHeldResult,   // " &#937;" for more result than decoding keeps: " Ω" as often
+    NoResultBeyondHeldResult,     // "&#937;" for more than decoding keeps, then "&#;": nothing
 };
 
 // What the test does to the input file once the converter has begun to write its result;
 // the result must still be that of the file as it was.
 enum class FileChange {
     None,
-    LastByteToLead,          // the last byte becomes 0xCE, a lead with nothing after it
-    ContinuationRunMidFile,  // two blocks of 0x80 from the middle on
-    InvalidSequenceMidFile,  // FF FE C0 80 in the middle
-    TruncatedToOneBlock,     // the file cut to one block
+    LastByteToLead,         // the last byte becomes 0xCE, a lead with nothing after it
+    ContinuationRunMidFile, // two blocks of 0x80 from the middle on
+    InvalidSequenceMidFile, // FF FE C0 80 in the middle
+    TruncatedToOneBlock,    // the file cut to one block
 };
 
 struct CliRow {
@@ -125,6 +135,21 @@ void PrintTo(const CliRow &row, std::ostream *out) {
     *out << row.name;
 }
 
+// By doubling, so that the rows of megabytes are made in a moment even unoptimised.
+std::string Repeat(std::string_view text, std::size_t times) {
+    if (times == 0) return {};
+    std::string out(text);
+    out.reserve(text.size() * times);
+    while (out.size() * 2 <= text.size() * times)
+        out += out;
+    out.append(out.data(), text.size() * times - out.size());
+    return out;
+}
+
+std::u16string Utf16(std::string_view ascii) {
+    return std::u16string(ascii.begin(), ascii.end());
+}
+
 std::string Utf16Le(std::u16string_view text) {
     return ToUtf16LeBytes(text);
 }
@@ -189,13 +214,19 @@ std::pair<std::string, std::string> MakeCorpus(Corpus corpus) {
     case Corpus::GreekLinesOfEightBlocks: {
         std::string input, out;
         for (std::size_t i = 0; i < 8 * kBlock / 4; ++i) {
-            input += "\xCE\xA9" "a\n";
+            input += "\xCE\xA9"
+                     "a\n";
             out += "&#937;a\n";
         }
         return {input, out};
     }
     case Corpus::LettersOf64Mebibytes:
         return {std::string(64 * kMebibyte, 'a'), std::string(64 * kMebibyte, 'a')};
+    case Corpus::ReferencesBeyondHeldResult:
+        return {Repeat(" &#937;", kHeldResult / 3 + kOutputBlock),
+                Repeat(" Ω", kHeldResult / 3 + kOutputBlock)};
+    case Corpus::NoResultBeyondHeldResult:
+        return {Repeat("&#937;", kHeldResult) + "&#;", ""};
     }
     return {};
 }
@@ -351,7 +382,7 @@ std::vector<CliRow> Rows() {
         {.name = "TruncatedUtf8AcrossBlockEdge",
          .arguments = {"encode"},
          .input = std::string(kBlock - 1, 'a') + "\xE2\x82"
-                                                "A",
+                                                 "A",
          .exitCode = 65,
          .errPart = "not valid UTF-8 at byte offset " + std::to_string(kBlock - 1)},
         // Longer than a character may be, so no edge can be found by stepping back over it.
@@ -365,6 +396,64 @@ std::vector<CliRow> Rows() {
          .input = std::string(kBlock + 1, 'a'),
          .exitCode = 65,
          .errPart = "an odd number of bytes (" + std::to_string(kBlock + 1) + ")"},
+        // UTF-8 is checked as it is read, each read's bytes up to the last character begun.
+        {.name = "ThreeByteCharacterAcrossReadEdge",
+         .arguments = {"encode", kInputFile},
+         .input = std::string(kReadPiece - 1, 'a') + "€Ω",
+         .out = std::string(kReadPiece - 1, 'a') + "€&#937;"},
+        {.name = "TruncatedUtf8AcrossReadEdge",
+         .arguments = {"decode", kInputFile},
+         .input = std::string(kReadPiece - 2, 'a') + "\xE2\x82" + "A",
+         .exitCode = 65,
+         .errPart = "not valid UTF-8 at byte offset " + std::to_string(kReadPiece - 2)},
+        {.name = "ContinuationRunAcrossReadEdge",
+         .arguments = {"encode", kInputFile},
+         .input = std::string(kReadPiece - 1, 'a') + "\x80\x80\x80\x80\x80",
+         .exitCode = 65,
+         .errPart = "not valid UTF-8 at byte offset " + std::to_string(kReadPiece - 1)},
+        // A decode's outcome is decided over the whole input before anything goes out: a
+        // fault at the very end, after more than a block of good result, leaves it empty.
+        {.name = "DecodeLoneSurrogateAfterBlocksOfResult",
+         .arguments = {"decode", kInputFile},
+         .input = Repeat("&#937;", kOutputBlock) + "&#55357;",
+         .exitCode = 65,
+         .errPart = "lone surrogate U+D83D at code unit offset " + std::to_string(kOutputBlock)},
+        {.name = "DecodeInvalidNumberAfterBlocksOfResult",
+         .arguments = {"decode"},
+         .input = Repeat(" &#937;", kOutputBlock) + "&#9x;",
+         .exitCode = 2,
+         .errPart = "''9x'' is not a valid integer value"},
+        {.name = "DecodeNoResultAfterBlocksOfResult",
+         .arguments = {"decode", "--utf16"},
+         .input = Utf16Le(Utf16(Repeat("&#937;", kOutputBlock) + "x; &#937;")),
+         .exitCode = 1,
+         .errPart = "no result"},
+        // A result larger than decoding keeps is decided first and then made again.
+        {.name = "DecodeResultLargerThanHeld",
+         .arguments = {"decode", kInputFile},
+         .corpus = Corpus::ReferencesBeyondHeldResult},
+        {.name = "DecodeNoResultAfterMoreThanHeld",
+         .arguments = {"decode", kInputFile},
+         .corpus = Corpus::NoResultBeyondHeldResult,
+         .exitCode = 1,
+         .errPart = "no result"},
+        // A large input is decoded in two parts, cut after a ";" near its middle: here the
+        // ";" of text that no reference follows in the first part.
+        {.name = "DecodeSemicolonInMidTextThenReferences",
+         .arguments = {"decode", kInputFile},
+         .input =
+             Repeat("&#937;", 100000) + std::string(kMebibyte, 'y') + "x;" + Repeat("&#937;", 1000),
+         .exitCode = 1,
+         .errPart = "no result"},
+        {.name = "DecodeSemicolonInMidTextThenText",
+         .arguments = {"decode", kInputFile},
+         .input =
+             Repeat("&#937;", 100000) + std::string(kMebibyte, 'y') + "x;" + std::string(1000, 'z'),
+         .out = Repeat("Ω", 100000)},
+        {.name = "DecodePairsAcrossBlocksOfResult",
+         .arguments = {"decode"},
+         .input = "&#97;" + Repeat("&#55357;&#56832;", kOutputBlock / 2),
+         .out = "a" + Repeat("😀", kOutputBlock / 2)},
         // The file changes under the converter once it has begun to write: what was read
         // is converted whole, and nothing else.
         {.name = "FileLastByteRewrittenWhileConverting",
@@ -383,6 +472,16 @@ std::vector<CliRow> Rows() {
          .arguments = {"encode", kInputFile},
          .corpus = Corpus::GreekLinesOfEightBlocks,
          .change = FileChange::TruncatedToOneBlock},
+        {.name = "FileGivenInvalidSequenceWhileDecoding",
+         .arguments = {"decode", kInputFile},
+         .input = Repeat("&#937;\n", 4 * kOutputBlock),
+         .change = FileChange::InvalidSequenceMidFile,
+         .out = Repeat("Ω", 4 * kOutputBlock)},
+        {.name = "FileTruncatedWhileDecoding",
+         .arguments = {"decode", kInputFile},
+         .input = Repeat("&#937;\n", 4 * kOutputBlock),
+         .change = FileChange::TruncatedToOneBlock,
+         .out = Repeat("Ω", 4 * kOutputBlock)},
         // Input that cannot be held in memory: exit 71, nothing written. The limit on the
         // child's address space stands in for a machine's memory.
         {.name = "EndlessDeviceTooLarge",
@@ -524,7 +623,8 @@ std::vector<CliRow> Rows() {
         {.name = "FileNameControlCharactersEscaped",
          .arguments = {"encode", "/nonexistent/a\nb\r\x1b[2J\x7f\xc2\x9b\u202e\xff\\c"},
          .exitCode = 66,
-         .errPart = "cannot open '/nonexistent/a\\nb\\r\\x1b[2J\\x7f\\u009b\\u202e\\xff\\c': No such",
+         .errPart =
+             "cannot open '/nonexistent/a\\nb\\r\\x1b[2J\\x7f\\u009b\\u202e\\xff\\c': No such",
          .linuxOnly = true},
         {.name = "LongFileNameShortened",
          .arguments = {"encode", "/nonexistent/" + std::string(2000, 'x') + "/end.txt"},
@@ -542,7 +642,8 @@ std::vector<CliRow> Rows() {
          .errPart = "7\u20267"},
         {.name = "Utf16NumberTextLoneSurrogateEscaped",
          .arguments = {"decode", "--utf16"},
-         .input = Utf16Le(u"&#\xD800" "1;"),
+         .input = Utf16Le(u"&#\xD800"
+                          "1;"),
          .exitCode = 2,
          .errPart = "''\\ud8001'' is not a valid integer value"},
         {.name = "UsageWordEscaped",
@@ -639,10 +740,10 @@ TEST_P(ConverterProcess, GivesExitCodeAndStreams) {
     const bool inputInFile = arguments != row.arguments;
     std::string program = QUORVEL_CONVERT;
     if (row.memoryLimit != 0) {
-        arguments.insert(arguments.begin(),
-                         {"-c", "ulimit -v " + std::to_string(row.memoryLimit / 1024) +
-                                    " && exec \"$0\" \"$@\"",
-                          program});
+        arguments.insert(
+            arguments.begin(),
+            {"-c", "ulimit -v " + std::to_string(row.memoryLimit / 1024) + " && exec \"$0\" \"$@\"",
+             program});
         program = "/bin/sh";
     }
     const std::function<void()> changeFile = [&] {
@@ -694,5 +795,47 @@ TEST(ConverterMemory, RefusesFileLargerThanHalfOfMemoryAtOnce) {
               std::string::npos)
         << result.err;
 }
+
+#ifndef _WIN32
+// The codes of the lines of `text` from the first line equal to `first` up to the first line
+// after it equal to `last`, for the lines that `codeLine` matches with the code as its first
+// group.
+std::vector<int> CodesListed(const std::string &text, const std::string &first,
+                             const std::string &last, const std::regex &codeLine) {
+    std::vector<int> codes;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line) && line != first) {
+    }
+    std::smatch match;
+    while (std::getline(lines, line) && line != last)
+        if (std::regex_match(line, match, codeLine)) codes.push_back(std::stoi(match[1]));
+    return codes;
+}
+
+std::string FileText(const char *path) {
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_TRUE(file.is_open()) << path;
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// --help and the manual page are made from the table, the README by hand: all three must list
+// exactly the table's codes, in its order.
+TEST(ExitStatuses, HelpManualPageAndReadmeListTheTable) {
+    std::vector<int> table;
+    for (const ExitStatus &status : kExitStatuses)
+        table.push_back(status.code);
+    const ChildResult help =
+        RunChild(QUORVEL_CONVERT, {"--help"}, "", ChildInput::Pipe, ChildOutput::Pipe, ".");
+    ASSERT_EQ(help.exitCode, 0);
+    EXPECT_EQ(CodesListed(help.out, "Exit status:", "", std::regex(" +([0-9]+)  .*")), table);
+    EXPECT_EQ(CodesListed(FileText(QUORVEL_CONVERT_MAN_PAGE), ".SH EXIT STATUS", ".PP",
+                          std::regex(R"(\.B ([0-9]+))")),
+              table);
+    EXPECT_EQ(CodesListed(FileText(QUORVEL_README), "| Exit | Meaning |", "",
+                          std::regex(R"(\| ([0-9]+) \|.*)")),
+              table);
+}
+#endif
 
 } // namespace

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 using namespace std::string_literals;
@@ -165,6 +167,147 @@ TEST_P(DecodeEntitiesTable, GivesExpectedOutcome) {
 
 INSTANTIATE_TEST_SUITE_P(Rules, DecodeEntitiesTable, testing::ValuesIn(kDecodeRows),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The outcome of decoding `input` in pieces, with the pieces joined.
+template <class Text> Outcome DecodeInPieces(Text input) {
+    std::u16string joined;
+    const auto take = [&joined](std::u16string_view piece) {
+        EXPECT_FALSE(piece.empty());
+        joined += piece;
+    };
+    try {
+        DecodeEnd end = DecodeEnd::NoResult;
+        if constexpr (std::is_same_v<Text, std::string_view>)
+            end = DecodeEntitiesUtf8(input, take);
+        else
+            end = DecodeEntities(input, take);
+        return end != DecodeEnd::NoResult ? Decoded(joined) : Outcome{Outcome::Kind::NoResult, u""};
+    } catch (const EConvertError &error) {
+        return {Outcome::Kind::Error, error.Message()};
+    }
+}
+
+// Each code unit as the bytes that UTF-8 gives its value alone, surrogates too.
+std::string EachUnitAsUtf8(std::u16string_view units) {
+    std::string bytes;
+    for (const char16_t unit : units) {
+        if (unit < 0x80) {
+            bytes += static_cast<char>(unit);
+        } else if (unit < 0x800) {
+            bytes += static_cast<char>(0xC0 | (unit >> 6));
+            bytes += static_cast<char>(0x80 | (unit & 0x3F));
+        } else {
+            bytes += static_cast<char>(0xE0 | (unit >> 12));
+            bytes += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (unit & 0x3F));
+        }
+    }
+    return bytes;
+}
+
+// Straight to UTF-8, the result is the UTF-16 one with each unit written alone, and the
+// outcome the same: every row, and a result that takes many pieces.
+TEST(DecodeEntitiesUtf8ToUtf8, GivesEachUnitAsUtf8) {
+    std::vector<std::string> inputs;
+    for (const DecodeRow &row : kDecodeRows)
+        if (std::string utf8; ToUtf8Strict(row.input, utf8) == kAllConverted)
+            inputs.push_back(utf8);
+    std::string manyPieces;
+    for (unsigned i = 0; i < 20000; ++i)
+        manyPieces += " &#" + std::to_string(i % 2000) + ";&#55357;&#56832; &#65535;";
+    inputs.push_back(manyPieces);
+    inputs.push_back(manyPieces + "&#;");
+    for (const std::string &input : inputs) {
+        const Outcome whole = reference::DecodeUtf8WithCore(input);
+        std::string joined;
+        Outcome direct;
+        try {
+            const DecodeEnd end =
+                DecodeEntitiesUtf8ToUtf8(input, [&joined](std::string_view piece) {
+                    EXPECT_FALSE(piece.empty());
+                    joined += piece;
+                });
+            // The bytes are held to the units below; the kinds of outcome are compared here.
+            direct = end == DecodeEnd::NoResult ? Outcome{Outcome::Kind::NoResult, u""}
+                                                : Decoded(whole.text);
+            if (end != DecodeEnd::NoResult && whole.kind == Outcome::Kind::Result) {
+                EXPECT_EQ(joined, EachUnitAsUtf8(whole.text)) << input.substr(0, 40);
+            }
+        } catch (const EConvertError &error) {
+            direct = {Outcome::Kind::Error, error.Message()};
+        }
+        EXPECT_EQ(reference::FirstDifference(whole, direct), "") << input.substr(0, 40);
+    }
+}
+
+// The outcome of `text` decoded in two parts, cut right after its ";" at `cut`, by the rule
+// that entities.h gives for joining them.
+Outcome DecodeInTwoParts(std::u16string_view text, std::size_t cut) {
+    std::u16string joined;
+    const auto take = [&joined](std::u16string_view piece) { joined += piece; };
+    try {
+        const DecodeEnd first = DecodeEntities(text.substr(0, cut + 1), take);
+        const std::u16string_view second = text.substr(cut + 1);
+        if (first == DecodeEnd::NoResult) return {Outcome::Kind::NoResult, u""};
+        if (first == DecodeEnd::ResultBeforeEnd)
+            return second.find(EntityPrefix) == second.npos ? Decoded(joined)
+                                                            : Outcome{Outcome::Kind::NoResult, u""};
+        if (DecodeEntities(second, take) == DecodeEnd::NoResult)
+            return {Outcome::Kind::NoResult, u""};
+        return Decoded(joined);
+    } catch (const EConvertError &error) {
+        return {Outcome::Kind::Error, error.Message()};
+    }
+}
+
+// A text cut right after any of its ";" decodes, by that rule, as it does whole: every row,
+// and texts drawn from the pieces that decide outcomes, cut at each ";" in turn.
+TEST(DecodeEntitiesInParts, JoinAsTheWhole) {
+    std::vector<std::u16string> texts;
+    for (const DecodeRow &row : kDecodeRows)
+        texts.push_back(row.input);
+    constexpr std::u16string_view kAlphabet[] = {
+        u"&#937;", u" &#945;", u"&#", u";",        u" ",        u"x",  u"&#;",    u"&#9x;",
+        u"&",      u"#",       u"7",  u"&#55357;", u"&#56832;", u"  ", u"&#x3A9;"};
+    std::uint32_t state = 2024;
+    for (int i = 0; i < 2000; ++i) {
+        std::u16string text;
+        for (int token = 0; token < 12; ++token) {
+            state = state * 1103515245U + 12345U;
+            text += kAlphabet[(state >> 16) % std::size(kAlphabet)];
+        }
+        texts.push_back(text);
+    }
+    for (const std::u16string &text : texts) {
+        const Outcome whole = reference::DecodeWithCore(text);
+        for (std::size_t cut = text.find(u';'); cut != text.npos; cut = text.find(u';', cut + 1))
+            ASSERT_EQ(reference::FirstDifference(whole, DecodeInTwoParts(text, cut)), "")
+                << reference::Hex(text) << " cut after " << cut;
+    }
+}
+
+// A result handed on in pieces is the whole result once they are joined, with the same
+// outcome: every row, and a text whose result takes many pieces, pairs parted among them.
+TEST(DecodeEntitiesInPieces, JoinToTheWholeResult) {
+    std::vector<std::u16string> inputs;
+    for (const DecodeRow &row : kDecodeRows)
+        inputs.push_back(row.input);
+    std::u16string manyPieces;
+    for (unsigned i = 0; i < 20000; ++i)
+        manyPieces +=
+            u" &#" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + u";&#55357;&#56832;";
+    inputs.push_back(manyPieces);
+    inputs.push_back(manyPieces + u"&#;");
+    for (const std::u16string &input : inputs) {
+        const Outcome whole = reference::DecodeWithCore(input);
+        EXPECT_EQ(reference::FirstDifference(whole, DecodeInPieces(std::u16string_view(input))), "")
+            << reference::Hex(input.substr(0, 40));
+        if (std::string utf8; ToUtf8Strict(input, utf8) == kAllConverted) {
+            EXPECT_EQ(reference::FirstDifference(whole, DecodeInPieces(std::string_view(utf8))), "")
+                << "in UTF-8: " << reference::Hex(input.substr(0, 40));
+        }
+    }
+}
 
 std::u16string Ascii(const std::string &text) {
     return {text.begin(), text.end()};

@@ -198,6 +198,11 @@ TEST_P(EncodeUncheckedBytes, CopiesWhatIsNoMember) {
         std::string out;
         EncodeEntitiesUtf8(std::string_view(exact.data(), exact.size()), out);
         ASSERT_EQ(out, std::string(shift, 'x') + GetParam().expected) << "shift " << shift;
+        // Into room of the caller's own, exactly as large as promised.
+        std::vector<char> room(EncodedUtf8Room(exact.size()));
+        char *const end =
+            EncodeEntitiesUtf8(std::string_view(exact.data(), exact.size()), room.data());
+        ASSERT_EQ(std::string(room.data(), end), out) << "shift " << shift;
     }
 }
 

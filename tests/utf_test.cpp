@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 using namespace std::string_literals;
 
@@ -187,6 +188,13 @@ TEST_P(ToUtf8StrictTable, GivesBytesOrFirstUnpairedSurrogate) {
     std::string out = "previous";
     EXPECT_EQ(ToUtf8Strict(row.text, out), row.badOffset);
     EXPECT_EQ(out, row.bytes);
+    // Into room of exactly three bytes a unit: the same bytes, or those before the fault.
+    std::vector<char> room(3 * row.text.size());
+    char *end = nullptr;
+    EXPECT_EQ(ToUtf8Strict(row.text, room.data(), end), row.badOffset);
+    if (row.badOffset == kAllConverted) {
+        EXPECT_EQ(std::string(room.data(), end), row.bytes);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, ToUtf8StrictTable, testing::ValuesIn(kUtf16Rows),

@@ -1,0 +1,90 @@
+#include "cli/read_input.h"
+
+#include "cli/block_sizes.h"
+#include "cli/failures.h"
+
+#include <algorithm>
+
+namespace {
+
+// A pipe's first bytes go into this much room; a regular file gets its size at once.
+constexpr std::size_t kFirstRoom = std::size_t{1} << 20;
+
+[[noreturn]] void ThrowTooLarge(const std::string &name, const std::string &detail) {
+    throw Failure("too-large", name + ": too large to hold in memory: " + detail);
+}
+
+std::string MoreThanHalf(std::size_t largest) {
+    return "more than the " + std::to_string(largest) +
+           " bytes that half of this machine's memory holds";
+}
+
+} // namespace
+
+// The steps of one read, each with the message that tells its failure.
+class InputReader {
+public:
+    InputReader(const std::optional<std::string> &file, const std::string &name)
+        : name_(name)
+        , source_(Open(file, name))
+        , largest_(LargestInput())
+        , input_(largest_ + 1) {}
+
+    InputBytes ReadAll(const ReadFollower &follower) {
+        const std::size_t largest = largest_;
+        const std::size_t ahead = source_.BytesAhead();
+        if (ahead > largest)
+            ThrowTooLarge(name_, std::to_string(ahead) + " bytes, " + MoreThanHalf(largest));
+        // One byte more than a file holds, so that its end is found without growing.
+        Reserve(ahead > 0 ? ahead + 1 : kFirstRoom, ahead > 0);
+        for (;;) {
+            const std::size_t used = input_.size_;
+            if (used > largest) ThrowTooLarge(name_, MoreThanHalf(largest));
+            // Half as much again each time: a pipe's input needs its own size, never twice it.
+            if (used == input_.memory_.Capacity()) {
+                if (follower.moving) follower.moving();
+                Reserve(std::min(largest + 1, used + used / 2), false);
+            }
+            const std::size_t count =
+                Read(input_.memory_.Data() + used,
+                     std::min(input_.memory_.Capacity() - used, kReadPieceBytes));
+            if (count == 0) break;
+            input_.size_ += count;
+            if (follower.read) follower.read(input_.View());
+        }
+        return std::move(input_);
+    }
+
+private:
+    static InputSource Open(const std::optional<std::string> &file, const std::string &name) {
+        try {
+            return InputSource(file);
+        } catch (const SystemError &error) {
+            throw Failure("no-input", "cannot open " + name + ": " + error.what());
+        }
+    }
+
+    std::size_t Read(char *into, std::size_t most) {
+        try {
+            return source_.Read(into, most);
+        } catch (const SystemError &error) {
+            throw Failure("no-input", "cannot read " + name_ + ": " + error.what());
+        }
+    }
+
+    void Reserve(std::size_t capacity, bool willFill) {
+        if (!input_.memory_.Reserve(capacity, willFill))
+            ThrowTooLarge(name_, "the system gave no room beyond " + std::to_string(input_.size_) +
+                                     " bytes (" + SystemReason() + ")");
+    }
+
+    const std::string &name_;
+    InputSource source_;
+    const std::size_t largest_;
+    InputBytes input_;
+};
+
+InputBytes ReadInput(const std::optional<std::string> &file, const std::string &name,
+                     const ReadFollower &follower) {
+    return InputReader(file, name).ReadAll(follower);
+}

@@ -1,0 +1,267 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <thread>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+// Hands blocks of units (bytes, code units) from one thread to another, in order, through a few
+// slots of room that are used again and again: one thread makes block after block while the other
+// takes them on (writes them, converts them), so that the two halves of the work share the time.
+//
+//     producer: while (Unit *room = relay.Room()) { ...fill...; relay.Made(units); }
+//               relay.Close();
+//     consumer: while (auto block = relay.Next()) { ...use *block...; relay.Used(); }
+//
+// Either side may give up: Stop() makes Room() return nullptr and Next() nothing, so that the
+// other side ends too and can be joined (see AtExit).
+// What one thread waits on for another: a signal after each change to the state they share
+// (kept in atomics of their own). A waiter first looks again for a while, since the other
+// side is mostly about to be ready, and only then sleeps; a change wakes a sleeper only when
+// there is one, so neither side makes a system call while both are busy.
+class Changes {
+public:
+    void Changed() {
+        const std::lock_guard lock(mutex_);
+        if (sleepers_ != 0) changed_.notify_all();
+    }
+
+    template <class Ready> void WaitUntil(Ready ready) {
+        for (int look = 0; look < kLooks; ++look)
+            if (ready()) return;
+        // A change made before the lock is seen by `ready` below; one made after it waits for
+        // the lock until this side sleeps, and then wakes it.
+        std::unique_lock lock(mutex_);
+        ++sleepers_;
+        changed_.wait(lock, ready);
+        --sleepers_;
+    }
+
+private:
+    static constexpr int kLooks = 4000;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int sleepers_ = 0;
+};
+
+template <class Unit> class Relay {
+public:
+    Relay(std::size_t slots, std::size_t slotUnits)
+        : slots_(slots) {
+        for (Slot &slot : slots_)
+            slot.room = std::make_unique_for_overwrite<Unit[]>(slotUnits);
+    }
+
+    // Where the next block goes, slotUnits of room, once a slot is free; nullptr once stopped.
+    Unit *Room() {
+        WaitUntil([this] { return stopped_ || made_ - used_ < slots_.size(); });
+        return stopped_ ? nullptr : slots_[made_ % slots_.size()].room.get();
+    }
+
+    // The block in the room last given holds `units` units.
+    void Made(std::size_t units) {
+        slots_[made_ % slots_.size()].units = units;
+        Change(made_);
+    }
+
+    // No block will follow.
+    void Close() { Change(closed_); }
+
+    // The next block once it is made; nothing when the blocks have ended or the relay stopped.
+    // The block stays as it is until Used().
+    std::optional<std::basic_string_view<Unit>> Next() {
+        WaitUntil([this] { return stopped_ || closed_ || used_ < made_; });
+        if (stopped_ || used_ == made_) return std::nullopt;
+        const Slot &slot = slots_[used_ % slots_.size()];
+        return std::basic_string_view<Unit>(slot.room.get(), slot.units);
+    }
+
+    void Used() { Change(used_); }
+
+    void Stop() { Change(stopped_); }
+
+private:
+    struct Slot {
+        std::unique_ptr<Unit[]> room;
+        std::size_t units = 0;
+    };
+
+    // Each side changes its own counter and reads the other's; a slot's units are written
+    // before the count that hands it over, and read after it.
+    template <class Value> void Change(std::atomic<Value> &value) {
+        if constexpr (std::is_same_v<Value, bool>)
+            value.store(true);
+        else
+            value.fetch_add(1);
+        changes_.Changed();
+    }
+
+    template <class Ready> void WaitUntil(Ready ready) { changes_.WaitUntil(ready); }
+
+    std::vector<Slot> slots_;
+    // Blocks made and blocks used so far; block n is in slot n % slots.
+    std::atomic<std::size_t> made_ = 0;
+    std::atomic<std::size_t> used_ = 0;
+    std::atomic<bool> closed_ = false;
+    std::atomic<bool> stopped_ = false;
+    Changes changes_;
+};
+
+// Blocks of work that two threads make at once, each into a slot of its own, while one of them
+// also takes them on in order (writes them): whichever thread is free makes the next block, so
+// neither waits while there is work. A block may be made once the block `slots` before it has
+// been taken on.
+//
+//     helper thread: shared.Help(make);
+//     owner thread:  shared.TakeInOrder(make, take);
+template <class Unit> class SharedBlocks {
+public:
+    SharedBlocks(std::size_t count, std::size_t slots, std::size_t slotUnits)
+        : count_(count)
+        , slots_(slots) {
+        for (Slot &slot : slots_)
+            slot.room = std::make_unique_for_overwrite<Unit[]>(slotUnits);
+    }
+
+    // Makes blocks while there are any to claim, waiting while all slots are in use; returns
+    // when every block is claimed or the work stopped. `make(number, room)` returns how many
+    // units it wrote.
+    // A `make` that throws stops the work, and the owner stops taking.
+    template <class Make> void Help(Make make) {
+        try {
+            for (;;) {
+                std::size_t number = kNone;
+                WaitUntil([&] { return stopped_ || claimed_ >= count_ || TryClaim(number); });
+                if (stopped_ || number == kNone) return;
+                MakeBlock(number, make);
+            }
+        } catch (...) {
+            Stop();
+            throw;
+        }
+    }
+
+    // Takes every block on in order with `take(block)`, making blocks itself while the next
+    // one is not ready; returns early when the helper stopped the work. Stops the work when
+    // `make` or `take` throws.
+    template <class Make, class Take> void TakeInOrder(Make make, Take take) {
+        try {
+            for (std::size_t number = 0; number < count_; ++number) {
+                Slot &slot = slots_[number % slots_.size()];
+                for (;;) {
+                    std::size_t claimed = kNone;
+                    WaitUntil(
+                        [&] { return stopped_ || slot.made == number + 1 || TryClaim(claimed); });
+                    if (stopped_) return;
+                    if (claimed == kNone) break;
+                    MakeBlock(claimed, make);
+                }
+                take(std::basic_string_view<Unit>(slot.room.get(), slot.units));
+                taken_.fetch_add(1);
+                Changed();
+            }
+        } catch (...) {
+            Stop();
+            throw;
+        }
+    }
+
+    void Stop() {
+        stopped_ = true;
+        Changed();
+    }
+
+private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    struct Slot {
+        std::unique_ptr<Unit[]> room;
+        std::size_t units = 0;
+        // The number of the block it holds, plus one, once made; 0 before.
+        std::atomic<std::size_t> made = 0;
+    };
+
+    // Claims the next block when its slot is free: sets `number` and returns true.
+    bool TryClaim(std::size_t &number) {
+        std::size_t next = claimed_.load();
+        while (next < count_ && next < taken_.load() + slots_.size()) {
+            if (claimed_.compare_exchange_weak(next, next + 1)) {
+                number = next;
+                return true;
+            }
+        }
+        number = kNone;
+        return false;
+    }
+
+    template <class Make> void MakeBlock(std::size_t number, Make &make) {
+        Slot &slot = slots_[number % slots_.size()];
+        slot.units = make(number, slot.room.get());
+        slot.made.store(number + 1);
+        Changed();
+    }
+
+    void Changed() { changes_.Changed(); }
+
+    template <class Ready> void WaitUntil(Ready ready) { changes_.WaitUntil(ready); }
+
+    const std::size_t count_;
+    std::vector<Slot> slots_;
+    std::atomic<std::size_t> claimed_ = 0;
+    std::atomic<std::size_t> taken_ = 0;
+    std::atomic<bool> stopped_ = false;
+    Changes changes_;
+};
+
+// Ends one side of a relay when that side leaves its scope, whether it ended or threw, so that
+// the other side never waits for it in vain: `end` calls Close() (a producer) or Stop() (a
+// consumer, or a thread that joins the other). Example: const AtExit close([&] { relay.Close(); });
+template <class End> class AtExit {
+public:
+    explicit AtExit(End end)
+        : end_(std::move(end)) {}
+    AtExit(const AtExit &) = delete;
+    AtExit &operator=(const AtExit &) = delete;
+    ~AtExit() { end_(); }
+
+private:
+    End end_;
+};
+
+// A thread of the converter's own, whose failure is taken over by the thread that started it:
+// an exception that would leave it is kept, and Rethrow() throws it there after the join.
+class Helper {
+public:
+    template <class Work>
+    explicit Helper(Work work)
+        : thread_([this, work] {
+            try {
+                work();
+            } catch (...) {
+                failure_ = std::current_exception();
+            }
+        }) {}
+
+    // Waits for the thread's end and throws what it threw.
+    void Rethrow() {
+        thread_.join();
+        if (failure_) std::rethrow_exception(failure_);
+    }
+
+private:
+    std::exception_ptr failure_;
+    std::jthread thread_;
+};
+
+// Blocks of work under way between two threads: enough for one to be made while one is used.
+constexpr std::size_t kRelaySlots = 4;
