@@ -26,20 +26,28 @@ std::u16string_view::const_iterator FindQtBlockBreak(std::u16string_view text) {
     return std::find_if(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), IsQtBlockBreak);
 }
 
-} // namespace
-
-bool HeldAsQtDocument(std::u16string_view text, std::u16string &held) {
-    // LF is what the box reads back for every block separator, so only the other forms change.
-    const auto first = FindQtBlockBreak(text);
-    if (first == text.end()) return false;
+// Holds `text` as a box that keeps every line break as one LF: from `first` on, each unit for
+// which `isBreak` holds becomes LF, and a CR right before an LF goes with it.
+template <class IsBreak>
+void HoldBreaksAsLineFeeds(std::u16string_view text, std::u16string_view::const_iterator first,
+                           IsBreak isBreak, std::u16string &held) {
     held.clear();
     held.reserve(text.size());
     held.append(text.begin(), first);
     for (std::size_t i = static_cast<std::size_t>(first - text.begin()); i < text.size(); ++i) {
         const char16_t unit = text[i];
         if (unit == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-        held.push_back(IsQtBlockBreak(unit) ? u'\n' : unit);
+        held.push_back(isBreak(unit) ? u'\n' : unit);
     }
+}
+
+} // namespace
+
+bool HeldAsQtDocument(std::u16string_view text, std::u16string &held) {
+    // LF is what the box reads back for every block separator, so only the other forms change.
+    const auto first = FindQtBlockBreak(text);
+    if (first == text.end()) return false;
+    HoldBreaksAsLineFeeds(text, first, IsQtBlockBreak, held);
     return true;
 }
 
@@ -71,10 +79,19 @@ bool HeldAsWin32Edit(std::u16string_view text, std::u16string &held) {
     return true;
 }
 
+bool HeldAsTextArea(std::u16string_view text, std::u16string &held) {
+    const auto first = std::find(text.begin(), text.end(), u'\r');
+    if (first == text.end()) return false;
+    const auto isCr = [](char16_t unit) { return unit == u'\r'; };
+    HoldBreaksAsLineFeeds(text, first, isCr, held);
+    return true;
+}
+
 bool HeldAs(BoxKind box, std::u16string_view text, std::u16string &held) {
     switch (box) {
     case BoxKind::QtDocument: return HeldAsQtDocument(text, held);
     case BoxKind::Win32Edit: return HeldAsWin32Edit(text, held);
+    case BoxKind::TextArea: return HeldAsTextArea(text, held);
     }
     return false;
 }

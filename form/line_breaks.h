@@ -11,7 +11,7 @@
 
 // The kind of box a window shows Out_Memo in, which the window names once, when it makes the
 // form.
-enum class BoxKind { QtDocument, Win32Edit };
+enum class BoxKind { QtDocument, Win32Edit, TextArea };
 
 // The rule of that kind of box. Example: HeldAs(BoxKind::Win32Edit, u"a\nb", held) -> true,
 // held u"a\r\nb".
@@ -29,3 +29,10 @@ bool HeldAsQtDocument(std::u16string_view text, std::u16string &held);
 // Example: u"a\nb\r\nc" -> true, held u"a\r\nb\r\nc"; u"a\0b" -> true, held u"a\u2400b";
 // u"a\r\nb" -> false.
 bool HeldAsWin32Edit(std::u16string_view text, std::u16string &held);
+
+// An HTML textarea, whose value holds every line break as LF: CR LF and a lone CR each become
+// LF, as its value setter and setRangeText normalise them. Every other unit stays as it is,
+// U+0000, U+2028, U+2029, U+FEFF and lone surrogates included: of the 65,536 units, CR alone
+// is held otherwise, as the web page's tests find in the browser.
+// Example: u"a\r\nb\rc\u2029d" -> true, held u"a\nb\nc\u2029d"; u"a\nb" -> false.
+bool HeldAsTextArea(std::u16string_view text, std::u16string &held);

@@ -1,5 +1,5 @@
 // The live output on its own: what Out_Memo holds after each result, in the units of the box
-// of either toolkit, and the span it asks the window to replace.
+// of each kind, and the span it asks the window to replace.
 #include "fake_controls.h"
 #include "form/line_breaks.h"
 #include "form/live_output.h"
@@ -26,6 +26,7 @@ struct BreakRow {
     std::u16string text;
     std::u16string qt;
     std::u16string win32;
+    std::u16string textArea;
 };
 
 void PrintTo(const BreakRow &row, std::ostream *out) {
@@ -33,33 +34,38 @@ void PrintTo(const BreakRow &row, std::ostream *out) {
 }
 
 const BreakRow kBreakRows[] = {
-    {"Empty", u"", u"", u""},
-    {"NoBreak", u"αβ γ", u"αβ γ", u"αβ γ"},
-    {"LineFeed", u"a\nb", u"a\nb", u"a\r\nb"},
-    {"CrLf", u"a\r\nb", u"a\nb", u"a\r\nb"},
-    {"LoneCr", u"a\rb", u"a\nb", u"a\r\nb"},
-    {"CrAtTheEnd", u"a\r", u"a\n", u"a\r\n"},
-    {"LfCr", u"\n\r", u"\n\n", u"\r\n\r\n"},
-    {"CrCrLf", u"\r\r\n", u"\n\n", u"\r\n\r\n"},
-    {"LineSeparator", u"a\u2028b", u"a\u2028b", u"a\r\nb"},
-    {"ParagraphSeparator", u"a\u2029b", u"a\nb", u"a\r\nb"},
-    {"QtFrameMarks", u"a\uFDD0b\uFDD1", u"a\nb\n", u"a\uFDD0b\uFDD1"},
+    {"Empty", u"", u"", u"", u""},
+    {"NoBreak", u"αβ γ", u"αβ γ", u"αβ γ", u"αβ γ"},
+    {"LineFeed", u"a\nb", u"a\nb", u"a\r\nb", u"a\nb"},
+    {"CrLf", u"a\r\nb", u"a\nb", u"a\r\nb", u"a\nb"},
+    {"LoneCr", u"a\rb", u"a\nb", u"a\r\nb", u"a\nb"},
+    {"CrAtTheEnd", u"a\r", u"a\n", u"a\r\n", u"a\n"},
+    {"LfCr", u"\n\r", u"\n\n", u"\r\n\r\n", u"\n\n"},
+    {"CrCrLf", u"\r\r\n", u"\n\n", u"\r\n\r\n", u"\n\n"},
+    {"LineSeparator", u"a\u2028b", u"a\u2028b", u"a\r\nb", u"a\u2028b"},
+    {"ParagraphSeparator", u"a\u2029b", u"a\nb", u"a\r\nb", u"a\u2029b"},
+    {"ParagraphSeparatorThenLf", u"a\u2029\nb", u"a\n\nb", u"a\r\n\r\nb", u"a\u2029\nb"},
+    {"QtFrameMarks", u"a\uFDD0b\uFDD1", u"a\nb\n", u"a\uFDD0b\uFDD1", u"a\uFDD0b\uFDD1"},
     // A Win32 edit ends its text at U+0000: U+2400 stands in for it, one unit for one.
-    {"NulAndLoneSurrogates", u"\0\xD800x\xDC00"s, u"\0\xD800x\xDC00"s, u"\u2400\xD800x\xDC00"s},
-    {"NulAtTheEnd", u"ab\0"s, u"ab\0"s, u"ab\u2400"},
-    {"NulsBesideCrLfAndTwiceInARow", u"\0\r\n\0\0b"s, u"\0\n\0\0b"s, u"\u2400\r\n\u2400\u2400b"},
+    {"NulAndLoneSurrogates", u"\0\xD800x\xDC00"s, u"\0\xD800x\xDC00"s, u"\u2400\xD800x\xDC00"s,
+     u"\0\xD800x\xDC00"s},
+    {"NulAtTheEnd", u"ab\0"s, u"ab\0"s, u"ab\u2400", u"ab\0"s},
+    {"NulsBesideCrLfAndTwiceInARow", u"\0\r\n\0\0b"s, u"\0\n\0\0b"s, u"\u2400\r\n\u2400\u2400b",
+     u"\0\n\0\0b"s},
+    {"ByteOrderMark", u"\uFEFFa", u"\uFEFFa", u"\uFEFFa", u"\uFEFFa"},
     // Long texts are searched a block at a time: units at the ends of blocks and after them.
     {"FrameMarkEndingTheFirstBlock", std::u16string(63, u'a') + u"\uFDD1" + u"b",
-     std::u16string(63, u'a') + u"\nb", std::u16string(63, u'a') + u"\uFDD1b"},
+     std::u16string(63, u'a') + u"\nb", std::u16string(63, u'a') + u"\uFDD1b",
+     std::u16string(63, u'a') + u"\uFDD1b"},
     {"CrInTheThirdBlock", std::u16string(130, u'a') + u"\r", std::u16string(130, u'a') + u"\n",
-     std::u16string(130, u'a') + u"\r\n"},
+     std::u16string(130, u'a') + u"\r\n", std::u16string(130, u'a') + u"\n"},
     {"LongTextWithoutBreaks", std::u16string(200, u'\uFDCF'), std::u16string(200, u'\uFDCF'),
-     std::u16string(200, u'\uFDCF')},
+     std::u16string(200, u'\uFDCF'), std::u16string(200, u'\uFDCF')},
 };
 
 class BreakTable : public testing::TestWithParam<BreakRow> {};
 
-TEST_P(BreakTable, EachToolkitHoldsLineBreaksItsOwnWay) {
+TEST_P(BreakTable, EachKindOfBoxHoldsLineBreaksItsOwnWay) {
     const BreakRow &row = GetParam();
     std::u16string held = u"untouched";
     EXPECT_EQ(HeldAsQtDocument(row.text, held), row.qt != row.text);
@@ -67,6 +73,9 @@ TEST_P(BreakTable, EachToolkitHoldsLineBreaksItsOwnWay) {
     held = u"untouched";
     EXPECT_EQ(HeldAsWin32Edit(row.text, held), row.win32 != row.text);
     EXPECT_EQ(row.win32 != row.text ? held : row.text, row.win32);
+    held = u"untouched";
+    EXPECT_EQ(HeldAsTextArea(row.text, held), row.textArea != row.text);
+    EXPECT_EQ(row.textArea != row.text ? held : row.text, row.textArea);
 }
 
 INSTANTIATE_TEST_SUITE_P(LineBreaks, BreakTable, testing::ValuesIn(kBreakRows),
@@ -158,6 +167,12 @@ const ShowRow kShowRows[] = {
     {"NulBeforeTheChangeInWin32", BoxKind::Win32Edit, kLong + u"\0b"s + kLong,
      kLong + u"\0c"s + kLong, 41, 40, 41, 42, u"c"},
     {"NulInQtIsKept", BoxKind::QtDocument, kLong + u"a", kLong + u"\0a"s, 40, 1, 40, 40, u"\0"s},
+    {"CrThenLfIsOneBreakInATextArea", BoxKind::TextArea, kLong + u"\r", kLong + u"\r\n", 0, 0, 0, 0,
+     u""},
+    {"CrLfBeforeTheChangeCountedOnceInATextArea", BoxKind::TextArea, kLong + u"\r\nab",
+     kLong + u"\r\naXb", 0, 0, 42, 42, u"X"},
+    {"SeparatorsAndNulKeptInATextArea", BoxKind::TextArea, kLong + u"ab",
+     kLong + u"a\u2028\u2029\0b"s, 41, 1, 41, 41, u"\u2028\u2029\0"s},
     // The hint claims the whole old text as prefix: more than the new text leaves room for.
     {"WrongHintIsIgnored", BoxKind::QtDocument, kLong + u"ab", kLong + u"a", 42, 1, 41, 42, u""},
     // The old result was held otherwise (CR LF as one unit), so its counts mean nothing here.
@@ -196,11 +211,11 @@ INSTANTIATE_TEST_SUITE_P(LiveOutput, ShowTable, testing::ValuesIn(kShowRows),
 // Random results built of every unit a decoder can yield that a box may hold otherwise, each
 // shown with the true counts of its unchanged start and end: the box always holds what a
 // whole replace would.
-TEST(LiveOutput, FollowsRandomResultsInBothToolkits) {
+TEST(LiveOutput, FollowsRandomResultsInEveryKindOfBox) {
     const std::u16string pieces[] = {u"a",      u"β",      u"\r",     u"\n",      u"\r\n",
                                      u"\u2028", u"\u2029", u"\uFDD0", u"\0"s,     u"\xD800"s,
                                      u"\xDC00"s, u"\U0001F600", u"&#945;", u"xyz"};
-    for (const BoxKind box : {BoxKind::QtDocument, BoxKind::Win32Edit}) {
+    for (const BoxKind box : {BoxKind::QtDocument, BoxKind::Win32Edit, BoxKind::TextArea}) {
         FakeControls controls(box);
         LiveOutput output(controls, box);
         std::mt19937 draws(20261215);
@@ -227,7 +242,7 @@ TEST(LiveOutput, FollowsRandomResultsInBothToolkits) {
             std::u16string result = next;
             output.Show(result, step % 2 == 0 ? prefix : 0, suffix);
             ASSERT_EQ(controls.Text(TextBox::Out_Memo), HeldBy(box, next))
-                << "step " << step << (box == BoxKind::QtDocument ? " (Qt)" : " (Win32)");
+                << "step " << step << " in box kind " << static_cast<int>(box);
             last = next;
         }
     }
