@@ -60,8 +60,11 @@ constexpr std::array<Replacement, kSpan + 1> kReplacements = [] {
 }();
 
 static_assert(GreekLetters.size() == 64);
-static_assert(std::ranges::count(kReplacements, std::uint64_t{kReferenceLength},
-                                 &Replacement::length) == 64,
+// std::count_if rather than the ranges form, which the libc++ of Debian's emscripten lacks.
+static_assert(std::count_if(kReplacements.begin(), kReplacements.end(),
+                            [](const Replacement &slot) {
+                                return slot.length == kReferenceLength;
+                            }) == 64,
               "GreekLetters holds a duplicate");
 
 bool InSpan(char16_t unit) {
