@@ -1,5 +1,5 @@
 # Every target installs the Debian packages it lacks first (scripts/install-deps.sh).
-.PHONY: deps run test check test-asan test-windows windows fuzz bench bench-windows bench-peers package package-check clean
+.PHONY: deps run test check test-asan test-windows windows web web-run test-web fuzz bench bench-windows bench-web bench-peers package package-check clean
 
 CMAKE ?= cmake
 CTEST ?= ctest
@@ -16,8 +16,9 @@ run: deps
 
 # The whole suite: a warnings-as-errors debug build, then again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the released package under Debian's checks, the Windows build's
-# tests under Wine, then a bounded fuzz run. The window's tests run headless.
-test: check test-asan package-check test-windows fuzz
+# tests under Wine, the web page's tests in headless Chromium, then a bounded fuzz run. The
+# window's tests run headless.
+test: check test-asan package-check test-windows test-web fuzz
 
 check: deps
 	$(CMAKE) --preset dev
@@ -42,6 +43,23 @@ test-windows: deps
 	$(CMAKE) --preset windows
 	$(CMAKE) --build --preset windows
 	$(CTEST) --preset windows -j $(JOBS)
+
+# The web page, compiled to WebAssembly with Debian's emscripten: build/web/ holds index.html
+# and the files beside it, for any static host (the build itself is in build/web-build/).
+web: deps
+	$(CMAKE) --preset web
+	$(CMAKE) --build --preset web --target page
+
+# Serves build/web/ on 127.0.0.1 (WEB_PORT, 8000 unless told) and prints the address.
+WEB_PORT ?= 8000
+web-run: web
+	/usr/bin/python3 web/serve.py build/web --port $(WEB_PORT)
+
+# The web page in headless Chromium, served by the test itself on 127.0.0.1.
+test-web: deps
+	$(CMAKE) --preset web
+	$(CMAKE) --build --preset web
+	$(CTEST) --preset web
 
 # Two libFuzzer targets (clang), each for half of FUZZ_SECONDS, starting from the corpus kept
 # in fuzz/corpus/: the decoder held to its reference model, and the engine's byte loops fed
@@ -84,6 +102,16 @@ bench-windows: deps
 	$(CMAKE) --build --preset windows --target win32-window-bench
 	QUORVEL_WINE_DISPLAY=1 scripts/wine-run.sh --prefix build/windows/wine \
 		build/windows/win32-window-bench.exe $(WINDOW_BENCH_BYTES)
+
+# The web page in headless Chromium: one more character and a paste of the whole text into
+# WEB_BENCH_BYTES of text (1 MiB unless told), in the page's input handler and until drawn,
+# beside a plain textarea. Not part of the tests.
+WEB_BENCH_BYTES ?= 1048576
+bench-web: deps
+	$(CMAKE) --preset web
+	$(CMAKE) --build --preset web
+	/usr/bin/python3 bench/web_bench.py --page build/web --probe build/web-build/tests/web_probe.js \
+		--bytes $(WEB_BENCH_BYTES)
 
 # The converter timed, whole process, on about 10 MB of generated Greek and its encoded form:
 # against cat of the same bytes (file to file and through pipes) and against Python, Perl's

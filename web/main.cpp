@@ -1,0 +1,21 @@
+// The web page's program: it builds the window once the page has loaded; the window's
+// events come back through PageEvent, which the page's script calls.
+#include "web/web_window.h"
+
+#include <emscripten/emscripten.h>
+
+namespace {
+WebWindow *window = nullptr;
+} // namespace
+
+int main() {
+    // The window lives as long as the page: the module goes on running after main returns.
+    static WebWindow page;
+    window = &page;
+    return 0;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void PageEvent(int element, int code, int button, int detail,
+                                               int inside, int pageY) {
+    if (window != nullptr) window->OnEvent(element, code, {button, detail, inside != 0, pageY});
+}

@@ -1,0 +1,119 @@
+#include "web/page.h"
+
+// The functions of web/page.js, as the module imports them. Sizes cross as 32-bit numbers:
+// WebAssembly's pointers and std::size_t are 32 bits wide.
+extern "C" {
+void PageSetDocumentTitle(const char16_t *units, std::size_t length);
+void PageCreateElement(int element, int parent, const char *tag);
+void PageRemoveElement(int element);
+void PageMoveToEnd(int element);
+void PageSetAttribute(int element, const char *name, const char16_t *units, std::size_t length);
+void PageRemoveAttribute(int element, const char *name);
+void PageSetStyle(int element, const char *property, const char16_t *units, std::size_t length);
+void PagePlace(int element, int left, int top, int width, int height);
+void PageSetTextContent(int element, const char16_t *units, std::size_t length);
+void PageSetHidden(int element, int hidden);
+void PageSetChecked(int element);
+std::size_t PageReadValue(int element);
+void PageCopyRead(char16_t *units);
+void PageSetValue(int element, const char16_t *units, std::size_t length);
+void PageReplaceRange(int element, std::size_t start, std::size_t end, const char16_t *units,
+                      std::size_t length);
+void PageFollowScrolling(int element);
+void PageSetSelection(int element, std::size_t start, std::size_t end);
+void PageFocus(int element);
+void PageShowModal(int dialog);
+int PageViewportWidth();
+int PageViewportHeight();
+void PageListen(int element, const char *event, int code, int flags);
+}
+
+namespace page {
+
+void SetDocumentTitle(std::u16string_view title) {
+    PageSetDocumentTitle(title.data(), title.size());
+}
+
+void CreateElement(int element, int parent, const char *tag) {
+    PageCreateElement(element, parent, tag);
+}
+
+void RemoveElement(int element) {
+    PageRemoveElement(element);
+}
+
+void MoveToEnd(int element) {
+    PageMoveToEnd(element);
+}
+
+void SetAttribute(int element, const char *name, std::u16string_view value) {
+    PageSetAttribute(element, name, value.data(), value.size());
+}
+
+void RemoveAttribute(int element, const char *name) {
+    PageRemoveAttribute(element, name);
+}
+
+void SetStyle(int element, const char *property, std::u16string_view value) {
+    PageSetStyle(element, property, value.data(), value.size());
+}
+
+void Place(int element, int left, int top, int width, int height) {
+    PagePlace(element, left, top, width, height);
+}
+
+void SetTextContent(int element, std::u16string_view text) {
+    PageSetTextContent(element, text.data(), text.size());
+}
+
+void SetHidden(int element, bool hidden) {
+    PageSetHidden(element, hidden ? 1 : 0);
+}
+
+void SetChecked(int element) {
+    PageSetChecked(element);
+}
+
+void ReadValue(int element, std::u16string &text) {
+    // Every unit is written by the copy, so a reused buffer is not cleared first.
+    text.resize(PageReadValue(element));
+    PageCopyRead(text.data());
+}
+
+void SetValue(int element, std::u16string_view text) {
+    PageSetValue(element, text.data(), text.size());
+}
+
+void ReplaceRange(int element, std::size_t start, std::size_t end, std::u16string_view text) {
+    PageReplaceRange(element, start, end, text.data(), text.size());
+}
+
+void FollowScrolling(int element) {
+    PageFollowScrolling(element);
+}
+
+void SetSelection(int element, std::size_t start, std::size_t end) {
+    PageSetSelection(element, start, end);
+}
+
+void Focus(int element) {
+    PageFocus(element);
+}
+
+void ShowModal(int dialog) {
+    PageShowModal(dialog);
+}
+
+int ViewportWidth() {
+    return PageViewportWidth();
+}
+
+int ViewportHeight() {
+    return PageViewportHeight();
+}
+
+void Listen(int element, const char *event, int code, int flags) {
+    PageListen(element, event, code, flags);
+}
+
+} // namespace page

@@ -1,0 +1,383 @@
+#include "web/web_window.h"
+
+#include "convert/exceptions.h"
+#include "form/exception_text.h"
+#include "form/form1.h"
+#include "form/line_breaks.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace {
+
+// A CSS pixel is a pixel at 96 dpi: the browser scales the page itself.
+constexpr int kDpi = 96;
+
+// What the page listens for, each reported to OnEvent with its code.
+enum EventCode : int {
+    kResized,
+    kInputChanged,
+    kClicked,
+    kRadioChecked,
+    kPressed,
+    kPointerMoved,
+    kPointerLeft,
+    kReleased,
+    kNoHandler,
+};
+
+// The button of the error box, which a system's message box would label itself.
+constexpr std::u16string_view kOkCaption = u"OK";
+
+std::u16string Ascii(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
+std::u16string Number(int value) {
+    return Ascii(std::to_string(value));
+}
+
+std::u16string_view ColorOf(KeyColor color) {
+    switch (color) {
+    case KeyColor::Blue: return u"blue";
+    case KeyColor::Red: return u"red";
+    case KeyColor::ButtonFace: break;
+    }
+    // The system's colour of a button's face, which CSS names.
+    return u"ButtonFace";
+}
+
+// The described face first, then the browser's own sans-serif face, which draws every Greek
+// letter on any system: nothing is fetched for the page.
+void SetFace(int element, const Face &face) {
+    page::SetStyle(element, "font-family", u'"' + std::u16string(face.family) + u"\", sans-serif");
+    page::SetStyle(element, "font-size", Number(face.pixelHeight) + u"px");
+    page::SetStyle(element, "font-weight", face.bold ? u"bold" : u"normal");
+}
+
+void PlaceElement(int element, const Place &place) {
+    page::Place(element, place.left, place.top, place.width, place.height);
+}
+
+} // namespace
+
+template <class Body> void WebWindow::Guarded(Body &&body) noexcept {
+    try {
+        body();
+    } catch (...) {
+        try {
+            ShowError(std::current_exception());
+        } catch (...) {
+            // Not even the box could be shown (no memory): the page goes on without it.
+        }
+    }
+}
+
+WebWindow::WebWindow() {
+    page::SetDocumentTitle(WindowCaption);
+    client_ = NewElement(page::kWindow, "main");
+    SetFace(client_, WindowFace);
+    for (const ControlDescription &control : WindowControls)
+        MakeControl(control);
+    // Tab moves through the controls in the order of the page's elements.
+    for (const Control control : TabOrder) {
+        const ControlDescription &description = DescriptionOf(control);
+        page::MoveToEnd(description.inGroup ? ElementsOf(Control::GroupBox1).placed
+                                            : ElementsOf(control).placed);
+    }
+    MakeErrorBox();
+    outputHeight_ = DescriptionOf(Control::Out_Memo).place.height;
+    page::Listen(page::kWindow, "resize", kResized);
+    Layout();
+    form_ = std::make_unique<TForm1>(static_cast<Controls &>(*this), BoxKind::TextArea);
+}
+
+WebWindow::~WebWindow() = default;
+
+int WebWindow::NewElement(int parent, const char *tag) {
+    const int element = ++elementCount_;
+    page::CreateElement(element, parent, tag);
+    return element;
+}
+
+void WebWindow::MakeControl(const ControlDescription &control) {
+    Elements &elements = controls_.at(static_cast<std::size_t>(control.control));
+    const int parent = control.inGroup ? ElementsOf(Control::GroupBox1).named : client_;
+    switch (control.kind) {
+    case ControlKind::GroupBox:
+        elements.named = NewElement(parent, "fieldset");
+        page::SetTextContent(NewElement(elements.named, "legend"), control.caption);
+        break;
+    case ControlKind::RadioButton:
+        // The label takes the caption's clicks and shows the hint over the caption too.
+        elements.placed = NewElement(parent, "label");
+        elements.named = NewElement(elements.placed, "input");
+        page::SetAttribute(elements.named, "type", u"radio");
+        page::SetAttribute(elements.named, "name", Ascii(DescriptionOf(Control::GroupBox1).name));
+        page::SetTextContent(NewElement(elements.placed, "span"), control.caption);
+        page::Listen(elements.named, "change", kRadioChecked);
+        break;
+    case ControlKind::Memo:
+    case ControlKind::ReadOnlyMemo:
+        elements.named = NewElement(parent, "textarea");
+        page::SetAttribute(elements.named, "spellcheck", u"false");
+        if (control.kind == ControlKind::ReadOnlyMemo) {
+            page::SetAttribute(elements.named, "readonly", u"");
+            page::FollowScrolling(elements.named);
+        } else {
+            page::Listen(elements.named, "input", kInputChanged);
+            page::Listen(elements.named, "click", kClicked);
+        }
+        break;
+    case ControlKind::ReadOnlyLine:
+        elements.named = NewElement(parent, "input");
+        page::SetAttribute(elements.named, "type", u"text");
+        page::SetAttribute(elements.named, "readonly", u"");
+        page::SetAttribute(elements.named, "spellcheck", u"false");
+        break;
+    case ControlKind::Splitter:
+        elements.named = NewElement(parent, "div");
+        page::SetAttribute(elements.named, "role", u"separator");
+        page::Listen(elements.named, "pointerdown", kPressed, page::kCapturePointer);
+        page::Listen(elements.named, "pointermove", kPointerMoved);
+        page::Listen(elements.named, "pointerup", kReleased);
+        page::Listen(elements.named, "pointercancel", kReleased);
+        break;
+    }
+    if (elements.placed == 0) elements.placed = elements.named;
+    page::SetAttribute(elements.named, "id", Ascii(control.name));
+    if (const std::u16string_view name = AccessibleNameOf(control.control); !name.empty())
+        page::SetAttribute(elements.named, "aria-label", name);
+    if (!control.hint.empty()) {
+        page::SetAttribute(elements.placed, "title", control.hint);
+        page::SetAttribute(elements.named, "title", AccessibleDescriptionOf(control.control));
+    }
+    PlaceElement(elements.placed, control.place);
+    page::SetHidden(elements.placed, !control.shownAtStart);
+}
+
+void WebWindow::MakeErrorBox() {
+    // A modal box over the page, as the desktop windows' message box: its caption, the
+    // message, and OK, which Escape stands for too. The browser gives the focus back to the
+    // control that had it when the box closes.
+    errorBox_ = NewElement(page::kWindow, "dialog");
+    page::SetAttribute(errorBox_, "id", u"ErrorBox");
+    page::SetAttribute(errorBox_, "role", u"alertdialog");
+    page::SetAttribute(errorBox_, "aria-label", ErrorBoxCaption());
+    page::SetAttribute(errorBox_, "aria-describedby", u"ErrorBoxText");
+    SetFace(errorBox_, WindowFace);
+    page::SetTextContent(NewElement(errorBox_, "header"), ErrorBoxCaption());
+    errorText_ = NewElement(errorBox_, "p");
+    page::SetAttribute(errorText_, "id", u"ErrorBoxText");
+    const int buttons = NewElement(errorBox_, "form");
+    page::SetAttribute(buttons, "method", u"dialog");
+    const int ok = NewElement(buttons, "button");
+    page::SetAttribute(ok, "autofocus", u"");
+    page::SetTextContent(ok, kOkCaption);
+}
+
+const WebWindow::Elements &WebWindow::ElementsOf(Control control) const {
+    return controls_.at(static_cast<std::size_t>(control));
+}
+
+int WebWindow::Box(TextBox box) const {
+    switch (box) {
+    case TextBox::In_Memo: return ElementsOf(Control::In_Memo).named;
+    case TextBox::Out_Memo: return ElementsOf(Control::Out_Memo).named;
+    case TextBox::Type_Edit: break;
+    }
+    return ElementsOf(Control::Type_Edit).named;
+}
+
+int WebWindow::ExistingKey(std::size_t index) const {
+    if (index >= keys_.size() || keys_[index] == 0) throw ERangeError(u"Range check error");
+    return keys_[index];
+}
+
+void WebWindow::OnEvent(int element, int code, const page::Pointer &pointer) noexcept {
+    Guarded([&] { Dispatch(element, code, pointer); });
+}
+
+void WebWindow::Dispatch(int element, int code, const page::Pointer &pointer) {
+    if (code == kResized) {
+        Layout();
+        return;
+    }
+    const Control radioButtons[] = {Control::RadioButton1, Control::RadioButton2,
+                                    Control::RadioButton3};
+    void (TForm1::*const radioButtonClicks[])() = {&TForm1::RadioButton1Click,
+                                                   &TForm1::RadioButton2Click,
+                                                   &TForm1::RadioButton3Click};
+    for (std::size_t button = 0; button < std::size(radioButtons); ++button) {
+        if (code == kRadioChecked && element == ElementsOf(radioButtons[button]).named) {
+            (form_.get()->*radioButtonClicks[button])();
+            return;
+        }
+    }
+
+    if (element == ElementsOf(Control::In_Memo).named) {
+        if (code == kInputChanged) form_->In_MemoChange();
+        // A click is a left press and release over the box's text, not its scroll bar.
+        if (code == kClicked && pointer.button == 0 && pointer.inside) form_->In_MemoClick();
+        return;
+    }
+    if (element == ElementsOf(Control::Splitter1).named) {
+        if (code == kPressed && pointer.button == 0) {
+            dragging_ = true;
+            dragStartY_ = pointer.pageY;
+            dragStartHeight_ = outputHeight_;
+        } else if (code == kPointerMoved && dragging_) {
+            outputHeight_ = dragStartHeight_ - (pointer.pageY - dragStartY_);
+            Layout();
+        } else if (code == kReleased) {
+            dragging_ = false;
+        }
+        return;
+    }
+    const auto key = std::find(keys_.begin(), keys_.end(), element);
+    if (key == keys_.end()) return;
+    const auto index = static_cast<std::size_t>(key - keys_.begin());
+    switch (code) {
+    case kPressed: form_->KeyMouseDown(index); break;
+    case kPointerMoved: form_->KeyMouseMove(index); break;
+    case kPointerLeft: form_->KeyMouseLeave(index); break;
+    case kClicked:
+        // The second click of a double-click is a press only, never a second click; the
+        // click count goes on rising with each quick click, so every other one types.
+        if (pointer.detail % 2 == 0 && pointer.detail > 0) break;
+        form_->KeyClick(index);
+        ShowPressedToggles();
+        break;
+    default: break;
+    }
+}
+
+void WebWindow::ShowPressedToggles() {
+    const std::pair<std::size_t, bool> toggles[] = {{ShiftKey, form_->Keyboard.ShiftOn},
+                                                    {TonosKey, form_->Keyboard.TonosOn}};
+    for (const auto &[index, on] : toggles)
+        if (keys_[index] != 0)
+            page::SetAttribute(keys_[index], "aria-pressed", on ? u"true" : u"false");
+}
+
+void WebWindow::Layout() {
+    const Size client{std::max(page::ViewportWidth(), leastWidth_),
+                      std::max(page::ViewportHeight(), MinimumOuterSize.height)};
+    page::Place(client_, 0, 0, client.width, client.height);
+    clientHeight_ = client.height;
+    outputHeight_ = ClampOutputHeight(outputHeight_, client.height, kDpi);
+    const Arrangement arrangement = Arrange(client, outputHeight_, kDpi);
+    for (const ControlDescription &control : WindowControls)
+        PlaceElement(ElementsOf(control.control).placed, arrangement[control.control]);
+}
+
+void WebWindow::ShowError(std::exception_ptr error) {
+    dragging_ = false;
+    const std::optional<std::u16string> text = ExceptionBoxText(std::move(error));
+    if (!text) return;
+    page::SetTextContent(errorText_, *text);
+    page::ShowModal(errorBox_);
+}
+
+void WebWindow::ReadText(TextBox box, std::u16string &text) const {
+    page::ReadValue(Box(box), text);
+}
+
+void WebWindow::SetText(TextBox box, std::u16string_view text) {
+    // A textarea holds line breaks its own way: compared in that form, a text it already
+    // holds is no change.
+    std::u16string held;
+    if (box != TextBox::Type_Edit && HeldAsTextArea(text, held)) text = held;
+    std::u16string current;
+    page::ReadValue(Box(box), current);
+    if (current == text) return;
+    page::SetValue(Box(box), text);
+    // A value set by the page raises no input event: the write runs the handler itself, and
+    // a failure of it is shown here, the write having done its part.
+    if (box == TextBox::In_Memo) Guarded([this] { form_->In_MemoChange(); });
+    if (box == TextBox::Type_Edit) Guarded([this] { form_->Type_EditChange(); });
+}
+
+void WebWindow::SetVisible(Control control, bool visible) {
+    page::SetHidden(ElementsOf(control).placed, !visible);
+}
+
+void WebWindow::Check(Control radioButton) {
+    page::SetChecked(ElementsOf(radioButton).named);
+}
+
+void WebWindow::SetOuterWidth(int width) {
+    // The page cannot resize the browser's window: the client area takes at least this
+    // width, and the page scrolls where the browser's window is narrower.
+    leastWidth_ = std::max(width, MinimumOuterSize.width);
+    Layout();
+}
+
+void WebWindow::Repaint() {
+    // The browser paints what changed once the handler returns.
+}
+
+void WebWindow::Focus(TextBox box) {
+    page::Focus(Box(box));
+}
+
+void WebWindow::SetCaret(TextBox box, std::size_t position) {
+    page::SetSelection(Box(box), position, position);
+}
+
+void WebWindow::SelectAll(TextBox box) {
+    std::u16string text;
+    page::ReadValue(Box(box), text);
+    page::SetSelection(Box(box), 0, text.size());
+}
+
+void WebWindow::ReplaceOutput(std::size_t start, std::size_t end, std::u16string_view held) {
+    page::ReplaceRange(Box(TextBox::Out_Memo), start, end, held);
+}
+
+void WebWindow::CreateKey(std::size_t index) {
+    if (index >= keys_.size() || keys_[index] != 0) throw ERangeError(u"Range check error");
+    const int key = NewElement(client_, "button");
+    keys_[index] = key;
+    page::SetAttribute(key, "id", u"Key" + Number(static_cast<int>(index)));
+    page::SetAttribute(key, "type", u"button");
+    // Keys never take the focus from the typing line: not by Tab, not by a press.
+    page::SetAttribute(key, "tabindex", u"-1");
+    if (const std::u16string_view name = KeyAccessibleName(index); !name.empty())
+        page::SetAttribute(key, "aria-label", name);
+    SetFace(key, KeyFace);
+    SetKeyFace(index, KeyColor::ButtonFace);
+    SetKeyCaptionColor(index, KeyColor::Blue);
+    if (index == ShiftKey) page::SetTextContent(key, ShiftCaption);
+    if (index == BackspaceKey) page::SetTextContent(key, BackspaceCaption);
+    page::Listen(key, "mousedown", kPressed, page::kPreventDefault);
+    page::Listen(key, "mousemove", kPointerMoved);
+    page::Listen(key, "mouseleave", kPointerLeft);
+    page::Listen(key, "click", kClicked);
+    page::Listen(key, "contextmenu", kNoHandler, page::kPreventDefault);
+    ShowPressedToggles();
+}
+
+void WebWindow::PlaceKey(std::size_t index, Place place) {
+    PlaceElement(ExistingKey(index), place);
+}
+
+void WebWindow::SetKeyCaption(std::size_t index, std::u16string_view caption) {
+    // A letter key is named by its caption, which assistive technology reads from its text.
+    page::SetTextContent(ExistingKey(index), caption);
+}
+
+void WebWindow::SetKeyFace(std::size_t index, KeyColor color) {
+    page::SetStyle(ExistingKey(index), "background-color", ColorOf(color));
+}
+
+void WebWindow::SetKeyCaptionColor(std::size_t index, KeyColor color) {
+    page::SetStyle(ExistingKey(index), "color", ColorOf(color));
+}
+
+void WebWindow::DestroyKey(std::size_t index) {
+    page::RemoveElement(ExistingKey(index));
+    keys_[index] = 0;
+}
