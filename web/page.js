@@ -136,9 +136,20 @@ var PageLibrary = {
     Page.elements[handle].focus();
   },
 
+  // Shows a modal dialog. When it closes, the browser gives the focus back to the control
+  // that had it, but after a click on the dialog's button it leaves the caret where the click
+  // was: the control is focused again here, so that its own selection comes back and typing
+  // goes on in it.
   PageShowModal: function (handle) {
     var dialog = Page.elements[handle];
-    if (!dialog.open) dialog.showModal();
+    if (dialog.open) return;
+    var focused = document.activeElement;
+    dialog.addEventListener('close', function () {
+      if (!focused || !focused.isConnected || document.activeElement !== focused) return;
+      focused.blur();
+      focused.focus();
+    }, { once: true });
+    dialog.showModal();
   },
 
   PageViewportWidth: function () {
