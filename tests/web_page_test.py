@@ -1,0 +1,568 @@
+#!/usr/bin/env python3
+"""The web page in headless Chromium, driven as a user drives it.
+
+The test serves the page's folder under /quorvel/ on 127.0.0.1 with web/serve.py, which it
+starts and stops, and drives Debian's Chromium through chromedriver: real mouse clicks and
+keys, and pastes through the browser's clipboard. What the page must show comes from the
+window's description, which web_probe (run by node) prints. Texts that may hold lone
+surrogates cross between the test and the page as lists of UTF-16 code units.
+"""
+import argparse
+import json
+import os
+import random
+import re
+import subprocess
+import sys
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "web"))
+import chromium  # noqa: E402
+from serve import PageServer  # noqa: E402
+from wine_display import wait_for  # noqa: E402
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+
+SHIFT, TONOS, BACKSPACE, SPACE = 26, 27, 28, 25
+HTML_SAMPLE = "Paste HTML code like: &#919; &#950;&#969;&#942;  here..."
+# A page of this size shows the whole window, the keys included.
+WIDTH, HEIGHT = 600, 400
+
+options = None
+
+
+def probe(*arguments):
+    run = subprocess.run([options.node, options.probe, *map(str, arguments)], check=True,
+                         capture_output=True, text=True)
+    return json.loads(run.stdout)
+
+
+def decoded(text):
+    """What HTML -> Greek shows for a text whose references all decode: the units that its
+    decimal references name, each number taken modulo 65536."""
+    return chromium.text([int(number) % 65536 for number in re.findall(r"&#(\d+);", text)])
+
+
+def held_length(text):
+    """The length of a text in a textarea: UTF-16 code units, each CR LF one LF."""
+    return len(chromium.units(text.replace("\r\n", "\n")))
+
+
+# Reads run in the page: a box's value as code units, and an element's place in the page's
+# client area (the <main> element), as [left, top, width, height].
+UNITS_OF = "const s = document.getElementById(arguments[0]).value;" \
+           "return Array.from({length: s.length}, (_, i) => s.charCodeAt(i));"
+# A hidden control is shown for the moment of the measure, which raises no event.
+PLACE_OF = """
+const element = document.getElementById(arguments[0]);
+const placed = element.type === 'radio' ? element.closest('label') : element;
+const hidden = placed.hidden;
+placed.hidden = false;
+const box = placed.getBoundingClientRect(), client = document.querySelector('main').getBoundingClientRect();
+placed.hidden = hidden;
+return [box.left - client.left, box.top - client.top, box.width, box.height].map(Math.round);
+"""
+
+
+class PageTest(unittest.TestCase):
+    """Each test on a fresh load of the page, in a browser of the test's own."""
+
+    def setUp(self):
+        self.server = PageServer(options.page, 0, "/quorvel/").start()
+        self.addCleanup(self.server.stop)
+        browser = chromium.chromium(WIDTH, HEIGHT)
+        self.driver = browser.__enter__()
+        self.addCleanup(browser.__exit__, None, None, None)
+        self.load()
+
+    def load(self):
+        self.driver.get(self.server.url)
+        wait_for(lambda: self.driver.execute_script(
+            "return !!document.getElementById('RadioButton1')"), "the page's window")
+
+    def tearDown(self):
+        # Nothing the page did may have failed in its console (a failed request, a script
+        # error, a refused policy).
+        errors = [entry["message"] for entry in self.driver.get_log("browser")
+                  if entry["level"] == "SEVERE"]
+        self.assertEqual(errors, [])
+
+    # Looking.
+    def element(self, name):
+        return self.driver.find_element("id", name if isinstance(name, str) else f"Key{name}")
+
+    def value(self, name):
+        return chromium.text(self.driver.execute_script(UNITS_OF, name))
+
+    def wait_value(self, name, expected):
+        try:
+            wait_for(lambda: self.value(name) == expected, f"{name} to hold {expected!r}", 5)
+        except AssertionError:
+            self.assertEqual(self.value(name), expected)
+
+    def shown(self, name):
+        return self.driver.execute_script(
+            "const e = document.getElementById(arguments[0]);"
+            "return !!e && (e.type === 'radio' ? e.closest('label') : e).checkVisibility()", name)
+
+    def focused(self):
+        return self.driver.execute_script("return document.activeElement.id")
+
+    def accessible(self, name):
+        """What Chromium's accessibility tree says of an element: role, name, description and
+        whether it is pressed."""
+        document = self.driver.execute_cdp_cmd("DOM.getDocument", {})["root"]["nodeId"]
+        node = self.driver.execute_cdp_cmd(
+            "DOM.querySelector", {"nodeId": document, "selector": "#" + name})["nodeId"]
+        found = self.driver.execute_cdp_cmd(
+            "Accessibility.getPartialAXTree", {"nodeId": node, "fetchRelatives": False})["nodes"]
+        node = next(n for n in found if not n.get("ignored"))
+        pressed = [p["value"]["value"] for p in node.get("properties", []) if p["name"] == "pressed"]
+        return {"role": node["role"]["value"], "name": node.get("name", {}).get("value", ""),
+                "description": node.get("description", {}).get("value", ""),
+                "pressed": pressed[0] if pressed else None}
+
+    # Acting.
+    def choose(self, radio_button):
+        self.element(radio_button).click()
+        wait_for(lambda: not self.shown("GroupBox1"), "the mode group to go")
+
+    def paste(self, text):
+        chromium.paste(self.driver, chromium.units(text))
+
+    def select_all(self):
+        chromium.press(self.driver, "a", "KeyA", 65, modifiers=2, commands=["selectAll"])
+
+    def delete(self):
+        chromium.press(self.driver, "Delete", "Delete", 46, commands=["deleteForward"])
+
+    def end(self):
+        chromium.press(self.driver, "End", "End", 35, modifiers=2, commands=["moveToEndOfDocument"])
+
+    def type(self, text):
+        ActionChains(self.driver).send_keys(text).perform()
+
+    def select(self, name, start, end):
+        self.driver.execute_script(
+            "const box = document.getElementById(arguments[0]); box.focus();"
+            "box.setSelectionRange(arguments[1], arguments[2]);", name, start, end)
+
+
+class WindowTest(PageTest):
+    def assert_places(self, description, names):
+        for name in names:
+            self.assertEqual(self.driver.execute_script(PLACE_OF, name),
+                             description["controls"][name]["client"], name)
+
+    def test_elements_are_the_description_at_every_size(self):
+        description = probe("describe", WIDTH, HEIGHT, 89)
+        controls = description["controls"]
+        self.assertEqual(self.driver.title, description["caption"])
+        tags = {"Splitter1": "div", "In_Memo": "textarea", "Out_Memo": "textarea",
+                "GroupBox1": "fieldset", "RadioButton1": "input", "RadioButton2": "input",
+                "RadioButton3": "input", "Type_Edit": "input"}
+        self.assertEqual(set(tags), set(controls))
+        for name, control in controls.items():
+            with self.subTest(name):
+                element = self.element(name)
+                self.assertEqual(element.tag_name, tags[name])
+                self.assertEqual(self.shown(name), control["shown"])
+                self.assertEqual(element.get_attribute("title") or "", control["hint"])
+                if control["caption"]:
+                    self.assertEqual(self.driver.execute_script(
+                        "const e = document.getElementById(arguments[0]);"
+                        "return (e.closest('label') || e.querySelector('legend')).textContent",
+                        name), control["caption"])
+                if control["shown"] and name != "Splitter1":
+                    seen = self.accessible(name)
+                    # Chromium trims the spaces around a description (a name it keeps).
+                    self.assertEqual(seen["name"], control["accessibleName"])
+                    self.assertEqual(seen["description"], control["accessibleDescription"].strip())
+        self.assertEqual([self.element(f"RadioButton{n}").get_attribute("type") for n in (1, 2, 3)],
+                         ["radio"] * 3)
+        self.assertTrue(self.element("Out_Memo").get_property("readOnly"))
+        self.assertTrue(self.element("Type_Edit").get_property("readOnly"))
+        face = self.driver.execute_script(
+            "const s = getComputedStyle(document.querySelector('main'));"
+            "return [s.fontFamily, s.fontSize]")
+        self.assertEqual(face, [f'{description["windowFace"]["family"]}, sans-serif',
+                                f'{description["windowFace"]["pixelHeight"]}px'])
+
+        # The places follow the browser window's size as the description arranges them, never
+        # below the least size; the splitter moves Out_Memo within its limits.
+        least_width, least_height = description["minimumOuter"]
+        for width, height in [(WIDTH, HEIGHT), (1000, 700), (300, 200)]:
+            with self.subTest(f"{width} x {height}"):
+                self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                            {"width": width, "height": height,
+                                             "deviceScaleFactor": 1, "mobile": False})
+                client = (max(width, least_width), max(height, least_height))
+                expected = probe("describe", *client, description["designedOutputHeight"])
+                wait_for(lambda: self.driver.execute_script(PLACE_OF, "Out_Memo")
+                         == expected["controls"]["Out_Memo"]["client"], "the new layout")
+                self.assert_places(expected, controls)
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": WIDTH, "height": HEIGHT, "deviceScaleFactor": 1,
+                                     "mobile": False})
+        least, most = description["outputRange"]
+        for name, distance, output_height in [("up", -30, 89 + 30), ("down past the least", 90, least),
+                                              ("up past the most", -300, most)]:
+            with self.subTest(name):
+                ActionChains(self.driver).click_and_hold(self.element("Splitter1")) \
+                    .move_by_offset(0, distance // 2).move_by_offset(0, distance - distance // 2) \
+                    .release().perform()
+                self.assert_places(probe("describe", WIDTH, HEIGHT, output_height),
+                                   ("Out_Memo", "Splitter1", "In_Memo"))
+
+    def test_tab_moves_as_in_the_desktop_windows(self):
+        order = probe("describe", WIDTH, HEIGHT, 89)["tabOrder"]
+        self.assertEqual(self.driver.execute_script(
+            "return arguments[0].slice().sort((a, b) => document.getElementById(a)"
+            ".compareDocumentPosition(document.getElementById(b)) & 2 ? 1 : -1)", order), order)
+        rows = [
+            # the mode, the box clicked, Tab or Shift+Tab, where the focus goes (None: off the
+            # window's controls); hidden controls are passed over, keys never take the focus
+            (None, "Out_Memo", False, "RadioButton1"),
+            ("RadioButton3", "In_Memo", False, "Out_Memo"),
+            ("RadioButton3", "Out_Memo", True, "In_Memo"),
+            ("RadioButton3", "In_Memo", True, None),
+            ("RadioButton2", "Type_Edit", True, "Out_Memo"),
+            ("RadioButton2", "Out_Memo", False, "Type_Edit"),
+            ("RadioButton2", "Type_Edit", False, None),
+        ]
+        for mode, start, backward, expected in rows:
+            with self.subTest(f"{mode} {start} {'Shift+Tab' if backward else 'Tab'}"):
+                self.load()
+                if mode:
+                    self.choose(mode)
+                self.element(start).click()
+                chromium.press(self.driver, "Tab", "Tab", 9, modifiers=8 if backward else 0)
+                focused = self.focused()
+                self.assertEqual(focused if focused in order else None, expected)
+
+    def test_textarea_holds_each_unit_as_the_rule_says(self):
+        # Every code unit between two letters, and each pair of the units that some box holds
+        # otherwise: a textarea given each, whole and through setRangeText, holds what the rule
+        # of form/line_breaks.h says.
+        rows = probe("textarea-rule")
+        differences = self.driver.execute_script("""
+            const box = document.createElement('textarea');
+            document.body.appendChild(box);
+            const text = (units) => String.fromCharCode.apply(null, units);
+            const wrong = [];
+            for (const [given, held] of arguments[0]) {
+              box.value = text(given);
+              const whole = box.value;
+              box.value = 'x';
+              box.setRangeText(text(given), 1, 1);
+              if (whole !== text(held) || box.value !== 'x' + text(held))
+                wrong.push([given, Array.from(whole, (c) => c.charCodeAt(0))]);
+            }
+            box.remove();
+            return wrong.slice(0, 10);""", rows)
+        self.assertEqual(len(rows), 65536 + 100)
+        self.assertEqual(differences, [])
+
+
+class ModeTest(PageTest):
+    def test_copy_paste_encodes_each_change_and_the_first_click_keeps_the_users_text(self):
+        self.choose("RadioButton1")
+        self.assertTrue(self.element("RadioButton1").is_selected())
+        self.assertTrue(self.shown("In_Memo"))
+        self.assertFalse(self.shown("Type_Edit"))
+        self.assertEqual(self.focused(), "In_Memo")
+        self.paste("Ηλιος")
+        self.wait_value("Out_Memo", "&#919;&#955;&#953;&#959;&#962;")
+        self.element("In_Memo").click()
+        self.element("In_Memo").click()
+        self.assertEqual((self.value("In_Memo"), self.value("Out_Memo")),
+                         ("Ηλιος", "&#919;&#955;&#953;&#959;&#962;"))
+        rows = [
+            # name, pasted over everything, In_Memo and Out_Memo afterwards
+            ("greek word", "Η ζωή", "Η ζωή", "&#919; &#950;&#969;&#942;"),
+            ("no greek copied as it is", "plain text 123", "plain text 123", "plain text 123"),
+            # A textarea holds every line break as LF, CR LF pasted too.
+            ("line breaks", "α\r\nβ\rγ\n", "α\nβ\nγ\n", "&#945;\n&#946;\n&#947;\n"),
+            ("emptied after the first click", "", "", ""),
+        ]
+        for name, pasted, held, output in rows:
+            with self.subTest(name):
+                self.select_all()
+                if pasted:
+                    self.paste(pasted)
+                else:
+                    self.delete()
+                self.wait_value("In_Memo", held)
+                self.wait_value("Out_Memo", output)
+        self.type("λ")
+        self.wait_value("Out_Memo", "&#955;")
+
+    def test_html_to_greek_shows_results_keeps_output_without_one_and_boxes_errors(self):
+        description = probe("describe", WIDTH, HEIGHT, 89)
+        self.choose("RadioButton3")
+        self.assertEqual((self.value("In_Memo"), self.value("Out_Memo")), (HTML_SAMPLE, ""))
+        # The sample is selected, so that the first paste replaces it.
+        self.assertEqual(self.driver.execute_script(
+            "const m = document.getElementById('In_Memo'); return [m.selectionStart, m.selectionEnd]"),
+            [0, len(HTML_SAMPLE)])
+        self.element("In_Memo").click()
+        self.wait_value("In_Memo", "")
+        rows = [
+            # name, pasted over everything, Out_Memo afterwards, error box text, how it closes
+            ("result", HTML_SAMPLE, "Η ζωή", None, None),
+            # A ";" before the first "&#" gives no result: the output stays.
+            ("no result", "a; &#945;", "Η ζωή", None, None),
+            ("invalid number, closed by Escape", "&#93a7;", "Η ζωή",
+             "''93a7'' is not a valid integer value.", "Escape"),
+            ("invalid number, closed by OK", "&#12x;", "Η ζωή",
+             "''12x'' is not a valid integer value.", "OK"),
+            ("mended", "&#945;&#946;", "αβ", None, None),
+        ]
+        for name, pasted, output, error, closing in rows:
+            with self.subTest(name):
+                self.select_all()
+                self.paste(pasted)
+                self.wait_value("In_Memo", pasted)
+                if error is not None:
+                    box = self.element("ErrorBox")
+                    wait_for(box.is_displayed, "the error box")
+                    self.assertTrue(self.driver.execute_script(
+                        "return document.getElementById('ErrorBox').matches(':modal')"))
+                    self.assertEqual(self.element("ErrorBoxText").text, error)
+                    self.assertEqual(self.accessible("ErrorBox")["name"],
+                                     description["errorBoxCaption"])
+                    self.assertIn(description["errorBoxCaption"], box.text)
+                    if closing == "Escape":
+                        chromium.press(self.driver, "Escape", "Escape", 27)
+                    else:
+                        box.find_element("tag name", "button").click()
+                    wait_for(lambda: not box.is_displayed(), "the error box to close")
+                    self.assertEqual(self.focused(), "In_Memo")
+                self.assertFalse(self.element("ErrorBox").is_displayed())
+                self.wait_value("Out_Memo", output)
+
+    def start_html_to_greek(self):
+        self.choose("RadioButton3")
+        self.element("In_Memo").click()
+        self.wait_value("In_Memo", "")
+
+    def test_html_to_greek_keeps_decoded_line_breaks_and_nul_in_place(self):
+        # A textarea holds CR LF, and CR then LF typed apart, as one LF; U+2029 and U+0000 as
+        # they are. Later edits still land in the right place.
+        self.start_html_to_greek()
+        self.paste("&#945;&#13;&#10;&#946;")
+        self.end()
+        self.type("&#947;")
+        self.type("&#948;")
+        self.wait_value("Out_Memo", "α\nβγδ")
+        self.select_all()
+        self.paste("&#945;")
+        self.end()
+        self.type("&#13;")
+        self.type("&#10;&#8233;&#946;")
+        self.wait_value("Out_Memo", "α\n\u2029β")
+        self.select_all()
+        self.delete()
+        for key, piece in [(self.end, "&#945;&#946;"), (self.end, "&#0;&#947;"),
+                           (self.end, "&#948;&#949;")]:
+            key()
+            self.paste(piece)
+        self.select("In_Memo", 0, 0)
+        self.paste("&#950;")
+        self.wait_value("Out_Memo", "ζαβ\0γδε")
+
+    def follow_random_edits(self, pieces, draws):
+        """Edits In_Memo at random with whole pieces, pasted over a few pieces or deleting
+        them; after each, Out_Memo holds what the box holds when it is emptied and given the
+        whole input at once, with its caret at the start and its view at the top."""
+        text = []
+        for step in range(30):
+            at = draws.randrange(len(text) + 1)
+            removed = draws.randrange(min(3, len(text) - at) + 1)
+            inserted = [draws.choice(pieces) for _ in range(draws.randrange(0 if removed else 1, 4))]
+            # Places in In_Memo's code units, which hold CR LF as LF.
+            start = held_length("".join(text[:at]))
+            self.select("In_Memo", start, start + held_length("".join(text[at:at + removed])))
+            if inserted:
+                self.paste("".join(inserted))
+            else:
+                self.delete()
+            text[at:at + removed] = inserted
+            whole = "".join(text).replace("\r\n", "\n")
+            try:
+                self.wait_value("In_Memo", whole)
+                live = self.value("Out_Memo")
+                self.assertEqual(self.driver.execute_script(
+                    "const o = document.getElementById('Out_Memo');"
+                    "return [o.selectionStart, o.selectionEnd, o.scrollTop]"), [0, 0, 0])
+                self.select_all()
+                self.delete()
+                self.wait_value("Out_Memo", "")
+                self.paste(whole)
+                self.wait_value("In_Memo", whole)
+                self.wait_value("Out_Memo", live)
+                self.select("In_Memo", held_length(whole), held_length(whole))
+            except AssertionError as failure:
+                raise AssertionError(f"after edit {step}, input {whole!r}") from failure
+        return "".join(text)
+
+    def test_html_to_greek_live_output_equals_a_whole_replace_after_random_edits(self):
+        # References to every unit a box may hold otherwise (0 and 65536 both give U+0000),
+        # surrogate pairs and lone halves, and text that decoding drops.
+        pieces = ["&#945;", "&#0;", "&#65536;", "&#13;", "&#10;", "&#13;&#10;", "&#8232;",
+                  "&#8233;", "&#55357;&#56832;", "&#55357;", "&#56832;", "&#65279;", "x", "\r\n"]
+        self.start_html_to_greek()
+        whole = self.follow_random_edits(pieces, random.Random(20261215))
+        box = self.driver.execute_script(
+            "const box = document.createElement('textarea');"
+            "box.value = String.fromCharCode.apply(null, arguments[0]);"
+            "return Array.from({length: box.value.length}, (_, i) => box.value.charCodeAt(i));",
+            chromium.units(decoded(whole)))
+        self.assertEqual(self.value("Out_Memo"), chromium.text(box))
+
+    def test_copy_paste_live_output_equals_a_whole_replace_after_random_edits(self):
+        pieces = ["ζωή", "Καλημέρα κόσμε", "text", " ", "\n", "\r\n", "\u2028", "\u2029",
+                  "\U0001F600", "&#945;", ";", "\uFEFF"]
+        self.choose("RadioButton1")
+        self.element("In_Memo").click()
+        self.follow_random_edits(pieces, random.Random(20261216))
+
+
+class KeysTest(PageTest):
+    def test_typing_widens_the_window_and_the_keys_type(self):
+        description = probe("describe", WIDTH, HEIGHT, 89)
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": 420, "height": HEIGHT, "deviceScaleFactor": 1,
+                                     "mobile": False})
+        self.choose("RadioButton2")
+        keys = self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('main > button'), (k) => k.id)")
+        self.assertEqual(keys, [f"Key{i}" for i in range(29)])
+        self.assertEqual(self.driver.execute_script(
+            "return document.querySelector('main').getBoundingClientRect().width"),
+            description["typingOuterWidth"])
+        self.assertEqual([self.driver.execute_script(PLACE_OF, key) for key in keys],
+                         [key["client"] for key in description["keys"]])
+        self.assertTrue(self.shown("Type_Edit"))
+        self.assertFalse(self.shown("In_Memo"))
+        self.assertEqual(self.focused(), "Type_Edit")
+        self.assertEqual("".join(self.element(i).text for i in range(25)), description["keyRowLower"])
+        self.assertEqual([self.element(i).text for i in (SPACE, SHIFT, TONOS, BACKSPACE)],
+                         [description[f"{name}Caption"]
+                          for name in ("space", "shift", "tonos", "backspace")])
+        for index in range(29):
+            seen = self.accessible(f"Key{index}")
+            self.assertEqual(seen["role"], "button")
+            self.assertEqual(seen["name"], description["keys"][index]["accessibleName"]
+                             or description["keyRowLower"][index])
+            self.assertEqual(seen["pressed"], "false" if index in (SHIFT, TONOS) else None)
+            self.assertEqual(self.element(index).get_attribute("tabindex"), "-1")
+
+        def click(key):
+            self.element(key).click()
+
+        def press_accessibly(key):
+            # What assistive technology's press does: a click that no mouse made.
+            self.driver.execute_script("arguments[0].click()", self.element(key))
+
+        def double(key):
+            ActionChains(self.driver).double_click(self.element(key)).perform()
+
+        def right(key):
+            ActionChains(self.driver).context_click(self.element(key)).perform()
+
+        def outside(key):
+            ActionChains(self.driver).click_and_hold(self.element(key)).move_by_offset(0, 60) \
+                .release().perform()
+
+        rows = [
+            # name, what is done to which keys, typed afterwards, Shift and Tonos pressed
+            ("letters and backspace", [(click, 0), (click, 1), (click, BACKSPACE)], "α", "false", "false"),
+            ("shift types capitals until clicked again", [(click, SHIFT), (click, 19), (click, 24)],
+             "αΥ΄", "true", "false"),
+            ("shift and tonos", [(click, TONOS), (click, 19)], "αΥ΄Ύ", "true", "true"),
+            ("back to lower case, space", [(click, SHIFT), (click, TONOS), (click, SPACE)],
+             "αΥ΄Ύ ", "false", "false"),
+            ("a double click types once", [(double, 2)], "αΥ΄Ύ γ", "false", "false"),
+            ("the right button types nothing", [(right, 3)], "αΥ΄Ύ γ", "false", "false"),
+            ("released outside types nothing", [(outside, 4)], "αΥ΄Ύ γ", "false", "false"),
+            ("pressed by assistive technology", [(press_accessibly, 4), (press_accessibly, SHIFT)],
+             "αΥ΄Ύ γε", "true", "false"),
+            ("backspace on the rest", [(click, SHIFT)] + [(click, BACKSPACE)] * 7, "", "false", "false"),
+            ("backspace on nothing", [(click, BACKSPACE)], "", "false", "false"),
+        ]
+        for name, actions, typed, shift, tonos in rows:
+            with self.subTest(name):
+                for action, key in actions:
+                    action(key)
+                self.wait_value("Type_Edit", typed)
+                self.assertEqual(self.value("Out_Memo"),
+                                 "".join(f"&#{ord(c)};" if c > "\u0380" else c for c in typed))
+                self.assertEqual([self.element(SHIFT).get_attribute("aria-pressed"),
+                                  self.element(TONOS).get_attribute("aria-pressed")], [shift, tonos])
+                self.assertEqual(self.driver.execute_script(
+                    "const e = document.getElementById('Type_Edit');"
+                    "return [e.selectionStart, e.selectionEnd]"), [len(typed)] * 2)
+                self.assertEqual(self.focused(), "Type_Edit")
+        self.assertEqual(self.accessible(f"Key{SHIFT}")["pressed"], "false")
+
+        # Colours under the mouse: the face turns blue with the caption in the face's colour,
+        # a press reddens the caption, leaving puts both back.
+        def colours(key):
+            return self.driver.execute_script(
+                "const s = getComputedStyle(arguments[0]); return [s.backgroundColor, s.color]",
+                self.element(key))
+        at_rest = colours(6)
+        ActionChains(self.driver).move_to_element(self.element(5)).perform()
+        self.assertEqual(colours(5), ["rgb(0, 0, 255)", at_rest[0]])
+        ActionChains(self.driver).click_and_hold().perform()
+        self.assertEqual(colours(5)[1], "rgb(255, 0, 0)")
+        ActionChains(self.driver).move_to_element(self.element("Out_Memo")).release().perform()
+        self.assertEqual(colours(5), at_rest)
+        self.assertEqual(at_rest[1], "rgb(0, 0, 255)")
+
+
+class OfflineTest(PageTest):
+    def test_requests_stay_in_the_folder_and_a_second_load_works_offline(self):
+        driver = self.driver
+        self.assertEqual(driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})
+                         ["installabilityErrors"], [])
+        # The worker has fetched the page's files into its cache and controls the page.
+        wait_for(lambda: driver.execute_script(
+            "return !!navigator.serviceWorker.controller"), "the service worker", 20)
+        kept = driver.execute_async_script(
+            "const done = arguments[0]; caches.keys().then((names) => Promise.all(names.map("
+            "(name) => caches.open(name).then((cache) => cache.keys())))).then((all) =>"
+            " done(all.flat().map((request) => request.url)))")
+        self.assertIn(self.server.url, kept)
+        self.assertIn(self.server.url + "quorvel.wasm", kept)
+        # The browser's own pages (chrome://) are no requests of the page.
+        requests = [url for url in chromium.network_requests(driver) + kept
+                    if re.match("(http|ws)s?:", url)]
+        self.assertEqual([url for url in requests if not url.startswith(self.server.url)], [])
+        self.assertEqual([path for path in self.server.requests if not path.startswith("/quorvel/")], [])
+
+        # Nothing answers on the page's address any more.
+        self.server.stop()
+        driver.refresh()
+        wait_for(lambda: driver.execute_script("return !!document.getElementById('RadioButton1')"),
+                 "the page's window without the network")
+        self.choose("RadioButton1")
+        self.paste("Η ζωή")
+        self.wait_value("Out_Memo", "&#919; &#950;&#969;&#942;")
+
+
+def main():
+    global options
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--page", required=True, help="the page's folder (build/web)")
+    parser.add_argument("--probe", required=True, help="web_probe.js")
+    parser.add_argument("--node", default="node")
+    options, rest = parser.parse_known_args()
+    result = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2).result
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
