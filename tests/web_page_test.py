@@ -34,7 +34,7 @@ options = None
 
 def probe(*arguments):
     run = subprocess.run([options.node, options.probe, *map(str, arguments)], check=True,
-                         capture_output=True, text=True)
+                         capture_output=True, encoding="utf-8")
     return json.loads(run.stdout)
 
 
@@ -133,6 +133,13 @@ class PageTest(unittest.TestCase):
 
     def select_all(self):
         chromium.press(self.driver, "a", "KeyA", 65, modifiers=2, commands=["selectAll"])
+
+    def replace_selection(self, text):
+        """Pastes over the selection, or deletes it for no text."""
+        if text:
+            self.paste(text)
+        else:
+            self.delete()
 
     def delete(self):
         chromium.press(self.driver, "Delete", "Delete", 46, commands=["deleteForward"])
@@ -289,10 +296,7 @@ class ModeTest(PageTest):
         for name, pasted, held, output in rows:
             with self.subTest(name):
                 self.select_all()
-                if pasted:
-                    self.paste(pasted)
-                else:
-                    self.delete()
+                self.replace_selection(pasted)
                 self.wait_value("In_Memo", held)
                 self.wait_value("Out_Memo", output)
         self.type("λ")
@@ -378,17 +382,15 @@ class ModeTest(PageTest):
         whole input at once, with its caret at the start and its view at the top."""
         text = []
         for step in range(30):
-            at = draws.randrange(len(text) + 1)
-            removed = draws.randrange(min(3, len(text) - at) + 1)
-            inserted = [draws.choice(pieces) for _ in range(draws.randrange(0 if removed else 1, 4))]
+            # A span of up to three pieces and up to three new ones, never both none.
+            first = draws.randrange(len(text) + 1)
+            last = first + draws.randrange(min(3, len(text) - first) + 1)
+            new = [draws.choice(pieces) for _ in range(draws.randrange(first == last, 4))]
             # Places in In_Memo's code units, which hold CR LF as LF.
-            start = held_length("".join(text[:at]))
-            self.select("In_Memo", start, start + held_length("".join(text[at:at + removed])))
-            if inserted:
-                self.paste("".join(inserted))
-            else:
-                self.delete()
-            text[at:at + removed] = inserted
+            before = held_length("".join(text[:first]))
+            self.select("In_Memo", before, before + held_length("".join(text[first:last])))
+            self.replace_selection("".join(new))
+            text[first:last] = new
             whole = "".join(text).replace("\r\n", "\n")
             try:
                 self.wait_value("In_Memo", whole)

@@ -10,6 +10,7 @@
 //   prose UNITS [paragraph]        generated Greek prose, UNITS code units long, with line
 //                                  breaks every few hundred characters or as one paragraph
 #include "bench/greek_corpus.h"
+#include "convert/utf.h"
 #include "form/line_breaks.h"
 #include "form/window_description.h"
 #include "keyboard/key_rows.h"
@@ -25,18 +26,21 @@
 
 namespace {
 
-// Every unit that is not printable ASCII as \uXXXX, so that lone surrogates cross as they
-// are and the output is ASCII.
+// A JSON string in UTF-8. The description's texts are all well-formed; texts that may hold
+// lone surrogates go out as lists of code units (Units).
 std::string Json(std::u16string_view text) {
+    std::string utf8;
+    if (ToUtf8Strict(text, utf8) != kAllConverted) std::abort();
     std::string out = "\"";
-    for (const char16_t unit : text) {
-        if (unit >= 0x20 && unit < 0x7F && unit != u'"' && unit != u'\\') {
-            out += static_cast<char>(unit);
-        } else {
+    for (const char byte : utf8) {
+        if (static_cast<unsigned char>(byte) < 0x20) {
             char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(unit));
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(byte));
             out += escaped;
+            continue;
         }
+        if (byte == '"' || byte == '\\') out += '\\';
+        out += byte;
     }
     return out + "\"";
 }
@@ -72,22 +76,23 @@ std::string Describe(Size client, int outputHeight) {
     const Place &group = arrangement[Control::GroupBox1];
     const HeightRange range = OutputHeightRange(client.height, kDpi);
     std::ostringstream out;
-    out << "{\"caption\":" << Json(WindowCaption) << ",\"errorBoxCaption\":" << Json(ErrorBoxCaption())
-        << ",\"designedClient\":[" << DesignedClientSize.width << "," << DesignedClientSize.height
-        << "],\"minimumOuter\":[" << MinimumOuterSize.width << "," << MinimumOuterSize.height
-        << "],\"typingOuterWidth\":" << TypingOuterWidth << ",\"designedOutputHeight\":"
-        << DescriptionOf(Control::Out_Memo).place.height << ",\"outputRange\":[" << range.least
-        << "," << range.most << "],\"windowFace\":" << Json(WindowFace)
-        << ",\"keyFace\":" << Json(KeyFace) << ",\"controls\":{";
+    out << "{\"caption\":" << Json(WindowCaption)
+        << ",\"errorBoxCaption\":" << Json(ErrorBoxCaption()) << ",\"designedClient\":["
+        << DesignedClientSize.width << "," << DesignedClientSize.height << "],\"minimumOuter\":["
+        << MinimumOuterSize.width << "," << MinimumOuterSize.height
+        << "],\"typingOuterWidth\":" << TypingOuterWidth
+        << ",\"designedOutputHeight\":" << DescriptionOf(Control::Out_Memo).place.height
+        << ",\"outputRange\":[" << range.least << "," << range.most
+        << "],\"windowFace\":" << Json(WindowFace) << ",\"keyFace\":" << Json(KeyFace)
+        << ",\"controls\":{";
     for (const ControlDescription &control : WindowControls) {
         Place place = arrangement[control.control];
         if (control.inGroup) {
             place.left += group.left;
             place.top += group.top;
         }
-        out << (control.control == WindowControls.front().control ? "" : ",")
-            << Json(control.name) << ":{\"caption\":" << Json(control.caption)
-            << ",\"hint\":" << Json(control.hint)
+        out << (control.control == WindowControls.front().control ? "" : ",") << Json(control.name)
+            << ":{\"caption\":" << Json(control.caption) << ",\"hint\":" << Json(control.hint)
             << ",\"accessibleName\":" << Json(AccessibleNameOf(control.control))
             << ",\"accessibleDescription\":" << Json(AccessibleDescriptionOf(control.control))
             << ",\"shown\":" << (control.shownAtStart ? "true" : "false")
@@ -114,13 +119,13 @@ std::string TextAreaRule() {
     const auto row = [&out](std::u16string_view text) {
         std::u16string held;
         const bool changed = HeldAsTextArea(text, held);
-        out += (out.size() > 1 ? ",[" : "[") + Units(text) + "," + Units(changed ? held : text) +
-               "]";
+        out +=
+            (out.size() > 1 ? ",[" : "[") + Units(text) + "," + Units(changed ? held : text) + "]";
     };
     for (unsigned unit = 0; unit <= 0xFFFF; ++unit)
         row(std::u16string{u'a', static_cast<char16_t>(unit), u'b'});
     const char16_t units[] = {u'\r',     u'\n',  u'\u2028', u'\u2029', u'\uFDD0',
-                              u'\uFEFF', 0xD800, 0xDC00,   0,        u'x'};
+                              u'\uFEFF', 0xD800, 0xDC00,    0,         u'x'};
     for (const char16_t first : units)
         for (const char16_t second : units)
             row(std::u16string{u'a', first, second, u'b'});

@@ -59,8 +59,8 @@ struct Pointer {
 };
 
 // Each `event` of an element is reported to the window's PageEvent with `code`. Flags:
-inline constexpr int kPreventDefault = 1;  // the browser's own response is not wanted
-inline constexpr int kCapturePointer = 2;  // a press keeps the pointer until its release
+inline constexpr int kPreventDefault = 1; // the browser's own response is not wanted
+inline constexpr int kCapturePointer = 2; // a press keeps the pointer until its release
 void Listen(int element, const char *event, int code, int flags = 0);
 
 } // namespace page

@@ -41,9 +41,12 @@ std::u16string Number(int value) {
 
 std::u16string_view ColorOf(KeyColor color) {
     switch (color) {
-    case KeyColor::Blue: return u"blue";
-    case KeyColor::Red: return u"red";
-    case KeyColor::ButtonFace: break;
+    case KeyColor::Blue:
+        return u"blue";
+    case KeyColor::Red:
+        return u"red";
+    case KeyColor::ButtonFace:
+        break;
     }
     // The system's colour of a button's face, which CSS names.
     return u"ButtonFace";
@@ -184,9 +187,12 @@ const WebWindow::Elements &WebWindow::ElementsOf(Control control) const {
 
 int WebWindow::Box(TextBox box) const {
     switch (box) {
-    case TextBox::In_Memo: return ElementsOf(Control::In_Memo).named;
-    case TextBox::Out_Memo: return ElementsOf(Control::Out_Memo).named;
-    case TextBox::Type_Edit: break;
+    case TextBox::In_Memo:
+        return ElementsOf(Control::In_Memo).named;
+    case TextBox::Out_Memo:
+        return ElementsOf(Control::Out_Memo).named;
+    case TextBox::Type_Edit:
+        break;
     }
     return ElementsOf(Control::Type_Edit).named;
 }
@@ -207,9 +213,8 @@ void WebWindow::Dispatch(int element, int code, const page::Pointer &pointer) {
     }
     const Control radioButtons[] = {Control::RadioButton1, Control::RadioButton2,
                                     Control::RadioButton3};
-    void (TForm1::*const radioButtonClicks[])() = {&TForm1::RadioButton1Click,
-                                                   &TForm1::RadioButton2Click,
-                                                   &TForm1::RadioButton3Click};
+    void (TForm1::*const radioButtonClicks[])() = {
+        &TForm1::RadioButton1Click, &TForm1::RadioButton2Click, &TForm1::RadioButton3Click};
     for (std::size_t button = 0; button < std::size(radioButtons); ++button) {
         if (code == kRadioChecked && element == ElementsOf(radioButtons[button]).named) {
             (form_.get()->*radioButtonClicks[button])();
@@ -240,9 +245,15 @@ void WebWindow::Dispatch(int element, int code, const page::Pointer &pointer) {
     if (key == keys_.end()) return;
     const auto index = static_cast<std::size_t>(key - keys_.begin());
     switch (code) {
-    case kPressed: form_->KeyMouseDown(index); break;
-    case kPointerMoved: form_->KeyMouseMove(index); break;
-    case kPointerLeft: form_->KeyMouseLeave(index); break;
+    case kPressed:
+        form_->KeyMouseDown(index);
+        break;
+    case kPointerMoved:
+        form_->KeyMouseMove(index);
+        break;
+    case kPointerLeft:
+        form_->KeyMouseLeave(index);
+        break;
     case kClicked:
         // The second click of a double-click is a press only, never a second click; the
         // click count goes on rising with each quick click, so every other one types.
@@ -250,7 +261,8 @@ void WebWindow::Dispatch(int element, int code, const page::Pointer &pointer) {
         form_->KeyClick(index);
         ShowPressedToggles();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
