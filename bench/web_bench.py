@@ -1,0 +1,221 @@
+#!/usr/bin/env python3
+"""The web page in headless Chromium with a large text in In_Memo: how long one more typed
+character and one paste of the whole text take, in the page's own input handler and until
+the browser has drawn the next frame, beside a plain textarea given the same text.
+
+    web_bench.py --page build/web --probe web_probe.js [--node node] [--bytes 1048576]
+
+The handler's time is measured from the input event's arrival at the window to its return
+there, around the page's own listener on In_Memo. "Until drawn" runs from the key press (or
+the paste) to the first task after the next frame. A plain textarea is measured the same
+way, with no listener: what the browser itself costs for that keystroke or paste. The last
+column is one setRangeText of a single reference in a plain textarea holding the result:
+what the browser takes for the one write of Out_Memo that a keystroke makes.
+"""
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web"))
+import chromium  # noqa: E402
+from serve import PageServer  # noqa: E402
+
+KEYSTROKES = 21
+PASTES = 5
+# The window's least size, at which the desktop benchmarks time their windows too.
+WIDTH, HEIGHT = 420, 250
+
+TIMING = """
+window.quorvelTimes = [];
+const start = {};
+// The time the browser spends in the writes of a textarea's text, inside the handler too.
+let writing = 0;
+const area = HTMLTextAreaElement.prototype;
+const setRangeText = area.setRangeText;
+area.setRangeText = function (...args) {
+  const begun = performance.now();
+  try { return setRangeText.apply(this, args); } finally { writing += performance.now() - begun; }
+};
+const value = Object.getOwnPropertyDescriptor(area, 'value');
+Object.defineProperty(area, 'value', {get: value.get, set(text) {
+  const begun = performance.now();
+  try { value.set.call(this, text); } finally { writing += performance.now() - begun; }
+}});
+addEventListener('keydown', () => { start.key = performance.now(); }, true);
+addEventListener('input', () => { start.input = performance.now(); writing = 0; }, true);
+addEventListener('input', () => {
+  const handled = performance.now();
+  const begun = start.key !== undefined ? start.key : start.input;
+  const written = writing;
+  start.key = undefined;
+  requestAnimationFrame(() => setTimeout(() => quorvelTimes.push(
+    {handler: handled - start.input, writes: written, drawn: performance.now() - begun}), 0));
+});
+"""
+
+PLAIN_BOX = """
+const box = document.createElement('textarea');
+box.id = 'PlainBox';
+const inMemo = document.getElementById('In_Memo').getBoundingClientRect();
+Object.assign(box.style, {position: 'absolute', left: inMemo.left + 'px', top: inMemo.top + 'px',
+  width: inMemo.width + 'px', height: inMemo.height + 'px', zIndex: 1});
+box.spellcheck = false;
+document.body.appendChild(box);
+document.getElementById('In_Memo').hidden = true;
+"""
+
+
+def first_bytes(text, size):
+    """The longest start of `text` whose UTF-8 form fits `size` bytes."""
+    return text.encode("utf-8")[:size].decode("utf-8", "ignore")
+
+
+def median(values):
+    return statistics.median(values)
+
+
+class Bench:
+    def __init__(self, options):
+        self.options = options
+        self.server = PageServer(options.page, 0, "/quorvel/").start()
+
+    def probe(self, *arguments):
+        run = subprocess.run([self.options.node, self.options.probe, *map(str, arguments)],
+                             check=True, capture_output=True, encoding="utf-8")
+        return json.loads(run.stdout)
+
+    def wait_times(self, driver, count):
+        deadline = time.monotonic() + 120
+        while time.monotonic() < deadline:
+            times = driver.execute_script("return quorvelTimes")
+            if len(times) >= count:
+                return times
+            time.sleep(0.02)
+        raise TimeoutError("the page did not draw")
+
+    def open(self, driver, mode):
+        driver.get(self.server.url)
+        driver.execute_script(TIMING)
+        while not driver.execute_script("return !!document.getElementById('RadioButton1')"):
+            time.sleep(0.02)
+        driver.find_element("id", mode).click()
+        driver.find_element("id", "In_Memo").click()
+
+    def paste(self, driver, text, box="In_Memo"):
+        driver.execute_script("document.getElementById(arguments[0]).focus()", box)
+        before = len(driver.execute_script("return quorvelTimes"))
+        chromium.paste(driver, chromium.units(text))
+        return self.wait_times(driver, before + 1)[-1]
+
+    def keystroke(self, driver, character, box, position):
+        driver.execute_script(
+            "const box = document.getElementById(arguments[0]); box.focus();"
+            "box.setSelectionRange(arguments[1], arguments[1]);", box, position)
+        time.sleep(0.3)
+        before = len(driver.execute_script("return quorvelTimes"))
+        driver.execute_cdp_cmd("Input.dispatchKeyEvent",
+                               {"type": "keyDown", "key": character, "text": character,
+                                "unmodifiedText": character})
+        driver.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyUp", "key": character})
+        return self.wait_times(driver, before + 1)[-1]
+
+    def measure(self, mode, text, character, positions):
+        row = {}
+        with chromium.chromium(WIDTH, HEIGHT) as driver:
+            pastes, plain_pastes, fresh_boxes = [], [], []
+            for _ in range(PASTES):
+                self.open(driver, mode)
+                pastes.append(self.paste(driver, text))
+                result = driver.execute_script("return document.getElementById('Out_Memo').value")
+                driver.execute_script(PLAIN_BOX)
+                plain_pastes.append(self.paste(driver, text, "PlainBox"))
+                fresh_boxes.append(driver.execute_async_script(
+                    "const done = arguments[1]; const box = document.createElement('textarea');"
+                    "const out = document.getElementById('Out_Memo').getBoundingClientRect();"
+                    "Object.assign(box.style, {position: 'absolute', left: out.left + 'px',"
+                    " top: out.top + 'px', width: out.width + 'px', height: out.height + 'px'});"
+                    "document.body.appendChild(box); const begun = performance.now();"
+                    "box.value = arguments[0]; requestAnimationFrame(() => setTimeout(() =>"
+                    " done(performance.now() - begun), 0));", result))
+            row["paste"] = (median([p["handler"] for p in pastes]),
+                            median([p["drawn"] for p in pastes]), median(plain_pastes and
+                            [p["drawn"] for p in plain_pastes]), median(fresh_boxes))
+
+            self.open(driver, mode)
+            self.paste(driver, text)
+            typed = [self.keystroke(driver, character, "In_Memo", at) for at in positions]
+            result = driver.execute_script("return document.getElementById('Out_Memo').value")
+            writes = driver.execute_script(
+                "const box = document.createElement('textarea'); box.readOnly = true;"
+                "document.body.appendChild(box); box.value = arguments[0]; box.offsetHeight;"
+                "const times = [];"
+                "for (let i = 0; i < 21; ++i) { const at = (box.value.length >> 1) + 997 * i;"
+                "  const begun = performance.now(); box.setRangeText('&#945;', at, at);"
+                "  times.push(performance.now() - begun); }"
+                "box.remove(); return times;", result)
+            driver.execute_script(PLAIN_BOX)
+            self.paste(driver, text, "PlainBox")
+            plain = [self.keystroke(driver, character, "PlainBox", at) for at in positions]
+            row["keystroke"] = (median([t["handler"] for t in typed]),
+                                median([t["drawn"] for t in typed]),
+                                median([t["drawn"] for t in plain]), median(writes))
+            row["worst keystroke"] = max(t["handler"] for t in typed)
+        return row
+
+    def run(self):
+        size = self.options.bytes
+        prose = first_bytes(self.probe("prose", size), size)
+        paragraph = first_bytes(self.probe("prose", size, "paragraph"), size)
+        # The references of the prose, each line break also written as &#10;: HTML -> Greek
+        # then gives paragraphs. The page itself encodes the prose.
+        with chromium.chromium(WIDTH, HEIGHT) as driver:
+            self.open(driver, "RadioButton1")
+            self.paste(driver, prose)
+            encoded = driver.execute_script("return document.getElementById('Out_Memo').value")
+        references = first_bytes(encoded.replace("\n", "&#10;\n"), size)
+        references = references[:references.rfind(";") + 1]
+
+        def middle(text, round_, decode):
+            at = len(text) // 2 + round_ * 997
+            return text.find("&#9", at) + 3 if decode else at
+
+        scenarios = [
+            ("Copy -> Paste", "prose with line breaks", "RadioButton1", prose, "\u03b1", False),
+            ("Copy -> Paste", "one long paragraph", "RadioButton1", paragraph, "\u03b1", False),
+            ("HTML -> Greek", "references, line breaks also as &#10;", "RadioButton3", references,
+             "4", True),
+        ]
+        print(f"In_Memo holds {size} bytes of text as UTF-8; the page is {WIDTH} x {HEIGHT}. "
+              f"Milliseconds, median of {KEYSTROKES} keystrokes in the middle of the text or "
+              f"{PASTES} pastes.\n")
+        print("| Mode and text (characters) | Change | Handler | Until drawn | Plain textarea, "
+              "until drawn | setRangeText / fresh box |")
+        print("|---|---|---:|---:|---:|---:|")
+        for mode, name, button, text, character, decode in scenarios:
+            positions = [middle(text, round_, decode) for round_ in range(KEYSTROKES)]
+            row = self.measure(button, text, character, positions)
+            for change in ("keystroke", "paste"):
+                handler, drawn, plain, browser = row[change]
+                label = "one more character" if change == "keystroke" else "paste of the whole text"
+                print(f"| {mode}, {name} ({len(text)}) | {label} | {handler:.1f} | {drawn:.0f} | "
+                      f"{plain:.0f} | {browser:.1f} |", flush=True)
+            print(f"|  | worst keystroke in the handler | {row['worst keystroke']:.1f} |  |  |  |",
+                  flush=True)
+        self.server.stop()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--page", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--node", default="node")
+    parser.add_argument("--bytes", type=int, default=1 << 20)
+    Bench(parser.parse_args()).run()
+
+
+if __name__ == "__main__":
+    main()
