@@ -4,9 +4,11 @@ character and one paste of the whole text take, in the page's own input handler 
 the browser has drawn the next frame, beside a plain textarea given the same text.
 
     web_bench.py --page build/web --probe web_probe.js [--node node] [--bytes 1048576]
+                 [--scenarios 3]
 
 The handler's time is measured from the input event's arrival at the window to its return
-there, around the page's own listener on In_Memo. "Until drawn" runs from the key press (or
+there, around the page's own listener on In_Memo; apart, the part of it spent in the browser's
+writes of a textarea's text (setRangeText, the value). "Until drawn" runs from the key press (or
 the paste) to the first task after the next frame. A plain textarea is measured the same
 way, with no listener: what the browser itself costs for that keystroke or paste. The last
 column is one setRangeText of a single reference in a plain textarea holding the result:
@@ -142,8 +144,9 @@ class Bench:
                     "box.value = arguments[0]; requestAnimationFrame(() => setTimeout(() =>"
                     " done(performance.now() - begun), 0));", result))
             row["paste"] = (median([p["handler"] for p in pastes]),
-                            median([p["drawn"] for p in pastes]), median(plain_pastes and
-                            [p["drawn"] for p in plain_pastes]), median(fresh_boxes))
+                            median([p["writes"] for p in pastes]),
+                            median([p["drawn"] for p in pastes]),
+                            median([p["drawn"] for p in plain_pastes]), median(fresh_boxes))
 
             self.open(driver, mode)
             self.paste(driver, text)
@@ -161,6 +164,7 @@ class Bench:
             self.paste(driver, text, "PlainBox")
             plain = [self.keystroke(driver, character, "PlainBox", at) for at in positions]
             row["keystroke"] = (median([t["handler"] for t in typed]),
+                                median([t["writes"] for t in typed]),
                                 median([t["drawn"] for t in typed]),
                                 median([t["drawn"] for t in plain]), median(writes))
             row["worst keystroke"] = max(t["handler"] for t in typed)
@@ -192,18 +196,18 @@ class Bench:
         print(f"In_Memo holds {size} bytes of text as UTF-8; the page is {WIDTH} x {HEIGHT}. "
               f"Milliseconds, median of {KEYSTROKES} keystrokes in the middle of the text or "
               f"{PASTES} pastes.\n")
-        print("| Mode and text (characters) | Change | Handler | Until drawn | Plain textarea, "
-              "until drawn | setRangeText / fresh box |")
-        print("|---|---|---:|---:|---:|---:|")
-        for mode, name, button, text, character, decode in scenarios:
+        print("| Mode and text (characters) | Change | Handler | of which Out_Memo's write | "
+              "Until drawn | Plain textarea, until drawn | setRangeText / fresh box |")
+        print("|---|---|---:|---:|---:|---:|---:|")
+        for mode, name, button, text, character, decode in scenarios[:self.options.scenarios]:
             positions = [middle(text, round_, decode) for round_ in range(KEYSTROKES)]
             row = self.measure(button, text, character, positions)
             for change in ("keystroke", "paste"):
-                handler, drawn, plain, browser = row[change]
+                handler, writes, drawn, plain, browser = row[change]
                 label = "one more character" if change == "keystroke" else "paste of the whole text"
-                print(f"| {mode}, {name} ({len(text)}) | {label} | {handler:.1f} | {drawn:.0f} | "
-                      f"{plain:.0f} | {browser:.1f} |", flush=True)
-            print(f"|  | worst keystroke in the handler | {row['worst keystroke']:.1f} |  |  |  |",
+                print(f"| {mode}, {name} ({len(text)}) | {label} | {handler:.1f} | {writes:.1f} | "
+                      f"{drawn:.0f} | {plain:.0f} | {browser:.1f} |", flush=True)
+            print(f"|  | worst keystroke in the handler | {row['worst keystroke']:.1f} | | | | |",
                   flush=True)
         self.server.stop()
 
@@ -214,6 +218,7 @@ def main():
     parser.add_argument("--probe", required=True)
     parser.add_argument("--node", default="node")
     parser.add_argument("--bytes", type=int, default=1 << 20)
+    parser.add_argument("--scenarios", type=int, default=3, help="how many of the three to run")
     Bench(parser.parse_args()).run()
 
 
