@@ -17,6 +17,7 @@
 // Texts are read with WM_GETTEXT, which the system carries across processes. The probe is
 // aware of the dpi, so what it reads is in the screen's own pixels.
 #include "win32/main_window.h"
+#include "win32/text.h"
 #include "window_description_json.h"
 
 #include <windows.h>
@@ -33,17 +34,7 @@
 namespace {
 
 std::string Json(const std::wstring &text) {
-    std::string out = "\"";
-    for (const wchar_t unit : text) {
-        if (unit >= 0x20 && unit < 0x7F && unit != L'"' && unit != L'\\') {
-            out += static_cast<char>(unit);
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(unit));
-            out += escaped;
-        }
-    }
-    return out + "\"";
+    return JsonString(ToU16(text));
 }
 
 std::wstring TextOf(HWND window) {

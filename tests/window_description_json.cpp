@@ -5,9 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
-namespace {
-
-std::string Json(std::u16string_view text) {
+std::string JsonString(std::u16string_view text) {
     std::string out = "\"";
     for (const char16_t unit : text) {
         if (unit >= 0x20 && unit < 0x7F && unit != u'"' && unit != u'\\') {
@@ -19,6 +17,12 @@ std::string Json(std::u16string_view text) {
         }
     }
     return out + "\"";
+}
+
+namespace {
+
+std::string Json(std::u16string_view text) {
+    return JsonString(text);
 }
 
 std::string Json(const Place &place) {

@@ -3,6 +3,11 @@
 #include "form/window_description.h"
 
 #include <string>
+#include <string_view>
+
+// A text as a JSON string, every code unit outside printable ASCII (lone surrogates too) as
+// \uXXXX. Example: u"α" -> "\"\\u03b1\"".
+std::string JsonString(std::u16string_view text);
 
 // The window's description as one line of JSON, for the tests that drive a real window from
 // outside (Python scripts) and must hold it to the description rather than to numbers of
