@@ -96,6 +96,9 @@ public:
     virtual void SetKeyCaption(std::size_t index, std::u16string_view caption) = 0;
     virtual void SetKeyFace(std::size_t index, KeyColor color) = 0;
     virtual void SetKeyCaptionColor(std::size_t index, KeyColor color) = 0;
+    // Shows whether the toggle of a toggle key (KeyIsToggle) is on; assistive technology
+    // reads it as the key's checked state. A new toggle key is off.
+    virtual void SetKeyChecked(std::size_t index, bool checked) = 0;
     // Takes the key off the window. Called from the form's own code only, never from inside
     // one of that key's events.
     virtual void DestroyKey(std::size_t index) = 0;

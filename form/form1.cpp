@@ -121,6 +121,7 @@ void TForm1::RelabelKeys(std::u16string_view row) {
 void TForm1::KeyClick(std::size_t tag) {
     const Key &key = KeyFor(tag);
     if (const auto row = Keyboard.PressKey(tag, key.caption)) RelabelKeys(*row);
+    if (KeyIsToggle(tag)) controls_.SetKeyChecked(tag, tag == ShiftKey ? Keyboard.ShiftOn : Keyboard.TonosOn);
     const std::u16string &typed = Keyboard.TypedText;
     controls_.SetText(TextBox::Type_Edit, typed);
     controls_.Focus(TextBox::Type_Edit);

@@ -139,6 +139,10 @@ Place KeyPlaceOf(std::size_t index) {
             kKeyWidth, kKeyHeight};
 }
 
+bool KeyIsToggle(std::size_t index) {
+    return index == ShiftKey || index == TonosKey;
+}
+
 std::u16string_view KeyAccessibleName(std::size_t index) {
     switch (index) {
     case SpaceKey:

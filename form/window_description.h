@@ -227,6 +227,10 @@ inline constexpr std::u16string_view TonosCaption = u"Tonos";
 inline constexpr std::u16string_view ShiftCaption = u"\u21F3";
 inline constexpr std::u16string_view BackspaceCaption = u"\u2190";
 
+// Whether key `index` is a toggle that stays on until pressed again (shift and tonos), which
+// assistive technology shows as a checkable button. Example: KeyIsToggle(TonosKey) -> true.
+bool KeyIsToggle(std::size_t index);
+
 // What assistive technology calls key `index`: the keys with a role say it in words; a letter
 // key is named by the letter it types, its caption, so this is empty for it.
 // Example: KeyAccessibleName(ShiftKey) -> u"Shift".

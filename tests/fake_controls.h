@@ -24,6 +24,7 @@ public:
         std::u16string caption;
         KeyColor face = KeyColor::ButtonFace;
         KeyColor captionColor = KeyColor::Blue;
+        bool checked = false;
     };
 
     explicit FakeControls(BoxKind box = BoxKind::QtDocument) : box_(box) {}
@@ -117,6 +118,7 @@ public:
     void SetKeyCaptionColor(std::size_t index, KeyColor color) override {
         Existing(index).captionColor = color;
     }
+    void SetKeyChecked(std::size_t index, bool checked) override { Existing(index).checked = checked; }
     void DestroyKey(std::size_t index) override {
         Existing(index);
         keys[index] = Key{};

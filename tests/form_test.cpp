@@ -266,6 +266,9 @@ TEST_P(KeyTable, ClicksTypeAndSwitchRows) {
     EXPECT_EQ(controls.changes[TextBox::Out_Memo], row.typeEditChanges);
     EXPECT_EQ(window.form.Keyboard.ShiftOn, row.shiftOn);
     EXPECT_EQ(window.form.Keyboard.TonosOn, row.tonosOn);
+    // The toggle keys show their toggles, for assistive technology.
+    EXPECT_EQ(controls.keys[ShiftKey].checked, row.shiftOn);
+    EXPECT_EQ(controls.keys[TonosKey].checked, row.tonosOn);
     if (!row.events.empty() && row.events.back().kind == KeyEvent::Click) {
         EXPECT_EQ(controls.focus, TextBox::Type_Edit);
         EXPECT_EQ(controls.caret[TextBox::Type_Edit], row.typed.size());

@@ -135,8 +135,12 @@ private slots:
         QCOMPARE(key->accessibleName(), name);
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(key);
         QVERIFY(accessible != nullptr);
-        QCOMPARE(accessible->role(), QAccessible::Button);
+        // A toggle key is a check box to assistive technology, checked while it is on.
+        const bool toggle = KeyIsToggle(static_cast<std::size_t>(index));
+        QCOMPARE(accessible->role(), toggle ? QAccessible::CheckBox : QAccessible::Button);
         QCOMPARE(accessible->text(QAccessible::Name), name);
+        QVERIFY(!accessible->state().focusable);
+        QVERIFY(!accessible->state().checked);
     }
 
     // Every caption a key can show, the arrows included, is drawn from a real glyph and fits

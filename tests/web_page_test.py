@@ -21,7 +21,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "web"))
 import chromium  # noqa: E402
 from serve import PageServer  # noqa: E402
-from wine_display import wait_for  # noqa: E402
+from display_session import wait_for  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 
 SHIFT, TONOS, BACKSPACE, SPACE = 26, 27, 28, 25

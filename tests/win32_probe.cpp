@@ -7,17 +7,22 @@
 //                 selects units [START, END) of the main window's edit control ID
 //   windows       every shown top-level window: its title and the texts of its shown parts
 //   version FILE  the version information of a program: product and file version, copyright
+//   clipboard     the text on the clipboard
+//   accessible    each control and key as Active Accessibility shows it to a screen reader
+//                 (AccessibleObjectFromWindow): name, description, role, state, default action
+//   press ID      the default action of that control's accessible object
 //   describe WIDTH HEIGHT OUTPUT DPI
 //                 what the window's description says for a client area of WIDTH x HEIGHT
-//                 at DPI with Out_Memo OUTPUT high: each control's identifier, texts and
-//                 place in the client area, the keys' places, the window's sizes
+//                 at DPI with Out_Memo OUTPUT high (see window_description_json.h)
 // Texts are read with WM_GETTEXT, which the system carries across processes. The probe is
 // aware of the dpi, so what it reads is in the screen's own pixels.
-#include "form/window_description.h"
 #include "win32/main_window.h"
 #include "win32/text.h"
+#include "window_description_json.h"
 
 #include <windows.h>
+
+#include <oleacc.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -29,17 +34,7 @@
 namespace {
 
 std::string Json(const std::wstring &text) {
-    std::string out = "\"";
-    for (const wchar_t unit : text) {
-        if (unit >= 0x20 && unit < 0x7F && unit != L'"' && unit != L'\\') {
-            out += static_cast<char>(unit);
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(unit));
-            out += escaped;
-        }
-    }
-    return out + "\"";
+    return JsonString(ToU16(text));
 }
 
 std::wstring TextOf(HWND window) {
@@ -161,14 +156,72 @@ std::string Clip(std::istringstream &units) {
     return ok ? "{\"ok\":true}" : "{\"ok\":false}";
 }
 
-std::string Json(std::u16string_view text) {
-    return Json(ToWide(text));
+IAccessible *AccessibleOf(HWND window) {
+    IAccessible *object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                          reinterpret_cast<void **>(&object))))
+        return nullptr;
+    return object;
 }
 
-std::string Json(const Place &place) {
-    std::ostringstream out;
-    out << "[" << place.left << "," << place.top << "," << place.width << "," << place.height << "]";
-    return out.str();
+std::string Text(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR *), IAccessible *object) {
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR text = nullptr;
+    if ((object->*get)(self, &text) != S_OK || text == nullptr) return "null";
+    const std::string json = Json(std::wstring(text, SysStringLen(text)));
+    SysFreeString(text);
+    return json;
+}
+
+long Number(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, VARIANT *), IAccessible *object) {
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    VARIANT value{};
+    if (FAILED((object->*get)(self, &value)) || value.vt != VT_I4) return -1;
+    return value.lVal;
+}
+
+BOOL CALLBACK AddAccessible(HWND window, LPARAM out) {
+    auto &json = *reinterpret_cast<std::string *>(out);
+    IAccessible *object = AccessibleOf(window);
+    json += std::string(json.size() > 1 ? "," : "") + "\"" + std::to_string(GetDlgCtrlID(window)) + "\":";
+    if (object == nullptr) {
+        json += "null";
+        return TRUE;
+    }
+    json += "{\"name\":" + Text(&IAccessible::get_accName, object) +
+            ",\"description\":" + Text(&IAccessible::get_accDescription, object) +
+            ",\"action\":" + Text(&IAccessible::get_accDefaultAction, object) +
+            ",\"role\":" + std::to_string(Number(&IAccessible::get_accRole, object)) +
+            ",\"state\":" + std::to_string(Number(&IAccessible::get_accState, object)) + "}";
+    object->Release();
+    return TRUE;
+}
+
+std::string Accessible() {
+    HWND main = FindWindowW(L"QuorvelMainWindow", nullptr);
+    if (main == nullptr) return "{\"found\":false}";
+    std::string out = "{";
+    EnumChildWindows(main, AddAccessible, reinterpret_cast<LPARAM>(&out));
+    return out + "}";
+}
+
+std::string Press(std::istringstream &words) {
+    int id = 0;
+    words >> id;
+    HWND main = FindWindowW(L"QuorvelMainWindow", nullptr);
+    HWND control = main != nullptr ? GetDlgItem(main, id) : nullptr;
+    IAccessible *object = control != nullptr ? AccessibleOf(control) : nullptr;
+    if (object == nullptr) return "{\"ok\":false}";
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    const HRESULT result = object->accDoDefaultAction(self);
+    object->Release();
+    return SUCCEEDED(result) ? "{\"ok\":true}" : "{\"ok\":false}";
 }
 
 std::string Describe(std::istringstream &words) {
@@ -177,41 +230,20 @@ std::string Describe(std::istringstream &words) {
     int dpi = 0;
     words >> client.width >> client.height >> outputHeight >> dpi;
     if (!words) return "{\"ok\":false}";
-    const auto scaled = [dpi](Place place) {
-        return Place{ScaleLength(place.left, dpi), ScaleLength(place.top, dpi),
-                     ScaleLength(place.width, dpi), ScaleLength(place.height, dpi)};
-    };
-    const Arrangement arrangement = Arrange(client, outputHeight, dpi);
-    std::ostringstream out;
-    out << "{\"ok\":true,\"caption\":" << Json(WindowCaption)
-        << ",\"errorBoxCaption\":" << Json(ErrorBoxCaption())
-        << ",\"designedClient\":[" << ScaleLength(DesignedClientSize.width, dpi) << ","
-        << ScaleLength(DesignedClientSize.height, dpi) << "],\"minimumOuter\":["
-        << ScaleLength(MinimumOuterSize.width, dpi) << "," << ScaleLength(MinimumOuterSize.height, dpi)
-        << "],\"typingOuterWidth\":" << ScaleLength(TypingOuterWidth, dpi)
-        << ",\"designedOutputHeight\":"
-        << ScaleLength(DescriptionOf(Control::Out_Memo).place.height, dpi) << ",\"outputRange\":["
-        << OutputHeightRange(client.height, dpi).least << ","
-        << OutputHeightRange(client.height, dpi).most << "],\"firstKeyId\":" << kFirstKeyId
-        << ",\"controls\":{";
-    const Place &group = arrangement[Control::GroupBox1];
-    for (const ControlDescription &control : WindowControls) {
-        Place place = arrangement[control.control];
-        if (control.inGroup) {
-            place.left += group.left;
-            place.top += group.top;
+    return DescribeWindowJson(client, outputHeight, dpi, kFirstControlId, kFirstKeyId);
+}
+
+std::string ClipboardText() {
+    if (!OpenClipboard(nullptr)) return "{\"ok\":false}";
+    std::wstring text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto *units = static_cast<const wchar_t *>(GlobalLock(data))) {
+            text = units;
+            GlobalUnlock(data);
         }
-        out << (control.control == WindowControls.front().control ? "" : ",") << "\""
-            << control.name << "\":{\"id\":" << IdOf(control.control)
-            << ",\"caption\":" << Json(control.caption) << ",\"hint\":" << Json(control.hint)
-            << ",\"shown\":" << (control.shownAtStart ? "true" : "false")
-            << ",\"client\":" << Json(place) << "}";
     }
-    out << "},\"keys\":[";
-    for (std::size_t index = 0; index < KeyCount; ++index)
-        out << (index ? "," : "") << Json(scaled(KeyPlaceOf(index)));
-    out << "]}";
-    return out.str();
+    CloseClipboard();
+    return "{\"ok\":true,\"text\":" + Json(text) + "}";
 }
 
 std::string Select(std::istringstream &words) {
@@ -295,6 +327,8 @@ std::string Version(const std::wstring &file) {
 int wmain() {
     // Window places in the screen's own pixels, whatever the dpi.
     SetProcessDPIAware();
+    // The window's accessible objects come from another process, through COM.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     std::string line;
     while (std::getline(std::cin, line)) {
         std::istringstream words(line);
@@ -308,6 +342,12 @@ int wmain() {
             std::cout << Select(words) << std::endl;
         else if (command == "describe")
             std::cout << Describe(words) << std::endl;
+        else if (command == "clipboard")
+            std::cout << ClipboardText() << std::endl;
+        else if (command == "accessible")
+            std::cout << Accessible() << std::endl;
+        else if (command == "press")
+            std::cout << Press(words) << std::endl;
         else if (command == "windows")
             std::cout << Windows() << std::endl;
         else if (command == "version")

@@ -16,7 +16,11 @@ import tempfile
 import time
 import unittest
 
-from wine_display import parse_options, run_tests_on_display, wait_for, wine_environment
+from display_session import parse_options, run_tests_on_display, wait_for, wine_environment
+
+# What Active Accessibility calls the kinds of controls, and the states tested here.
+ROLE_TEXT, ROLE_PUSHBUTTON, ROLE_CHECKBUTTON, ROLE_RADIOBUTTON = 0x2A, 0x2B, 0x2C, 0x2D
+STATE_FOCUSED, STATE_CHECKED, STATE_READONLY, STATE_FOCUSABLE = 0x4, 0x10, 0x40, 0x100000
 
 # The keys with a role, by their indexes in the keyboard's rows.
 SHIFT, TONOS, BACKSPACE, SPACE = 26, 27, 28, 25
@@ -171,6 +175,16 @@ class WindowTest(unittest.TestCase):
                              for i in range(0, len(units), 2))
         self.assertTrue(wine.ask("clip " + hex_units)["ok"])
         self.press_keys("ctrl+v")
+
+    def accessible(self):
+        """Each control and key as a screen reader sees it, by its name or index."""
+        seen = wine.ask("accessible")
+        named = {name: seen.get(str(control["id"])) for name, control in wine.names["controls"].items()}
+        named.update({key: seen.get(str(self.id_of(key))) for key in range(29) if str(self.id_of(key)) in seen})
+        return named
+
+    def press_accessibly(self, name_or_key):
+        self.assertTrue(wine.ask(f"press {self.id_of(name_or_key)}")["ok"])
 
     def select(self, name, start, end):
         self.assertTrue(wine.ask(f"select {self.id_of(name)} {start} {end}")["ok"])
@@ -370,6 +384,77 @@ class WindowTest(unittest.TestCase):
                 raise AssertionError(f"after edit {step}, input {whole!r}") from failure
         self.close_and_check_exit()
 
+    def test_screen_readers_read_the_controls_and_press_the_keys(self):
+        described = wine.names["controls"]
+        seen = self.accessible()
+        for name in ("In_Memo", "Out_Memo", "Type_Edit", "RadioButton1", "RadioButton2", "RadioButton3"):
+            self.assertEqual(seen[name]["name"], described[name]["accessibleName"], name)
+        for name in ("RadioButton1", "RadioButton2", "RadioButton3"):
+            self.assertEqual(seen[name]["description"], described[name]["accessibleDescription"], name)
+            self.assertEqual(seen[name]["role"], ROLE_RADIOBUTTON, name)
+        for name, read_only in (("In_Memo", False), ("Out_Memo", True), ("Type_Edit", True)):
+            self.assertEqual(seen[name]["role"], ROLE_TEXT, name)
+            self.assertEqual(bool(seen[name]["state"] & STATE_READONLY), read_only, name)
+
+        self.choose("RadioButton2")
+        wait_for(lambda: self.refresh() and len(self.keys()) == 29, "the keys")
+        seen = self.accessible()
+        keys = wine.names["keys"]
+        for index, key in enumerate(keys):
+            with self.subTest(key=index):
+                self.assertEqual(seen[index]["name"], key["accessibleName"] or key["caption"])
+                self.assertEqual(seen[index]["role"], ROLE_CHECKBUTTON if key["toggle"] else ROLE_PUSHBUTTON)
+                self.assertEqual(seen[index]["action"], "Press")
+                # The keys never take the focus.
+                self.assertFalse(seen[index]["state"] & (STATE_FOCUSABLE | STATE_CHECKED))
+        rows = [
+            # name, key pressed, typed afterwards, shift checked, the first key's name
+            ("a letter types", 0, "α", False, "α"),
+            ("shift is checked and renames the letters", SHIFT, "α", True, "Α"),
+            ("a letter in capitals", 0, "αΑ", True, "Α"),
+            ("shift again", SHIFT, "αΑ", False, "α"),
+            ("backspace", BACKSPACE, "α", False, "α"),
+        ]
+        for name, key, typed, shift_on, first_name in rows:
+            with self.subTest(name):
+                self.press_accessibly(key)
+                self.wait_text("Type_Edit", typed)
+                def heard():
+                    seen = self.accessible()
+                    return (bool(seen[SHIFT]["state"] & STATE_CHECKED), seen[0]["name"]) == (shift_on, first_name)
+                wait_for(heard, f"shift {'on' if shift_on else 'off'}, the first key named {first_name}")
+                self.assertEqual(self.text("Out_Memo"), encoded(typed))
+                self.assertEqual(self.state["focus"], self.id_of("Type_Edit"))
+        self.close_and_check_exit()
+
+    def test_tab_moves_between_the_boxes_and_arrows_within_the_radio_group(self):
+        def focused():
+            return self.refresh()["focus"]
+        self.click("Out_Memo")
+        wait_for(lambda: focused() == self.id_of("Out_Memo"), "Out_Memo focused")
+        # Tab enters the group at its first button and the arrows move along it; neither
+        # chooses a mode, which is chosen for good.
+        for keys, name in [("Tab", "RadioButton1"), ("Right", "RadioButton2"), ("Left", "RadioButton1"),
+                           ("shift+Tab", "Out_Memo"), ("Tab", "RadioButton1")]:
+            self.press_keys(keys)
+            wait_for(lambda: focused() == self.id_of(name), f"{name} focused after {keys}")
+            self.assertTrue(self.control("GroupBox1")["shown"])
+            self.assertEqual([self.control(f"RadioButton{n}")["checked"] for n in (1, 2, 3)], [0, 0, 0])
+        self.press_keys("space")
+        wait_for(lambda: not self.refresh_control("GroupBox1")["shown"], "Copy -> Paste chosen")
+        self.assertEqual(focused(), self.id_of("In_Memo"))
+        self.paste("αβ")
+        self.wait_text("Out_Memo", encoded("αβ"))
+        # Tab leaves In_Memo without typing into it; in Out_Memo, Ctrl+A and Ctrl+C copy the result.
+        self.press_keys("Tab")
+        wait_for(lambda: focused() == self.id_of("Out_Memo"), "Out_Memo focused")
+        self.assertEqual(self.text("In_Memo"), "αβ")
+        self.press_keys("ctrl+a", "ctrl+c")
+        wait_for(lambda: wine.ask("clipboard")["text"] == encoded("αβ"), "the result on the clipboard")
+        self.press_keys("shift+Tab")
+        wait_for(lambda: focused() == self.id_of("In_Memo"), "In_Memo focused")
+        self.close_and_check_exit()
+
     def test_typing_widens_the_window_and_the_keys_type(self):
         self.choose("RadioButton2")
         wait_for(lambda: self.refresh() and len(self.keys()) == 29, "the keys")
@@ -379,7 +464,7 @@ class WindowTest(unittest.TestCase):
         # Wider boxes, group and typing line; Out_Memo as high as before.
         self.assert_places(description, ("Out_Memo", "Splitter1", "Type_Edit"))
         self.assertEqual([self.control(key)["client"] for key in range(len(self.keys()))],
-                         description["keys"])
+                         [key["client"] for key in description["keys"]])
         self.assertTrue(self.control("Type_Edit")["shown"])
         self.assertFalse(self.control("In_Memo")["shown"])
         self.assertEqual(self.state["focus"], self.id_of("Type_Edit"))

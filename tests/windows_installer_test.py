@@ -16,7 +16,7 @@ import sys
 import tempfile
 import unittest
 
-from wine_display import parse_options, run_tests_on_display, wait_for, wine_environment
+from display_session import parse_options, run_tests_on_display, wait_for, wine_environment
 
 INSTALL_DIR = r"C:\Program Files\Quorvel"
 SHORTCUT = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Quorvel.lnk"

@@ -21,7 +21,7 @@ set(root ${SCRATCH}/unpacked/${PACKAGE_NAME})
 
 # Present on every Windows since 7; the C runtime is msvcrt.dll, a part of the system.
 set(systemDlls advapi32.dll comctl32.dll comdlg32.dll gdi32.dll imm32.dll kernel32.dll
-    msvcrt.dll ole32.dll oleaut32.dll shell32.dll shlwapi.dll user32.dll uxtheme.dll)
+    msvcrt.dll ole32.dll oleacc.dll oleaut32.dll shell32.dll shlwapi.dll user32.dll uxtheme.dll)
 foreach(file README.md LICENSE.txt ${PROGRAMS})
     if(NOT EXISTS ${root}/${file})
         message(FATAL_ERROR "the zip lacks ${file}")

@@ -112,6 +112,8 @@ Form1Window::Form1Window(QWidget *parent)
     Out_Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Out_Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Out_Memo->setTabChangesFocus(true);
+    // Read-only, but the keyboard moves through the result and selects in it, as the mouse does.
+    Out_Memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     SetBackground(Out_Memo, QPalette::Base, ButtonFace());
     Splitter1->SetSizedControl(Out_Memo);
     outMemoHeight_ = Out_Memo->height();
@@ -133,11 +135,8 @@ Form1Window::Form1Window(QWidget *parent)
     // A line edit cuts its text at 32767 units by default; the typed text is never cut.
     Type_Edit->setMaxLength(std::numeric_limits<int>::max());
 
-    setTabOrder(In_Memo, Out_Memo);
-    setTabOrder(Out_Memo, RadioButton1);
-    setTabOrder(RadioButton1, RadioButton2);
-    setTabOrder(RadioButton2, RadioButton3);
-    setTabOrder(RadioButton3, Type_Edit);
+    for (std::size_t index = 1; index < TabOrder.size(); ++index)
+        setTabOrder(WidgetOf(TabOrder[index - 1]), WidgetOf(TabOrder[index]));
 
     // Qt paints every widget through a back buffer, so the window is double-buffered already.
     form_ = std::make_unique<TForm1>(static_cast<Controls &>(*this), BoxKind::QtDocument);
@@ -280,6 +279,7 @@ void Form1Window::CreateKey(std::size_t index) {
     key->SetColor(ColorOf(KeyColor::ButtonFace));
     key->SetFontColor(ColorOf(KeyColor::Blue));
     key->Tag = index;
+    key->SetCheckable(KeyIsToggle(index));
     if (index == ShiftKey) key->SetCaption(ToQString(ShiftCaption));
     if (index == BackspaceKey) key->SetCaption(ToQString(BackspaceCaption));
     key->setAccessibleName(ToQString(KeyAccessibleName(index)));
@@ -316,6 +316,10 @@ void Form1Window::SetKeyFace(std::size_t index, KeyColor color) {
 
 void Form1Window::SetKeyCaptionColor(std::size_t index, KeyColor color) {
     ExistingKey(index).SetFontColor(ColorOf(color));
+}
+
+void Form1Window::SetKeyChecked(std::size_t index, bool checked) {
+    ExistingKey(index).SetChecked(checked);
 }
 
 void Form1Window::DestroyKey(std::size_t index) {

@@ -68,6 +68,7 @@ private:
     void SetKeyCaption(std::size_t index, std::u16string_view caption) override;
     void SetKeyFace(std::size_t index, KeyColor color) override;
     void SetKeyCaptionColor(std::size_t index, KeyColor color) override;
+    void SetKeyChecked(std::size_t index, bool checked) override;
     void DestroyKey(std::size_t index) override;
 
     QWidget *WidgetOf(Control control) const;

@@ -8,15 +8,34 @@
 
 namespace {
 
-// Screen readers see each key as a button named by its accessible name, which they can press.
+// Screen readers see each key as a button named by its accessible name, which they can press
+// as a click presses it; a toggle key as a check box, checked while it is on (the role, not a
+// state, is what tells them it can be checked: this bridge to AT-SPI passes no "checkable"
+// state on). A key never takes the focus, so it is not focusable to them either.
 class KeyAccessible : public QAccessibleWidget {
 public:
     explicit KeyAccessible(KeyPanel *key)
         : QAccessibleWidget(key, QAccessible::Button) {}
 
-    QStringList actionNames() const override { return {pressAction()}; }
+    QAccessible::Role role() const override {
+        return static_cast<const KeyPanel *>(widget())->IsCheckable() ? QAccessible::CheckBox
+                                                                       : QAccessible::Button;
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        const auto *key = static_cast<const KeyPanel *>(widget());
+        state.checkable = key->IsCheckable();
+        state.checked = key->IsChecked();
+        return state;
+    }
+
+    QStringList actionNames() const override {
+        if (static_cast<const KeyPanel *>(widget())->IsCheckable()) return {pressAction(), toggleAction()};
+        return {pressAction()};
+    }
     void doAction(const QString &actionName) override {
-        if (actionName == pressAction()) static_cast<KeyPanel *>(widget())->Click();
+        if (actionNames().contains(actionName)) static_cast<KeyPanel *>(widget())->Click();
     }
 };
 
@@ -46,6 +65,15 @@ void KeyPanel::SetCaption(const QString &caption) {
     if (caption_ == caption) return;
     caption_ = caption;
     update();
+}
+
+void KeyPanel::SetChecked(bool checked) {
+    if (checked_ == checked) return;
+    checked_ = checked;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void KeyPanel::SetColor(const QColor &color) {

@@ -32,6 +32,12 @@ public:
     const QColor &FontColor() const { return fontColor_; }
     void SetFontColor(const QColor &color);
 
+    // A toggle key: assistive technology sees a checkable button, checked while it is on.
+    bool IsCheckable() const { return checkable_; }
+    void SetCheckable(bool checkable) { checkable_ = checkable; }
+    bool IsChecked() const { return checked_; }
+    void SetChecked(bool checked);
+
     // Reports a completed click, as assistive tools ask for one.
     void Click() { emit clicked(); }
 
@@ -58,4 +64,6 @@ private:
     QColor fontColor_;
     // The left button went down on the key and has not come up since.
     bool leftPressed_ = false;
+    bool checkable_ = false;
+    bool checked_ = false;
 };

@@ -259,19 +259,14 @@ void WebWindow::Dispatch(int element, int code, const page::Pointer &pointer) {
         // click count goes on rising with each quick click, so every other one types.
         if (pointer.detail % 2 == 0 && pointer.detail > 0) break;
         form_->KeyClick(index);
-        ShowPressedToggles();
         break;
     default:
         break;
     }
 }
 
-void WebWindow::ShowPressedToggles() {
-    const std::pair<std::size_t, bool> toggles[] = {{ShiftKey, form_->Keyboard.ShiftOn},
-                                                    {TonosKey, form_->Keyboard.TonosOn}};
-    for (const auto &[index, on] : toggles)
-        if (keys_[index] != 0)
-            page::SetAttribute(keys_[index], "aria-pressed", on ? u"true" : u"false");
+void WebWindow::SetKeyChecked(std::size_t index, bool checked) {
+    page::SetAttribute(ExistingKey(index), "aria-pressed", checked ? u"true" : u"false");
 }
 
 void WebWindow::Layout() {
@@ -369,7 +364,8 @@ void WebWindow::CreateKey(std::size_t index) {
     page::Listen(key, "mouseleave", kPointerLeft);
     page::Listen(key, "click", kClicked);
     page::Listen(key, "contextmenu", kNoHandler, page::kPreventDefault);
-    ShowPressedToggles();
+    // A toggle key is a toggle button from the start, released until it is pressed.
+    if (KeyIsToggle(index)) SetKeyChecked(index, false);
 }
 
 void WebWindow::PlaceKey(std::size_t index, Place place) {

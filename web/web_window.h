@@ -53,6 +53,7 @@ private:
     void SetKeyCaption(std::size_t index, std::u16string_view caption) override;
     void SetKeyFace(std::size_t index, KeyColor color) override;
     void SetKeyCaptionColor(std::size_t index, KeyColor color) override;
+    void SetKeyChecked(std::size_t index, bool checked) override;
     void DestroyKey(std::size_t index) override;
 
     int NewElement(int parent, const char *tag);
@@ -62,7 +63,6 @@ private:
     int Box(TextBox box) const;
     int ExistingKey(std::size_t index) const;
     void Dispatch(int element, int code, const page::Pointer &pointer);
-    void ShowPressedToggles();
     void Layout();
     void ShowError(std::exception_ptr error);
     template <class Body> void Guarded(Body &&body) noexcept;

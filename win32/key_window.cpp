@@ -1,16 +1,23 @@
 #include "win32/key_window.h"
 
 #include "form/form1.h"
+#include "form/window_description.h"
 #include "win32/gdi.h"
 #include "win32/text.h"
 
 #include <windowsx.h>
+
+#include <utility>
 
 
 namespace {
 
 // Double-clicks are told apart, so that the second press of one is never a second click.
 const WindowClass kKeyClass{L"QuorvelKey", CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, IDC_HAND};
+
+// Posted by the accessible object's default action: the key is pressed once that call has
+// returned to its client.
+constexpr UINT kPressMessage = WM_APP + 1;
 
 } // namespace
 
@@ -21,6 +28,10 @@ KeyWindow::KeyWindow(TForm1 &form, std::size_t index, HWND parent, int id, HFONT
            id, "a key of the keyboard cannot be created");
     // Above the other controls, so that a key is never hidden behind the group or a box.
     SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+KeyWindow::~KeyWindow() {
+    if (window_ != nullptr) DestroyWindow(window_);
 }
 
 void KeyWindow::SetPlace(Place place, UINT dpi) {
@@ -36,6 +47,22 @@ void KeyWindow::Layout(UINT dpi) {
 void KeyWindow::SetCaption(std::u16string_view caption) {
     SetWindowTextW(window_, ToWide(caption).c_str());
     InvalidateRect(window_, nullptr, FALSE);
+    // A letter key is named by its caption.
+    if (KeyAccessibleName(index_).empty())
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
+}
+
+void KeyWindow::SetChecked(bool checked) {
+    if (checked == checked_) return;
+    checked_ = checked;
+    NotifyWinEvent(EVENT_OBJECT_STATECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
+}
+
+std::wstring KeyWindow::AccessibleName() const {
+    if (const std::u16string_view name = KeyAccessibleName(index_); !name.empty()) return ToWide(name);
+    std::u16string caption;
+    ReadWindowText(window_, caption);
+    return ToWide(caption);
 }
 
 void KeyWindow::SetFont(HFONT font) {
@@ -70,6 +97,22 @@ LRESULT KeyWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
+    case WM_GETOBJECT: {
+        if (!accessible_) {
+            KeyAccessible::Source source{[this] { return AccessibleName(); },
+                                         [this] { return checked_; }, KeyIsToggle(index_),
+                                         kPressMessage};
+            accessible_.reset(new KeyAccessible(window_, std::move(source)));
+        }
+        if (const LRESULT answer = AnswerGetObject(wParam, lParam, accessible_.get())) return answer;
+        return Default(message, wParam, lParam);
+    }
+    case kPressMessage:
+        form_.KeyClick(index_);
+        return 0;
+    case WM_NCDESTROY:
+        accessible_.reset();
+        return Default(message, wParam, lParam);
     case WM_LBUTTONDOWN:
         pressed_ = true;
         SetCapture(window_);

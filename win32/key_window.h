@@ -1,6 +1,7 @@
 #pragma once
 
 #include "form/controls.h"
+#include "win32/accessible.h"
 #include "win32/base_window.h"
 
 #include <cstddef>
@@ -10,7 +11,8 @@
 class TForm1;
 
 // One key of the on-screen keyboard: a small window of its own with a raised one-pixel bevel,
-// the hand cursor and a centred caption, never focused. Its mouse events reach the form's key
+// the hand cursor and a centred caption, never focused. Assistive technology sees a button
+// (a check button for a toggle key) that it can press as a click does. Its mouse events reach the form's key
 // handlers with its index, as a key panel raises them: a left press and release over the
 // key is a click, the second press of a double-click is only a press, a press of another
 // button is only a press, and a press released outside the key is no click.
@@ -18,6 +20,8 @@ class KeyWindow : public BaseWindow<KeyWindow> {
 public:
     // Key `index` of the form, a child of `parent` with the control identifier `id`.
     KeyWindow(TForm1 &form, std::size_t index, HWND parent, int id, HFONT font);
+    // The window goes while the key's members are still there for its last messages.
+    ~KeyWindow();
 
     // Where the key stands at 96 dpi; Layout places it for the window's present dpi.
     void SetPlace(Place place, UINT dpi);
@@ -26,6 +30,8 @@ public:
     void SetFont(HFONT font);
     void SetFace(COLORREF color);
     void SetCaptionColor(COLORREF color);
+    // A toggle key's toggle is on; assistive technology hears of every change.
+    void SetChecked(bool checked);
 
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -34,6 +40,8 @@ private:
     bool PointerInside(LPARAM lParam) const;
     void TrackLeave();
     void Left();
+    // What assistive technology calls the key: its role in words, or the letter it types.
+    std::wstring AccessibleName() const;
 
     TForm1 &form_;
     std::size_t index_;
@@ -46,4 +54,6 @@ private:
     // The left button went down on the key with a single press; its release over the key
     // is a click.
     bool pressed_ = false;
+    bool checked_ = false;
+    AccessibleHandle<KeyAccessible> accessible_;
 };

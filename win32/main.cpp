@@ -1,11 +1,16 @@
 #include "win32/exception_display.h"
 #include "win32/main_window.h"
 
+#include <ole2.h>
 #include <windows.h>
 
 // Starts the window and runs the message loop until it closes. Returns 0 in every case: a
 // failure at start-up is shown in the error box, and the program then ends.
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+    // The thread is an apartment of its own, so that screen readers' calls of the controls'
+    // accessible objects come to it through its message loop. Without it the window still
+    // works; only those calls fail.
+    const bool ole = SUCCEEDED(OleInitialize(nullptr));
     try {
         MainWindow window(instance);
         SetExceptionOwner(window.Window());
@@ -21,5 +26,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     } catch (...) {
         ShowException(std::current_exception());
     }
+    if (ole) OleUninitialize();
     return 0;
 }

@@ -270,6 +270,8 @@ void MainWindow::CreateControls() {
         SendMessageW(box, EM_SETLIMITTEXT, 0, 0);
         SetWindowSubclass(box, ChildProc, 0, reinterpret_cast<DWORD_PTR>(this));
     }
+    for (HWND button : radioButtons_)
+        SetWindowSubclass(button, ChildProc, 0, reinterpret_cast<DWORD_PTR>(this));
     SetWindowSubclass(groupBox_, ChildProc, 0, reinterpret_cast<DWORD_PTR>(this));
 
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
@@ -364,6 +366,7 @@ void MainWindow::SplitterMoved(int top) {
 
 void MainWindow::OnCommand(HWND control, int id, int code) {
     if (code == EN_CHANGE && control == writing_) return;
+    if (code == BN_CLICKED && control == radioTakingFocus_) return;
     if (code == EN_CHANGE && id == IdOf(Control::In_Memo)) form_->In_MemoChange();
     if (code == EN_CHANGE && id == IdOf(Control::Type_Edit)) form_->Type_EditChange();
     if (code == BN_CLICKED && id >= IdOf(Control::RadioButton1) && id <= IdOf(Control::RadioButton3)) {
@@ -384,6 +387,10 @@ LRESULT CALLBACK MainWindow::ChildProc(HWND child, UINT message, WPARAM wParam, 
 }
 
 LRESULT MainWindow::HandleChildMessage(HWND child, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_GETOBJECT) {
+        if (const LRESULT answer = AnswerAccessibility(child, wParam, lParam)) return answer;
+        return DefSubclassProc(child, message, wParam, lParam);
+    }
     // A group box paints only its frame and caption; the window clips its children, so the
     // inside is the group's own to fill, with the window's white.
     if (child == groupBox_ && message == WM_ERASEBKGND) {
@@ -393,14 +400,34 @@ LRESULT MainWindow::HandleChildMessage(HWND child, UINT message, WPARAM wParam, 
         return 1;
     }
     if (child == groupBox_) return DefSubclassProc(child, message, wParam, lParam);
+    if (child == radioButtons_[0] || child == radioButtons_[1] || child == radioButtons_[2]) {
+        // A radio button that takes the focus reports a click, which would choose the mode
+        // for good as Tab or an arrow key merely passes by; Space or a click chooses it.
+        if (message != WM_SETFOCUS) return DefSubclassProc(child, message, wParam, lParam);
+        HWND outer = radioTakingFocus_;
+        radioTakingFocus_ = child;
+        const LRESULT result = DefSubclassProc(child, message, wParam, lParam);
+        radioTakingFocus_ = outer;
+        return result;
+    }
     HWND edit = child;
+    // The memos take Enter and every character, but Tab moves on to the next control, as in
+    // every box of the window.
+    if (message == WM_GETDLGCODE && edit != typeEdit_) {
+        LRESULT code = DefSubclassProc(edit, message, wParam, lParam);
+        const auto *keyMessage = reinterpret_cast<const MSG *>(lParam);
+        if (keyMessage != nullptr && keyMessage->message == WM_KEYDOWN && keyMessage->wParam == VK_TAB)
+            code &= ~(DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE);
+        return code;
+    }
     const bool control = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
     if (message == WM_KEYDOWN && wParam == 'A' && control) {
         SendMessageW(edit, EM_SETSEL, 0, -1);
         return 0;
     }
-    // The character that Ctrl+A makes would only beep.
-    if (message == WM_CHAR && wParam == 0x01) return 0;
+    // The character that Ctrl+A makes would only beep, and so would the Tab that the box
+    // no longer takes.
+    if (message == WM_CHAR && (wParam == 0x01 || wParam == L'\t')) return 0;
     if (edit == inMemo_ && (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK))
         inMemoPressed_ = true;
     const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
@@ -412,6 +439,27 @@ LRESULT MainWindow::HandleChildMessage(HWND child, UINT message, WPARAM wParam, 
         if (PtInRect(&rect, point)) form_->In_MemoClick();
     }
     return result;
+}
+
+const ControlDescription *MainWindow::DescriptionOfWindow(HWND window) const {
+    for (const ControlDescription &control : WindowControls)
+        if (Handle(control.control) == window) return &control;
+    return nullptr;
+}
+
+LRESULT MainWindow::AnswerAccessibility(HWND control, WPARAM wParam, LPARAM lParam) {
+    const ControlDescription *description = DescriptionOfWindow(control);
+    if (description == nullptr) return 0;
+    auto &accessible = accessibles_[static_cast<std::size_t>(description->control)];
+    if (!accessible) {
+        long role = ROLE_SYSTEM_TEXT;
+        if (description->kind == ControlKind::RadioButton) role = ROLE_SYSTEM_RADIOBUTTON;
+        if (description->kind == ControlKind::GroupBox) role = ROLE_SYSTEM_GROUPING;
+        accessible.reset(DescribedAccessible::Create(
+            control, {ToWide(AccessibleNameOf(description->control)),
+                      ToWide(AccessibleDescriptionOf(description->control)), role}));
+    }
+    return AnswerGetObject(wParam, lParam, accessible.get());
 }
 
 HWND MainWindow::Handle(Control control) const {
@@ -547,6 +595,10 @@ void MainWindow::SetKeyFace(std::size_t index, KeyColor color) {
 
 void MainWindow::SetKeyCaptionColor(std::size_t index, KeyColor color) {
     Key(index).SetCaptionColor(ColorOf(color));
+}
+
+void MainWindow::SetKeyChecked(std::size_t index, bool checked) {
+    Key(index).SetChecked(checked);
 }
 
 void MainWindow::DestroyKey(std::size_t index) {

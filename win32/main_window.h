@@ -2,6 +2,8 @@
 
 #include "form/controls.h"
 #include "form/form1.h"
+#include "form/window_description.h"
+#include "win32/accessible.h"
 #include "win32/base_window.h"
 #include "win32/gdi.h"
 #include "win32/key_window.h"
@@ -50,6 +52,7 @@ public:
     void SetKeyCaption(std::size_t index, std::u16string_view caption) override;
     void SetKeyFace(std::size_t index, KeyColor color) override;
     void SetKeyCaptionColor(std::size_t index, KeyColor color) override;
+    void SetKeyChecked(std::size_t index, bool checked) override;
     void DestroyKey(std::size_t index) override;
 
 private:
@@ -67,6 +70,9 @@ private:
     void SplitterMoved(int top);
     void OnCommand(HWND control, int id, int code);
     HWND Handle(Control control) const;
+    // The control of the layout that `window` is, if it is one.
+    const ControlDescription *DescriptionOfWindow(HWND window) const;
+    LRESULT AnswerAccessibility(HWND control, WPARAM wParam, LPARAM lParam);
     HWND Box(TextBox box) const;
     KeyWindow &Key(std::size_t index) const;
     void RunChangeHandler(TextBox box);
@@ -100,6 +106,11 @@ private:
     HWND focusBeforeInactive_ = nullptr;
     // The left button went down inside In_Memo; its release there is a click.
     bool inMemoPressed_ = false;
+    // A radio button is taking the focus: the click the system reports for that is no
+    // choice of the user's.
+    HWND radioTakingFocus_ = nullptr;
+    // What assistive technology reads of the controls, made when first asked for.
+    std::array<AccessibleHandle<DescribedAccessible>, ControlCount> accessibles_;
 
     std::unique_ptr<TForm1> form_;
     // What made WM_CREATE refuse the window, for the constructor to throw.

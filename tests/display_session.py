@@ -1,4 +1,4 @@
-"""What the Windows tests that need a display share: an Xvfb server of their own, the
+"""What the tests that drive a real window share: an Xvfb server of their own, the
 environment that runs Wine on it in a prefix, waiting for a condition with a deadline, and
 running a script's test cases while the display is up."""
 import argparse
@@ -50,13 +50,14 @@ def wait_for(condition, what, deadline=20.0):
 
 
 def parse_options(description, names):
-    """The script's options, all required, and the arguments left for unittest; --prefix, the
+    """The script's options, all required, and the arguments left for unittest; --prefix, a
     test's own Wine prefix, made absolute."""
     parser = argparse.ArgumentParser(description=description)
     for name in names:
         parser.add_argument(name, required=True)
     options, rest = parser.parse_known_args()
-    options.prefix = os.path.abspath(options.prefix)
+    if getattr(options, "prefix", None):
+        options.prefix = os.path.abspath(options.prefix)
     return options, rest
 
 

@@ -1,0 +1,219 @@
+#!/usr/bin/env python3
+"""The Qt window as a Linux screen reader sees it, through AT-SPI.
+
+Runs inside a D-Bus session of its own (dbus-run-session): starts an Xvfb display, the
+accessibility bus of at-spi2-core, and a fresh quorvel per test; reads its controls with
+pyatspi, presses keys through their accessible actions, and types with xdotool. What the
+controls are called comes from the window's description (describe-window), not from here.
+"""
+import json
+import os
+import subprocess
+import sys
+import unittest
+
+import pyatspi
+from gi.repository import Gio
+
+from display_session import parse_options, run_tests_on_display, wait_for
+
+SHIFT, BACKSPACE = 26, 28
+
+options = None
+session = None
+
+
+class Session:
+    """The display and the accessibility bus that the window and the tests share."""
+
+    def __init__(self, display):
+        self.env = dict(os.environ, DISPLAY=display.name)
+        os.environ["DISPLAY"] = display.name
+        # The session bus starts the accessibility bus when it is first asked for it; it is
+        # asked here, once, before any window looks for it.
+        Gio.bus_get_sync(Gio.BusType.SESSION).call_sync(
+            "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None, None,
+            Gio.DBusCallFlags.NONE, 60000, None)
+        self.description = json.loads(subprocess.run(
+            [options.describe], check=True, capture_output=True, text=True).stdout)
+
+    def stop(self):
+        pass
+
+
+def states(node):
+    return set(node.getState().getStates())
+
+
+def find(node, predicate):
+    """The first node under `node`, itself included, for which predicate holds."""
+    if predicate(node):
+        return node
+    for child in node:
+        if child is not None:
+            found = find(child, predicate)
+            if found is not None:
+                return found
+    return None
+
+
+def find_all(node, predicate):
+    found = [node] if predicate(node) else []
+    for child in node:
+        if child is not None:
+            found += find_all(child, predicate)
+    return found
+
+
+def do_action(node, name):
+    actions = node.queryAction()
+    for index in range(actions.nActions):
+        if actions.getName(index) == name:
+            actions.doAction(index)
+            return
+    raise AssertionError(f"{node.name!r} has no action {name!r}")
+
+
+def text_of(node):
+    text = node.queryText()
+    return text.getText(0, text.characterCount)
+
+
+class AtspiWindowTest(unittest.TestCase):
+    """A fresh window per test, closed at its end."""
+
+    def setUp(self):
+        env = dict(session.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        self.app = subprocess.Popen([options.window], env=env, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+        self.addCleanup(self.stop_app)
+        self.root = wait_for(self.application, "the window on the accessibility bus", deadline=60)
+        self.controls = session.description["controls"]
+        self.keys = session.description["keys"]
+
+    def application(self):
+        for application in pyatspi.Registry.getDesktop(0):
+            if application is not None and application.get_process_id() == self.app.pid:
+                frame = application[0] if application.childCount else None
+                if frame is not None and find(frame, lambda node: node.name == "Output"):
+                    return frame
+        return None
+
+    def stop_app(self):
+        if self.app.poll() is None:
+            self.app.terminate()
+            self.app.wait()
+
+    def named(self, control):
+        name = self.controls[control]["accessibleName"]
+        node = wait_for(lambda: find(self.root, lambda node: node.name == name), f"{control} named {name!r}")
+        return node
+
+    def key_nodes(self):
+        keys = find_all(self.root, lambda node: node.getRole() in (pyatspi.ROLE_PUSH_BUTTON,
+                                                                   pyatspi.ROLE_CHECK_BOX))
+        return keys if len(keys) == len(self.keys) else None
+
+    def xdotool(self, *arguments):
+        subprocess.run(["xdotool", *arguments], env=session.env, check=True)
+
+    def focus_window(self):
+        self.xdotool("search", "--sync", "--onlyvisible", "--name", "^Quorvel$", "windowfocus", "--sync")
+
+    def test_boxes_and_radio_buttons_carry_their_names(self):
+        for control in ("In_Memo", "Out_Memo", "Type_Edit"):
+            with self.subTest(control):
+                self.assertEqual(self.named(control).getRole(), pyatspi.ROLE_TEXT)
+        self.assertNotIn(pyatspi.STATE_READ_ONLY, states(self.named("In_Memo")))
+        self.assertIn(pyatspi.STATE_EDITABLE, states(self.named("In_Memo")))
+        for control in ("Out_Memo", "Type_Edit"):
+            self.assertIn(pyatspi.STATE_READ_ONLY, states(self.named(control)), control)
+        for control in ("RadioButton1", "RadioButton2", "RadioButton3"):
+            with self.subTest(control):
+                button = self.named(control)
+                self.assertEqual(button.getRole(), pyatspi.ROLE_RADIO_BUTTON)
+                self.assertEqual(button.description, self.controls[control]["accessibleDescription"])
+                self.assertNotIn(pyatspi.STATE_CHECKED, states(button))
+
+    def test_keys_are_buttons_that_their_action_presses(self):
+        self.focus_window()
+        do_action(self.named("RadioButton2"), "Toggle")
+        keys = wait_for(self.key_nodes, "the keys")
+        by_name = {key.name: key for key in keys}
+        for index, key in enumerate(self.keys):
+            with self.subTest(key=index):
+                node = by_name[key["accessibleName"] or key["caption"]]
+                # A toggle key is a check box, which tells that it can be checked.
+                self.assertEqual(node.getRole(),
+                                 pyatspi.ROLE_CHECK_BOX if key["toggle"] else pyatspi.ROLE_PUSH_BUTTON)
+                self.assertNotIn(pyatspi.STATE_CHECKED, states(node))
+                # The keys never take the focus.
+                self.assertNotIn(pyatspi.STATE_FOCUSABLE, states(node))
+        typed_text = self.named("Type_Edit")
+        shift = by_name[self.keys[SHIFT]["accessibleName"]]
+        first_key = by_name[self.keys[0]["caption"]]
+        rows = [
+            # name, key pressed, typed afterwards, shift checked, the first key's name
+            ("a letter types", first_key, "α", False, "α"),
+            ("shift is checked and renames the letters", shift, "α", True, "Α"),
+            ("a letter in capitals", first_key, "αΑ", True, "Α"),
+            ("shift again", shift, "αΑ", False, "α"),
+            ("backspace", by_name[self.keys[BACKSPACE]["accessibleName"]], "α", False, "α"),
+        ]
+        for name, key, typed, shift_on, first_name in rows:
+            with self.subTest(name):
+                do_action(key, "Press")
+                wait_for(lambda: text_of(typed_text) == typed, f"{typed!r} typed")
+                wait_for(lambda: (pyatspi.STATE_CHECKED in states(shift), first_key.name) == (shift_on, first_name),
+                         f"shift {'on' if shift_on else 'off'}, the first key named {first_name}")
+                self.assertIn(pyatspi.STATE_FOCUSED, states(typed_text))
+        self.assertEqual(text_of(self.named("Out_Memo")), "&#945;")
+
+    def test_tab_moves_between_the_boxes_and_arrows_within_the_radio_group(self):
+        self.focus_window()
+        output = self.named("Out_Memo")
+        do_action(output, "SetFocus")
+        wait_for(lambda: pyatspi.STATE_FOCUSED in states(output), "Out_Memo focused")
+        buttons = [self.named(f"RadioButton{n}") for n in (1, 2, 3)]
+        # Tab enters the group and the arrows move along it; neither chooses a mode, which is
+        # chosen for good.
+        for keys, node in [("Tab", buttons[0]), ("Right", buttons[1]), ("Left", buttons[0]),
+                           ("shift+Tab", output), ("Tab", buttons[0])]:
+            self.xdotool("key", keys)
+            wait_for(lambda: pyatspi.STATE_FOCUSED in states(node), f"{node.name} focused after {keys}")
+            self.assertFalse(any(pyatspi.STATE_CHECKED in states(button) for button in buttons))
+        self.xdotool("key", "space")
+        memo = self.named("In_Memo")
+        wait_for(lambda: pyatspi.STATE_FOCUSED in states(memo), "Copy -> Paste chosen, In_Memo focused")
+        # Pasted: typing letters that the keyboard map lacks races with the map's change.
+        subprocess.run(["xclip", "-selection", "clipboard"], input="αβ", text=True, env=session.env,
+                       check=True)
+        self.xdotool("key", "ctrl+v")
+        wait_for(lambda: text_of(output) == "&#945;&#946;", "the result")
+        # Tab leaves In_Memo without typing into it; in Out_Memo, Ctrl+A and Ctrl+C copy the result.
+        self.xdotool("key", "Tab")
+        wait_for(lambda: pyatspi.STATE_FOCUSED in states(output), "Out_Memo focused")
+        self.assertEqual(text_of(memo), "αβ")
+        self.xdotool("key", "ctrl+a", "ctrl+c")
+
+        def clipboard():
+            return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=session.env,
+                                  capture_output=True, text=True).stdout
+        wait_for(lambda: clipboard() == "&#945;&#946;", "the result on the clipboard")
+        self.xdotool("key", "shift+Tab")
+        wait_for(lambda: pyatspi.STATE_FOCUSED in states(memo), "In_Memo focused")
+
+
+def main():
+    global options
+    options, rest = parse_options(__doc__, ["--window", "--describe"])
+
+    def start_session(display):
+        global session
+        session = Session(display)
+        return session.stop
+    return run_tests_on_display(rest, start_session)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,93 @@
+#include "window_description_json.h"
+
+#include "keyboard/key_rows.h"
+
+#include <cstdio>
+#include <sstream>
+
+std::string JsonString(std::u16string_view text) {
+    std::string out = "\"";
+    for (const char16_t unit : text) {
+        if (unit >= 0x20 && unit < 0x7F && unit != u'"' && unit != u'\\') {
+            out += static_cast<char>(unit);
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(unit));
+            out += escaped;
+        }
+    }
+    return out + "\"";
+}
+
+namespace {
+
+std::string Json(std::u16string_view text) {
+    return JsonString(text);
+}
+
+std::string Json(const Place &place) {
+    std::ostringstream out;
+    out << "[" << place.left << "," << place.top << "," << place.width << "," << place.height
+        << "]";
+    return out.str();
+}
+
+std::string Json(Size size) {
+    std::ostringstream out;
+    out << "[" << size.width << "," << size.height << "]";
+    return out.str();
+}
+
+} // namespace
+
+std::string DescribeWindowJson(Size client, int outputHeight, int dpi, int firstControlId,
+                               int firstKeyId) {
+    const auto scaled = [dpi](int length) { return ScaleLength(length, dpi); };
+    const Arrangement arrangement = Arrange(client, outputHeight, dpi);
+    const HeightRange range = OutputHeightRange(client.height, dpi);
+    std::ostringstream out;
+    out << "{\"ok\":true,\"caption\":" << Json(WindowCaption)
+        << ",\"errorBoxCaption\":" << Json(ErrorBoxCaption()) << ",\"designedClient\":"
+        << Json(Size{scaled(DesignedClientSize.width), scaled(DesignedClientSize.height)})
+        << ",\"minimumOuter\":"
+        << Json(Size{scaled(MinimumOuterSize.width), scaled(MinimumOuterSize.height)})
+        << ",\"typingOuterWidth\":" << scaled(TypingOuterWidth)
+        << ",\"designedOutputHeight\":" << scaled(DescriptionOf(Control::Out_Memo).place.height)
+        << ",\"outputRange\":[" << range.least << "," << range.most << "]"
+        << ",\"firstKeyId\":" << firstKeyId << ",\"controls\":{";
+    const Place &group = arrangement[Control::GroupBox1];
+    for (const ControlDescription &control : WindowControls) {
+        Place place = arrangement[control.control];
+        if (control.inGroup) {
+            place.left += group.left;
+            place.top += group.top;
+        }
+        out << (control.control == WindowControls.front().control ? "" : ",") << "\""
+            << control.name << "\":{\"id\":" << firstControlId + static_cast<int>(control.control)
+            << ",\"caption\":" << Json(control.caption) << ",\"hint\":" << Json(control.hint)
+            << ",\"accessibleName\":" << Json(AccessibleNameOf(control.control))
+            << ",\"accessibleDescription\":" << Json(AccessibleDescriptionOf(control.control))
+            << ",\"shown\":" << (control.shownAtStart ? "true" : "false")
+            << ",\"client\":" << Json(place) << "}";
+    }
+    out << "},\"tabOrder\":[";
+    for (std::size_t index = 0; index < TabOrder.size(); ++index)
+        out << (index ? "," : "") << "\"" << DescriptionOf(TabOrder[index]).name << "\"";
+    out << "],\"keys\":[";
+    for (std::size_t index = 0; index < KeyCount; ++index) {
+        const Place place = KeyPlaceOf(index);
+        std::u16string_view caption = index < LetterKeyCount ? KeyRowLower.substr(index, 1) : u"";
+        if (index == SpaceKey) caption = SpaceCaption;
+        if (index == TonosKey) caption = TonosCaption;
+        if (index == ShiftKey) caption = ShiftCaption;
+        if (index == BackspaceKey) caption = BackspaceCaption;
+        out << (index ? "," : "") << "{\"client\":"
+            << Json(Place{scaled(place.left), scaled(place.top), scaled(place.width),
+                          scaled(place.height)})
+            << ",\"caption\":" << Json(caption)
+            << ",\"accessibleName\":" << Json(KeyAccessibleName(index))
+            << ",\"toggle\":" << (KeyIsToggle(index) ? "true" : "false") << "}";
+    }
+    out << "]}";
+    return out.str();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "form/window_description.h"
+
+#include <string>
+#include <string_view>
+
+// A text as a JSON string, every code unit outside printable ASCII (lone surrogates too) as
+// \uXXXX. Example: u"α" -> "\"\\u03b1\"".
+std::string JsonString(std::u16string_view text);
+
+// The window's description as one line of JSON, for the tests that drive a real window from
+// outside (Python scripts) and must hold it to the description rather than to numbers of
+// their own: what it says for a client area of `client` pixels at `dpi` with Out_Memo
+// `outputHeight` high. Each control has its name, identifier (firstControlId plus its place
+// in the Control enum), texts, accessible name and description, whether it shows at start
+// and its place in the client area (radio buttons included, though they stand in the
+// group); each key its place, caption (where the form gives it) and accessible name.
+std::string DescribeWindowJson(Size client, int outputHeight, int dpi, int firstControlId,
+                               int firstKeyId);
