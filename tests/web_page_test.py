@@ -49,10 +49,30 @@ def held_length(text):
     return len(chromium.units(text.replace("\r\n", "\n")))
 
 
-# Reads run in the page: a box's value as code units, and an element's place in the page's
-# client area (the <main> element), as [left, top, width, height].
-UNITS_OF = "const s = document.getElementById(arguments[0]).value;" \
+# Reads run in the page: a box's text as code units (a textarea's or a line's value, the text
+# of Out_Memo's read-only text view), and an element's place in the page's client area (the
+# <main> element), as [left, top, width, height].
+UNITS_OF = "const e = document.getElementById(arguments[0]);" \
+           "const s = typeof e.value === 'string' ? e.value : e.textContent;" \
            "return Array.from({length: s.length}, (_, i) => s.charCodeAt(i));"
+# Out_Memo's selection as [start, end] in its text, the parts outside it left out (null when
+# none of it is in Out_Memo), and how far it is scrolled, as [left, top].
+OUT_MEMO_STATE = """
+const o = document.getElementById('Out_Memo'), s = getSelection();
+const at = (node, offset) => {
+  if (!o.contains(node)) return node.compareDocumentPosition(o) & Node.DOCUMENT_POSITION_FOLLOWING
+    ? 0 : o.textContent.length;
+  const r = document.createRange(); r.setStart(o, 0); r.setEnd(node, offset);
+  return r.toString().length;
+};
+let selected = null;
+if (s.rangeCount) {
+  const r = s.getRangeAt(0);
+  if (r.intersectsNode(o) && !(r.collapsed && !o.contains(r.startContainer)))
+    selected = [at(r.startContainer, r.startOffset), at(r.endContainer, r.endOffset)];
+}
+return [selected, [o.scrollLeft, o.scrollTop]];
+"""
 # A hidden control is shown for the moment of the measure, which raises no event.
 PLACE_OF = """
 const element = document.getElementById(arguments[0]);
@@ -110,18 +130,20 @@ class PageTest(unittest.TestCase):
         return self.driver.execute_script("return document.activeElement.id")
 
     def accessible(self, name):
-        """What Chromium's accessibility tree says of an element: role, name, description and
-        whether it is pressed."""
+        """What Chromium's accessibility tree says of an element: role, name, description,
+        whether it is pressed, read-only, multi-line and focusable."""
         document = self.driver.execute_cdp_cmd("DOM.getDocument", {})["root"]["nodeId"]
         node = self.driver.execute_cdp_cmd(
             "DOM.querySelector", {"nodeId": document, "selector": "#" + name})["nodeId"]
         found = self.driver.execute_cdp_cmd(
             "Accessibility.getPartialAXTree", {"nodeId": node, "fetchRelatives": False})["nodes"]
         node = next(n for n in found if not n.get("ignored"))
-        pressed = [p["value"]["value"] for p in node.get("properties", []) if p["name"] == "pressed"]
+        properties = {p["name"]: p["value"]["value"] for p in node.get("properties", [])}
         return {"role": node["role"]["value"], "name": node.get("name", {}).get("value", ""),
                 "description": node.get("description", {}).get("value", ""),
-                "pressed": pressed[0] if pressed else None}
+                "pressed": properties.get("pressed"), "readonly": properties.get("readonly", False),
+                "multiline": properties.get("multiline", False),
+                "focusable": properties.get("focusable", False)}
 
     # Acting.
     def choose(self, radio_button):
@@ -166,7 +188,7 @@ class WindowTest(PageTest):
         description = probe("describe", WIDTH, HEIGHT, 89)
         controls = description["controls"]
         self.assertEqual(self.driver.title, description["caption"])
-        tags = {"Splitter1": "div", "In_Memo": "textarea", "Out_Memo": "textarea",
+        tags = {"Splitter1": "div", "In_Memo": "textarea", "Out_Memo": "div",
                 "GroupBox1": "fieldset", "RadioButton1": "input", "RadioButton2": "input",
                 "RadioButton3": "input", "Type_Edit": "input"}
         self.assertEqual(set(tags), set(controls))
@@ -188,7 +210,11 @@ class WindowTest(PageTest):
                     self.assertEqual(seen["description"], control["accessibleDescription"].strip())
         self.assertEqual([self.element(f"RadioButton{n}").get_attribute("type") for n in (1, 2, 3)],
                          ["radio"] * 3)
-        self.assertTrue(self.element("Out_Memo").get_property("readOnly"))
+        # Out_Memo is a text view, not a textarea: assistive technology takes it for a
+        # read-only multi-line text box, as it took the textarea.
+        seen = self.accessible("Out_Memo")
+        self.assertEqual([seen["role"], seen["readonly"], seen["multiline"], seen["focusable"]],
+                         ["textbox", True, True, True])
         self.assertTrue(self.element("Type_Edit").get_property("readOnly"))
         face = self.driver.execute_script(
             "const s = getComputedStyle(document.querySelector('main'));"
@@ -376,11 +402,29 @@ class ModeTest(PageTest):
         self.paste("&#950;")
         self.wait_value("Out_Memo", "ζαβ\0γδε")
 
+    def view_nodes(self):
+        """The lengths of the Text nodes that hold Out_Memo's text, each alone in a block of
+        its own; none is empty and none ends between the halves of a surrogate pair, which
+        would be drawn as two characters."""
+        nodes = self.driver.execute_script(
+            "return Array.from(document.getElementById('Out_Memo').childNodes, (b) =>"
+            " b.nodeName === 'DIV' && b.childNodes.length === 1 &&"
+            " b.firstChild.nodeType === Node.TEXT_NODE ? [b.firstChild.length,"
+            " b.firstChild.data.charCodeAt(0), b.firstChild.data.charCodeAt(b.firstChild.length - 1)]"
+            " : [b.nodeName])")
+        self.assertTrue(all(len(node) == 3 and node[0] > 0 for node in nodes), nodes)
+        parted = [i for i in range(len(nodes) - 1)
+                  if 0xD800 <= nodes[i][2] <= 0xDBFF and 0xDC00 <= nodes[i + 1][1] <= 0xDFFF]
+        self.assertEqual(parted, [])
+        return [node[0] for node in nodes]
+
     def follow_random_edits(self, pieces, draws):
         """Edits In_Memo at random with whole pieces, pasted over a few pieces or deleting
         them; after each, Out_Memo holds what the box holds when it is emptied and given the
-        whole input at once, with its caret at the start and its view at the top."""
+        whole input at once, with nothing of it selected and its view at the top. Returns the
+        input and the most Text nodes Out_Memo's text took after an edit."""
         text = []
+        most_nodes = 0
         for step in range(30):
             # A span of up to three pieces and up to three new ones, never both none.
             first = draws.randrange(len(text) + 1)
@@ -395,9 +439,9 @@ class ModeTest(PageTest):
             try:
                 self.wait_value("In_Memo", whole)
                 live = self.value("Out_Memo")
-                self.assertEqual(self.driver.execute_script(
-                    "const o = document.getElementById('Out_Memo');"
-                    "return [o.selectionStart, o.selectionEnd, o.scrollTop]"), [0, 0, 0])
+                most_nodes = max(most_nodes, len(self.view_nodes()))
+                self.assertIn(self.driver.execute_script(OUT_MEMO_STATE),
+                              ([None, [0, 0]], [[0, 0], [0, 0]]))
                 self.select_all()
                 self.delete()
                 self.wait_value("Out_Memo", "")
@@ -407,7 +451,7 @@ class ModeTest(PageTest):
                 self.select("In_Memo", held_length(whole), held_length(whole))
             except AssertionError as failure:
                 raise AssertionError(f"after edit {step}, input {whole!r}") from failure
-        return "".join(text)
+        return "".join(text), most_nodes
 
     def test_html_to_greek_live_output_equals_a_whole_replace_after_random_edits(self):
         # References to every unit a box may hold otherwise (0 and 65536 both give U+0000),
@@ -415,7 +459,7 @@ class ModeTest(PageTest):
         pieces = ["&#945;", "&#0;", "&#65536;", "&#13;", "&#10;", "&#13;&#10;", "&#8232;",
                   "&#8233;", "&#55357;&#56832;", "&#55357;", "&#56832;", "&#65279;", "x", "\r\n"]
         self.start_html_to_greek()
-        whole = self.follow_random_edits(pieces, random.Random(20261215))
+        whole, _ = self.follow_random_edits(pieces, random.Random(20261215))
         box = self.driver.execute_script(
             "const box = document.createElement('textarea');"
             "box.value = String.fromCharCode.apply(null, arguments[0]);"
@@ -429,6 +473,89 @@ class ModeTest(PageTest):
         self.choose("RadioButton1")
         self.element("In_Memo").click()
         self.follow_random_edits(pieces, random.Random(20261216))
+
+    def test_copy_paste_live_output_equals_a_whole_replace_across_many_text_nodes(self):
+        # Out_Memo holds its text in Text nodes of a few thousand units each. Pieces this long
+        # make a text of many nodes, so that the edits fall inside one node, across the ends
+        # of nodes and over several; the run of emoji parts surrogate pairs wherever a node
+        # ends in it unless the view keeps them whole.
+        pieces = [probe("prose", 1500), probe("prose", 700, "paragraph"), probe("prose", 60),
+                  "\U0001F600" * 1500, "ζ", "x", "\r\n"]
+        self.choose("RadioButton1")
+        self.element("In_Memo").click()
+        _, most_nodes = self.follow_random_edits(pieces, random.Random(20261217))
+        self.assertGreater(most_nodes, 5)
+
+    def test_out_memo_wraps_as_a_textarea_after_line_breaks_at_its_blocks_go(self):
+        # Out_Memo's blocks end after line breaks: where an edit takes such a line break away,
+        # the two paragraphs must wrap as one again, as in a textarea of the same size.
+        self.choose("RadioButton1")
+        prose = probe("prose", 20000)
+        self.paste(prose)
+        self.wait_value("In_Memo", prose)
+        wait_for(lambda: len(self.value("Out_Memo")) > len(prose), "Out_Memo's text")
+        for _ in range(4):
+            output, ends = self.value("Out_Memo"), self.view_nodes()
+            self.assertEqual(output[sum(ends[:1]) - 1], "\n")
+            # The line break that ends the first block, found in In_Memo by its count.
+            line = output[:sum(ends[:1])].count("\n")
+            held = self.value("In_Memo")
+            at = [i for i, c in enumerate(held) if c == "\n"][line - 1]
+            self.select("In_Memo", at, at + 1)
+            self.delete()
+            self.wait_value("In_Memo", held[:at] + held[at + 1:])
+            wait_for(lambda: self.value("Out_Memo").count("\n") == output.count("\n") - 1,
+                     "the line break to go")
+        heights = self.driver.execute_script(
+            "const o = document.getElementById('Out_Memo'), box = document.createElement('textarea');"
+            "box.readOnly = true; box.style.cssText = o.style.cssText; box.style.fontFamily ="
+            " getComputedStyle(o).fontFamily; box.style.fontSize = getComputedStyle(o).fontSize;"
+            "box.value = o.textContent; o.parentNode.appendChild(box);"
+            "return [o.scrollHeight, box.scrollHeight, o.childNodes.length]")
+        self.assertEqual(heights[0], heights[1])
+        self.assertGreater(heights[2], 5)
+
+    def test_out_memo_selects_and_copies_its_own_text(self):
+        text = "Η ζωή\n\tκαι  το\u00a0φως \u2028x\u2029\U0001F600 τέλος\n\n"
+        self.choose("RadioButton1")
+        self.paste(text)
+        self.wait_value("In_Memo", text)
+        wait_for(lambda: self.value("Out_Memo").endswith(";\n\n"), "Out_Memo's text")
+        output = self.value("Out_Memo")
+        self.assertTrue(output.startswith("&#919; &#950;"), output)
+
+        def clipboard():
+            return self.driver.execute_async_script(
+                "const done = arguments[0]; navigator.clipboard.readText().then(done, String)")
+
+        def copy():
+            self.driver.execute_script("navigator.clipboard.writeText('')")
+            chromium.press(self.driver, "c", "KeyC", 67, modifiers=2, commands=["copy"])
+            wait_for(clipboard, "the copy")
+            return clipboard()
+
+        # Ctrl+A in Out_Memo selects its text and nothing else on the page.
+        self.element("Out_Memo").click()
+        self.assertEqual(self.focused(), "Out_Memo")
+        self.select_all()
+        self.assertEqual(self.driver.execute_script(OUT_MEMO_STATE)[0],
+                         [0, len(chromium.units(output))])
+        self.assertTrue(self.driver.execute_script(
+            "const o = document.getElementById('Out_Memo'), r = getSelection().getRangeAt(0);"
+            "return o.contains(r.startContainer) && o.contains(r.endContainer)"))
+        self.assertEqual(copy(), output)
+        # A selection made with the mouse, from the first line down.
+        ActionChains(self.driver).move_to_element_with_offset(self.element("Out_Memo"), 0, 0) \
+            .move_by_offset(-60, -30).click_and_hold().move_by_offset(120, 16).release().perform()
+        start, end = self.driver.execute_script(OUT_MEMO_STATE)[0]
+        self.assertLess(start, end)
+        self.assertEqual(copy(), chromium.text(chromium.units(output)[start:end]))
+        # Ctrl+A elsewhere is the browser's, and Out_Memo's own handling leaves In_Memo's alone.
+        self.element("In_Memo").click()
+        self.select_all()
+        self.assertEqual(self.driver.execute_script(
+            "const m = document.getElementById('In_Memo'); return [m.selectionStart, m.selectionEnd]"),
+            [0, len(chromium.units(text.replace("\r\n", "\n")))])
 
 
 class KeysTest(PageTest):

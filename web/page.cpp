@@ -14,6 +14,7 @@ void PagePlace(int element, int left, int top, int width, int height);
 void PageSetTextContent(int element, const char16_t *units, std::size_t length);
 void PageSetHidden(int element, int hidden);
 void PageSetChecked(int element);
+void PageMakeTextView(int element);
 std::size_t PageReadValue(int element);
 void PageCopyRead(char16_t *units);
 void PageSetValue(int element, const char16_t *units, std::size_t length);
@@ -72,6 +73,10 @@ void SetHidden(int element, bool hidden) {
 
 void SetChecked(int element) {
     PageSetChecked(element);
+}
+
+void MakeTextView(int element) {
+    PageMakeTextView(element);
 }
 
 void ReadValue(int element, std::u16string &text) {

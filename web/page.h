@@ -29,7 +29,12 @@ void SetHidden(int element, bool hidden);
 // Checks a radio button, the others of its group unchecked, and raises nothing.
 void SetChecked(int element);
 
-// A box's value into `text`, whose storage is reused.
+// Makes an element a read-only text view, which the calls below read and write as a box: its
+// text in Text nodes that an edit changes only where it falls, Ctrl+A in it selecting its own
+// text, and a copy taking the selected units as they are held.
+void MakeTextView(int element);
+
+// A box's value (a text view's text) into `text`, whose storage is reused.
 void ReadValue(int element, std::u16string &text);
 // Sets a box's value, which raises nothing.
 void SetValue(int element, std::u16string_view text);

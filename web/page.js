@@ -2,6 +2,178 @@
 // number the window gave it and does one thing to it; the window decides everything. Texts
 // cross as UTF-16 code units, so that lone surrogates, U+0000 and U+FEFF cross as they are.
 var PageLibrary = {
+  // A read-only text view (Out_Memo): a focusable element whose text is held in blocks of a
+  // few thousand units, each a <div> with one Text node, none empty, their lengths in the
+  // element's viewLengths. A browser rewrites a textarea's whole text on any write of it, and
+  // lays out again all the text of a block whose Text node changes: for millions of units,
+  // a tenth of a second or more a keystroke. Here an edit changes only the blocks its span
+  // covers, found by a walk over the lengths, and costs what they hold.
+  //
+  // A block ends after a line break where one is near, so that the blocks wrap as one text
+  // would; a paragraph longer than MAX units is cut after a space where it can be, and a new
+  // line begins there as a wrap would begin it. Blocks are cut only between the halves of no
+  // surrogate pair (a parted pair is drawn as two characters); the window's spans never part
+  // one, since form/live_output.cpp widens a span over a surrogate beside it.
+  $View: {
+    PIECE: 4096,
+    MIN: 1024,
+    MAX: 8192,
+
+    size: function (view) {
+      var lengths = view.viewLengths, size = 0;
+      for (var i = 0; i < lengths.length; ++i) size += lengths[i];
+      return size;
+    },
+
+    text: function (view, index) {
+      return view.children[index].firstChild;
+    },
+
+    // Where `text` may be cut at `at` or just before it without parting a surrogate pair.
+    cut: function (text, at) {
+      var unit = text.charCodeAt(at - 1);
+      if (unit >= 0xD800 && unit <= 0xDBFF) {
+        var next = text.charCodeAt(at);
+        if (next >= 0xDC00 && next <= 0xDFFF) return at - 1;
+      }
+      return at;
+    },
+
+    // Where the block that starts at `from` ends: after a line break near PIECE units on, else
+    // after a space, else anywhere.
+    // The search looks at those MAX units only, so that the blocks of a text without line
+    // breaks cost no more to make than with them.
+    end: function (text, from) {
+      if (text.length - from <= View.MAX) return text.length;
+      var near = text.slice(from, from + View.MAX);
+      var lineBreak = near.lastIndexOf('\n', View.PIECE - 1);
+      if (lineBreak + 1 >= View.MIN) return from + lineBreak + 1;
+      lineBreak = near.indexOf('\n', View.PIECE);
+      if (lineBreak >= 0) return from + lineBreak + 1;
+      var space = near.lastIndexOf(' ', View.PIECE - 1);
+      if (space + 1 >= View.MIN) return from + space + 1;
+      return View.cut(text, from + View.PIECE);
+    },
+
+    // `text` as blocks.
+    blocks: function (text) {
+      var made = [];
+      for (var from = 0; from < text.length;) {
+        var to = View.end(text, from);
+        var block = document.createElement('div');
+        block.appendChild(document.createTextNode(text.slice(from, to)));
+        made.push(block);
+        from = to;
+      }
+      return made;
+    },
+
+    // The whole text replaced.
+    fill: function (view, text) {
+      var made = View.blocks(text);
+      var fragment = document.createDocumentFragment();
+      for (var i = 0; i < made.length; ++i) fragment.appendChild(made[i]);
+      view.textContent = '';
+      view.appendChild(fragment);
+      view.viewLengths = made.map(function (block) { return block.firstChild.length; });
+    },
+
+    // Units [start, end) replaced with `text`.
+    replace: function (view, start, end, text) {
+      var lengths = view.viewLengths;
+      if (lengths.length === 0) {
+        View.fill(view, text);
+        return;
+      }
+      // The first block the span touches and the last, and the span's offsets in them. A span
+      // that starts where a block ends starts in the next one, unless it is empty there.
+      var first = 0, before = 0;
+      while (first < lengths.length - 1 && before + lengths[first] <= start &&
+             !(before + lengths[first] === start && start === end)) {
+        before += lengths[first++];
+      }
+      var last = first, lastBefore = before;
+      while (last < lengths.length - 1 && lastBefore + lengths[last] < end)
+        lastBefore += lengths[last++];
+      var from = start - before, to = end - lastBefore;
+      var lastText = View.text(view, last);
+      // A block that ends with a line break must go on ending with one, or join the next.
+      var keepsEnd = to < lengths[last] || lastText.data.charCodeAt(lengths[last] - 1) !== 10 ||
+                     last === lengths.length - 1 || text.charCodeAt(text.length - 1) === 10;
+      if (first === last && keepsEnd) {
+        var grown = lengths[first] - (to - from) + text.length;
+        if (grown <= View.MAX && (grown >= View.MIN || lengths.length === 1) && grown > 0) {
+          // The common case: one block, which stays within bounds.
+          lastText.replaceData(from, to - from, text);
+          lengths[first] = grown;
+          return;
+        }
+      }
+      // The blocks from `first` to `last` as one text, with the next block taken in where the
+      // line break before it went or the text is short, made into blocks again.
+      var joined = View.text(view, first).data.slice(0, from) + text + lastText.data.slice(to);
+      if ((!keepsEnd || joined.length < View.MIN) && last + 1 < lengths.length) {
+        joined += View.text(view, ++last).data;
+      } else if (joined.length < View.MIN && first > 0) {
+        joined = View.text(view, --first).data + joined;
+      }
+      var made = View.blocks(joined);
+      var after = view.children[last + 1] || null;
+      for (var i = last; i >= first; --i) view.children[i].remove();
+      var fragment = document.createDocumentFragment();
+      for (var j = 0; j < made.length; ++j) fragment.appendChild(made[j]);
+      view.insertBefore(fragment, after);
+      lengths.splice.apply(lengths, [first, last - first + 1].concat(
+        made.map(function (block) { return block.firstChild.length; })));
+    },
+
+    // The Text node and offset at unit `position` of the text.
+    point: function (view, position) {
+      var lengths = view.viewLengths;
+      for (var i = 0; i < lengths.length; ++i) {
+        if (position <= lengths[i]) return [View.text(view, i), position];
+        position -= lengths[i];
+      }
+      return [view, view.children.length];
+    },
+
+    // The unit of the text at a boundary point of a range in the view; -1 outside it.
+    offset: function (view, node, offset) {
+      var lengths = view.viewLengths, at = 0;
+      if (node === view) {
+        for (var i = 0; i < offset; ++i) at += lengths[i];
+        return at;
+      }
+      if (!view.contains(node)) return -1;
+      var block = node.nodeType === Node.TEXT_NODE ? node.parentNode : node;
+      if (block.parentNode !== view) return -1;
+      // A point in a block, around its Text node.
+      if (block === node) offset = offset > 0 ? block.firstChild.length : 0;
+      for (var k = 0; view.children[k] !== block; ++k) at += lengths[k];
+      return at + offset;
+    },
+
+    // Nothing of the view selected and, where the selection was in it, the caret at its
+    // start, as a textarea's setSelectionRange(0, 0) leaves it. Reading the selection would
+    // lay the page out, so whether it is in the view is kept as it changes.
+    leaveSelection: function (view) {
+      if (!view.viewSelected) return;
+      view.viewSelected = false;
+      document.getSelection().collapse(view, 0);
+    },
+
+    follow: function (view) {
+      view.viewSelected = false;
+      document.addEventListener('selectionchange', function () {
+        var selection = document.getSelection();
+        view.viewSelected = selection.rangeCount > 0 &&
+          (view.contains(selection.anchorNode) || view.contains(selection.focusNode)) &&
+          !(selection.isCollapsed && View.offset(view, selection.anchorNode,
+                                                 selection.anchorOffset) === 0);
+      });
+    },
+  },
+
   $Page: {
     elements: [],
     // The value read last, until the window copies it.
@@ -84,9 +256,42 @@ var PageLibrary = {
     Page.elements[handle].checked = true;
   },
 
-  // The value of a box, kept until PageCopyRead copies it; returns its length in units.
+  // Makes an element a read-only text view: its text in Text nodes of bounded size, which an
+  // edit changes only where it falls (see View). Ctrl+A in it selects its own text, and a copy
+  // takes the selected units as they are held.
+  PageMakeTextView: function (handle) {
+    var view = Page.elements[handle];
+    view.viewLengths = [];
+    View.follow(view);
+    view.addEventListener('keydown', function (event) {
+      if ((event.ctrlKey || event.metaKey) && !event.altKey && !event.shiftKey &&
+          (event.key === 'a' || event.key === 'A')) {
+        event.preventDefault();
+        var range = document.createRange();
+        range.selectNodeContents(view);
+        var selection = document.getSelection();
+        selection.removeAllRanges();
+        selection.addRange(range);
+      }
+    });
+    view.addEventListener('copy', function (event) {
+      var selection = document.getSelection();
+      if (!selection.rangeCount || selection.isCollapsed || !event.clipboardData) return;
+      // A selection that reaches out of the view is the browser's to copy.
+      var range = selection.getRangeAt(0);
+      var start = View.offset(view, range.startContainer, range.startOffset);
+      var end = View.offset(view, range.endContainer, range.endOffset);
+      if (start < 0 || end < 0) return;
+      event.clipboardData.setData('text/plain', view.textContent.slice(start, end));
+      event.preventDefault();
+    });
+  },
+
+  // The value of a box (a text view's text), kept until PageCopyRead copies it; returns its
+  // length in units.
   PageReadValue: function (handle) {
-    Page.read = Page.elements[handle].value;
+    var box = Page.elements[handle];
+    Page.read = box.viewLengths ? box.textContent : box.value;
     return Page.read.length;
   },
 
@@ -98,7 +303,9 @@ var PageLibrary = {
   },
 
   PageSetValue: function (handle, units, length) {
-    Page.elements[handle].value = Page.text(units, length);
+    var box = Page.elements[handle];
+    if (box.viewLengths) View.fill(box, Page.text(units, length));
+    else box.value = Page.text(units, length);
   },
 
   // Replaces units [start, end) of a box's value as one edit: the box's own whole replace
@@ -107,12 +314,21 @@ var PageLibrary = {
   // setting it makes the browser lay the whole text out at once.
   PageReplaceRange: function (handle, start, end, units, length) {
     var box = Page.elements[handle];
-    if (start === 0 && end >= box.value.length && length > 0) {
-      box.value = Page.text(units, length);
-    } else if (start !== end || length > 0) {
-      box.setRangeText(Page.text(units, length), start, end);
+    if (box.viewLengths) {
+      if (start === 0 && end >= View.size(box) && length > 0) {
+        View.fill(box, Page.text(units, length));
+      } else if (start !== end || length > 0) {
+        View.replace(box, start, end, Page.text(units, length));
+      }
+      View.leaveSelection(box);
+    } else {
+      if (start === 0 && end >= box.value.length && length > 0) {
+        box.value = Page.text(units, length);
+      } else if (start !== end || length > 0) {
+        box.setRangeText(Page.text(units, length), start, end);
+      }
+      if (box.selectionStart !== 0 || box.selectionEnd !== 0) box.setSelectionRange(0, 0);
     }
-    if (box.selectionStart !== 0 || box.selectionEnd !== 0) box.setSelectionRange(0, 0);
     if (box.scrolledFromTop) {
       box.scrolledFromTop = false;
       box.scrollTop = 0;
@@ -129,7 +345,14 @@ var PageLibrary = {
   },
 
   PageSetSelection: function (handle, start, end) {
-    Page.elements[handle].setSelectionRange(start, end, 'forward');
+    var box = Page.elements[handle];
+    if (!box.viewLengths) {
+      box.setSelectionRange(start, end, 'forward');
+      return;
+    }
+    var from = View.point(box, start), to = View.point(box, end);
+    var selection = document.getSelection();
+    selection.setBaseAndExtent(from[0], from[1], to[0], to[1]);
   },
 
   PageFocus: function (handle) {
@@ -179,4 +402,5 @@ var PageLibrary = {
 };
 
 autoAddDeps(PageLibrary, '$Page');
+autoAddDeps(PageLibrary, '$View');
 mergeInto(LibraryManager.library, PageLibrary);

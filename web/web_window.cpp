@@ -123,16 +123,24 @@ void WebWindow::MakeControl(const ControlDescription &control) {
         page::Listen(elements.named, "change", kRadioChecked);
         break;
     case ControlKind::Memo:
-    case ControlKind::ReadOnlyMemo:
         elements.named = NewElement(parent, "textarea");
         page::SetAttribute(elements.named, "spellcheck", u"false");
-        if (control.kind == ControlKind::ReadOnlyMemo) {
-            page::SetAttribute(elements.named, "readonly", u"");
-            page::FollowScrolling(elements.named);
-        } else {
-            page::Listen(elements.named, "input", kInputChanged);
-            page::Listen(elements.named, "click", kClicked);
-        }
+        page::Listen(elements.named, "input", kInputChanged);
+        page::Listen(elements.named, "click", kClicked);
+        break;
+    case ControlKind::ReadOnlyMemo:
+        // Not a textarea: Chromium rewrites a textarea's whole text on every write of it, so
+        // that one keystroke's change of millions of units of references would cost a tenth
+        // of a second. A text view holds the text as a textarea would and writes only what
+        // changes; it is a read-only multi-line text box to assistive technology, in the Tab
+        // order, selectable and copied from as a textarea is.
+        elements.named = NewElement(parent, "div");
+        page::MakeTextView(elements.named);
+        page::SetAttribute(elements.named, "tabindex", u"0");
+        page::SetAttribute(elements.named, "role", u"textbox");
+        page::SetAttribute(elements.named, "aria-readonly", u"true");
+        page::SetAttribute(elements.named, "aria-multiline", u"true");
+        page::FollowScrolling(elements.named);
         break;
     case ControlKind::ReadOnlyLine:
         elements.named = NewElement(parent, "input");
