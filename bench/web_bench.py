@@ -8,11 +8,12 @@ the browser has drawn the next frame, beside a plain textarea given the same tex
 
 The handler's time is measured from the input event's arrival at the window to its return
 there, around the page's own listener on In_Memo; apart, the part of it spent in the browser's
-writes of a textarea's text (setRangeText, the value). "Until drawn" runs from the key press (or
+writes of Out_Memo's text: the DOM calls on Out_Memo's text view and its Text nodes (and any
+write of a textarea's text, setRangeText or the value). "Until drawn" runs from the key press (or
 the paste) to the first task after the next frame. A plain textarea is measured the same
 way, with no listener: what the browser itself costs for that keystroke or paste. The last
 column is one setRangeText of a single reference in a plain textarea holding the result:
-what the browser takes for the one write of Out_Memo that a keystroke makes.
+what a keystroke's one write of Out_Memo would take in a textarea, which Out_Memo was.
 """
 import argparse
 import json
@@ -34,30 +35,50 @@ WIDTH, HEIGHT = 420, 250
 TIMING = """
 window.quorvelTimes = [];
 const start = {};
-// The time the browser spends in the writes of a textarea's text, inside the handler too.
+// The time the browser spends in the writes of Out_Memo's text, inside the handler too: the
+// DOM calls on Out_Memo's text view and on its Text nodes, and the writes of a textarea's text.
 let writing = 0;
-const area = HTMLTextAreaElement.prototype;
-const setRangeText = area.setRangeText;
-area.setRangeText = function (...args) {
-  const begun = performance.now();
-  try { return setRangeText.apply(this, args); } finally { writing += performance.now() - begun; }
+const written = (node) => {
+  const out = document.getElementById('Out_Memo');
+  return node instanceof HTMLTextAreaElement || node === out || node.parentNode === out;
 };
-const value = Object.getOwnPropertyDescriptor(area, 'value');
-Object.defineProperty(area, 'value', {get: value.get, set(text) {
-  const begun = performance.now();
-  try { value.set.call(this, text); } finally { writing += performance.now() - begun; }
-}});
+const timeMethod = (prototype, name) => {
+  const method = prototype[name];
+  prototype[name] = function (...args) {
+    if (!written(this)) return method.apply(this, args);
+    const begun = performance.now();
+    try { return method.apply(this, args); } finally { writing += performance.now() - begun; }
+  };
+};
+const timeSetter = (prototype, name) => {
+  const property = Object.getOwnPropertyDescriptor(prototype, name);
+  Object.defineProperty(prototype, name, {get: property.get, set(text) {
+    if (!written(this)) return property.set.call(this, text);
+    const begun = performance.now();
+    try { property.set.call(this, text); } finally { writing += performance.now() - begun; }
+  }});
+};
+timeMethod(HTMLTextAreaElement.prototype, 'setRangeText');
+timeSetter(HTMLTextAreaElement.prototype, 'value');
+for (const name of ['replaceData', 'insertData', 'deleteData', 'appendData', 'remove'])
+  timeMethod(CharacterData.prototype, name);
+timeSetter(CharacterData.prototype, 'data');
+for (const name of ['appendChild', 'insertBefore'])
+  timeMethod(Node.prototype, name);
+timeSetter(Node.prototype, 'textContent');
 addEventListener('keydown', () => { start.key = performance.now(); }, true);
 addEventListener('input', () => { start.input = performance.now(); writing = 0; }, true);
 addEventListener('input', () => {
   const handled = performance.now();
   const begun = start.key !== undefined ? start.key : start.input;
-  const written = writing;
+  const writes = writing;
   start.key = undefined;
   requestAnimationFrame(() => setTimeout(() => quorvelTimes.push(
-    {handler: handled - start.input, writes: written, drawn: performance.now() - begun}), 0));
+    {handler: handled - start.input, writes: writes, drawn: performance.now() - begun}), 0));
 });
 """
+
+OUT_MEMO_TEXT = "return document.getElementById('Out_Memo').textContent"
 
 PLAIN_BOX = """
 const box = document.createElement('textarea');
@@ -132,7 +153,7 @@ class Bench:
             for _ in range(PASTES):
                 self.open(driver, mode)
                 pastes.append(self.paste(driver, text))
-                result = driver.execute_script("return document.getElementById('Out_Memo').value")
+                result = driver.execute_script(OUT_MEMO_TEXT)
                 driver.execute_script(PLAIN_BOX)
                 plain_pastes.append(self.paste(driver, text, "PlainBox"))
                 fresh_boxes.append(driver.execute_async_script(
@@ -151,7 +172,7 @@ class Bench:
             self.open(driver, mode)
             self.paste(driver, text)
             typed = [self.keystroke(driver, character, "In_Memo", at) for at in positions]
-            result = driver.execute_script("return document.getElementById('Out_Memo').value")
+            result = driver.execute_script(OUT_MEMO_TEXT)
             writes = driver.execute_script(
                 "const box = document.createElement('textarea'); box.readOnly = true;"
                 "document.body.appendChild(box); box.value = arguments[0]; box.offsetHeight;"
@@ -179,7 +200,7 @@ class Bench:
         with chromium.chromium(WIDTH, HEIGHT) as driver:
             self.open(driver, "RadioButton1")
             self.paste(driver, prose)
-            encoded = driver.execute_script("return document.getElementById('Out_Memo').value")
+            encoded = driver.execute_script(OUT_MEMO_TEXT)
         references = first_bytes(encoded.replace("\n", "&#10;\n"), size)
         references = references[:references.rfind(";") + 1]
 
@@ -197,7 +218,7 @@ class Bench:
               f"Milliseconds, median of {KEYSTROKES} keystrokes in the middle of the text or "
               f"{PASTES} pastes.\n")
         print("| Mode and text (characters) | Change | Handler | of which Out_Memo's write | "
-              "Until drawn | Plain textarea, until drawn | setRangeText / fresh box |")
+              "Until drawn | Plain textarea, until drawn | Textarea: setRangeText / fresh box |")
         print("|---|---|---:|---:|---:|---:|---:|")
         for mode, name, button, text, character, decode in scenarios[:self.options.scenarios]:
             positions = [middle(text, round_, decode) for round_ in range(KEYSTROKES)]
