@@ -8,8 +8,8 @@ the browser has drawn the next frame, beside a plain textarea given the same tex
 
 The handler's time is measured from the input event's arrival at the window to its return
 there, around the page's own listener on In_Memo; apart, the part of it spent in the browser's
-writes of Out_Memo's text: the DOM calls on Out_Memo's text view and its Text nodes (and any
-write of a textarea's text, setRangeText or the value). "Until drawn" runs from the key press (or
+writes of Out_Memo's text: the DOM calls on Out_Memo's text view and the blocks and Text nodes
+in it (and any write of a textarea's text, setRangeText or the value). "Until drawn" runs from the key press (or
 the paste) to the first task after the next frame. A plain textarea is measured the same
 way, with no listener: what the browser itself costs for that keystroke or paste. The last
 column is one setRangeText of a single reference in a plain textarea holding the result:
@@ -36,11 +36,12 @@ TIMING = """
 window.quorvelTimes = [];
 const start = {};
 // The time the browser spends in the writes of Out_Memo's text, inside the handler too: the
-// DOM calls on Out_Memo's text view and on its Text nodes, and the writes of a textarea's text.
+// DOM calls on Out_Memo's text view and the blocks and Text nodes in it, and the writes of a
+// textarea's text.
 let writing = 0;
 const written = (node) => {
   const out = document.getElementById('Out_Memo');
-  return node instanceof HTMLTextAreaElement || node === out || node.parentNode === out;
+  return node instanceof HTMLTextAreaElement || (out !== null && out.contains(node));
 };
 const timeMethod = (prototype, name) => {
   const method = prototype[name];
