@@ -576,15 +576,15 @@ class KeysTest(PageTest):
         self.assertTrue(self.shown("Type_Edit"))
         self.assertFalse(self.shown("In_Memo"))
         self.assertEqual(self.focused(), "Type_Edit")
-        self.assertEqual("".join(self.element(i).text for i in range(25)), description["keyRowLower"])
+        self.assertEqual([self.element(i).text for i in range(25)],
+                         [key["caption"] for key in description["keys"][:25]])
         self.assertEqual([self.element(i).text for i in (SPACE, SHIFT, TONOS, BACKSPACE)],
-                         [description[f"{name}Caption"]
-                          for name in ("space", "shift", "tonos", "backspace")])
+                         [description["keys"][i]["caption"] for i in (SPACE, SHIFT, TONOS, BACKSPACE)])
         for index in range(29):
             seen = self.accessible(f"Key{index}")
             self.assertEqual(seen["role"], "button")
             self.assertEqual(seen["name"], description["keys"][index]["accessibleName"]
-                             or description["keyRowLower"][index])
+                             or description["keys"][index]["caption"])
             self.assertEqual(seen["pressed"], "false" if index in (SHIFT, TONOS) else None)
             self.assertEqual(self.element(index).get_attribute("tabindex"), "-1")
 

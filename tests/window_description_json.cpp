@@ -32,6 +32,13 @@ std::string Json(const Place &place) {
     return out.str();
 }
 
+std::string Json(const Face &face) {
+    std::ostringstream out;
+    out << "{\"family\":" << Json(face.family) << ",\"pixelHeight\":" << face.pixelHeight
+        << ",\"bold\":" << (face.bold ? "true" : "false") << "}";
+    return out.str();
+}
+
 std::string Json(Size size) {
     std::ostringstream out;
     out << "[" << size.width << "," << size.height << "]";
@@ -54,6 +61,7 @@ std::string DescribeWindowJson(Size client, int outputHeight, int dpi, int first
         << ",\"typingOuterWidth\":" << scaled(TypingOuterWidth)
         << ",\"designedOutputHeight\":" << scaled(DescriptionOf(Control::Out_Memo).place.height)
         << ",\"outputRange\":[" << range.least << "," << range.most << "]"
+        << ",\"windowFace\":" << Json(WindowFace) << ",\"keyFace\":" << Json(KeyFace)
         << ",\"firstKeyId\":" << firstKeyId << ",\"controls\":{";
     const Place &group = arrangement[Control::GroupBox1];
     for (const ControlDescription &control : WindowControls) {
