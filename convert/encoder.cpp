@@ -1,5 +1,6 @@
 #include "convert/chunked_writer.h"
 #include "convert/entities.h"
+#include "convert/wide_scan.h"
 
 #include <algorithm>
 #include <array>
@@ -186,9 +187,67 @@ void EncodeEntities(std::u16string_view text, std::u16string &out) {
 
 namespace {
 
+// The reference of the member whose two bytes start at `lead` (a lead byte followed by a
+// continuation byte), or 0 when they are no member.
+std::uint64_t ReferenceBytes(const char *lead) {
+    const auto code =
+        static_cast<char16_t>(((static_cast<unsigned char>(lead[0]) & 0x1F) << 6) |
+                              (static_cast<unsigned char>(lead[1]) & 0x3F));
+    const auto offset = static_cast<std::uint16_t>(code - kFirstMember);
+    return offset < kSpan ? kReferenceBytes[offset] : 0;
+}
+
+// The bulk of a text, kWideBytes at a time: a round finds its leads at once and visits only
+// them, and the bytes between two members go out in one copy, so that Greek words mixed with
+// spaces and punctuation cost no mispredicted branches at each word's edge. Returns the first
+// byte it has not written, which is where the rest of the text is taken one byte at a time.
+template <class Writer> const char *EncodeUtf8Wide(const char *read, const char *end,
+                                                    Writer &writer) {
+    // The bytes before a member are copied this many at once when they are no more; a round
+    // may read as far past its bytes, and the continuation byte of a lead at its end.
+    constexpr std::size_t kCopy = 16;
+    // Every byte of the round and the one after it a third of a reference, the copy and a
+    // reference's store reaching past the result: never more than this.
+    constexpr std::size_t kRoundRoom = 3 * (kWideBytes + 1) + kCopy + sizeof(std::uint64_t);
+    const char *plain = read;
+    while (static_cast<std::size_t>(end - read) >= kWideBytes + kCopy) {
+        char *write = writer.Room(kRoundRoom);
+        for (std::uint64_t leads = MatchingBytes(read, 0xCE, 0x01); leads != 0;
+             leads &= leads - 1) {
+            // A continuation byte is never a lead, so no lead lies inside a member taken.
+            const char *const lead = read + std::countr_zero(leads);
+            if (!IsContinuation(lead[1])) continue;
+            const std::uint64_t reference = ReferenceBytes(lead);
+            if (reference == 0) continue;
+            const auto gap = static_cast<std::size_t>(lead - plain);
+            if (gap <= kCopy)
+                std::memcpy(write, plain, kCopy); // a copy of fixed size needs no call
+            else
+                std::memcpy(write, plain, gap);
+            write += gap;
+            std::memcpy(write, &reference, sizeof reference);
+            write += kReferenceLength;
+            plain = lead + 2;
+        }
+        read += kWideBytes;
+        if (plain < read) {
+            const auto rest = static_cast<std::size_t>(read - plain);
+            if (rest <= kCopy)
+                std::memcpy(write, plain, kCopy);
+            else
+                std::memcpy(write, plain, rest);
+            write += rest;
+            plain = read;
+        }
+        writer.Commit(write);
+    }
+    return plain;
+}
+
 template <class Writer> void EncodeUtf8(std::string_view text, Writer &writer) {
     const char *read = text.data();
     const char *const end = read + text.size();
+    if constexpr (kWideScan) read = EncodeUtf8Wide(read, end, writer);
     while (read != end) {
         // Every byte of the block, and one past it, a third of a reference, and the two bytes
         // a reference's store reaches beyond it: never more than this.
@@ -210,11 +269,7 @@ template <class Writer> void EncodeUtf8(std::string_view text, Writer &writer) {
                 *write++ = *read++;
                 continue;
             }
-            const auto code = static_cast<char16_t>(
-                ((static_cast<unsigned char>(read[0]) & 0x1F) << 6) |
-                (static_cast<unsigned char>(read[1]) & 0x3F));
-            const auto offset = static_cast<std::uint16_t>(code - kFirstMember);
-            const std::uint64_t reference = offset < kSpan ? kReferenceBytes[offset] : 0;
+            const std::uint64_t reference = ReferenceBytes(read);
             if (reference == 0) {
                 write[0] = read[0];
                 write[1] = read[1];

@@ -155,12 +155,15 @@ TEST(EncodeEntitiesUtf8, AgreesWithUtf16FormOnEveryCharacter) {
     EXPECT_EQ(EncodeUtf8(Utf8(everyCharacter)), Utf8(EncodeEntities(everyCharacter)));
 }
 
-// Greek prose shifted by every offset against the 32-byte blocks, so that a two-byte letter
-// straddles every block edge.
+// Greek prose shifted by every offset against the 32-byte blocks and the 64-byte rounds of
+// the bulk, so that a two-byte letter straddles every edge, long enough for several rounds and
+// for the short end the bulk leaves.
 TEST(EncodeEntitiesUtf8, AgreesWithUtf16FormAcrossBlockEdges) {
     const std::u16string prose = u"Καλημέρα κόσμε, ΐ ϊ ά·\r\n";
-    for (std::size_t shift = 0; shift < 40; ++shift) {
-        const std::u16string text = std::u16string(shift, u'x') + prose + prose + prose;
+    for (std::size_t shift = 0; shift < 70; ++shift) {
+        std::u16string text(shift, u'x');
+        for (int copy = 0; copy < 8; ++copy)
+            text += prose;
         ASSERT_EQ(EncodeUtf8(Utf8(text)), Utf8(EncodeEntities(text))) << "shift " << shift;
     }
     EXPECT_EQ(EncodeUtf8(""), "");
@@ -189,15 +192,23 @@ const UncheckedBytesRow kUncheckedBytesRows[] = {
 
 class EncodeUncheckedBytes : public testing::TestWithParam<UncheckedBytesRow> {};
 
-// Every row at every offset against the 32-byte blocks, from a buffer of exactly its size, so
-// that a read past the text or a step over its end shows under the sanitizers.
+// Every row at every offset against the 32-byte blocks and the 64-byte rounds, alone and
+// many times over (each copy after an "x", so that copies cannot join), from a buffer of
+// exactly its size, so that a read past the text or a step over its end shows under the
+// sanitizers.
 TEST_P(EncodeUncheckedBytes, CopiesWhatIsNoMember) {
-    for (std::size_t shift = 0; shift < 40; ++shift) {
-        const std::string text = std::string(shift, 'x') + GetParam().input;
+    for (std::size_t shift = 0; shift < 140; ++shift) {
+        const int copies = shift < 70 ? 1 : 40;
+        std::string text(shift % 70, 'x');
+        std::string expected = text;
+        for (int copy = 0; copy < copies; ++copy) {
+            text += "x" + GetParam().input;
+            expected += "x" + GetParam().expected;
+        }
         const std::vector<char> exact(text.begin(), text.end());
         std::string out;
         EncodeEntitiesUtf8(std::string_view(exact.data(), exact.size()), out);
-        ASSERT_EQ(out, std::string(shift, 'x') + GetParam().expected) << "shift " << shift;
+        ASSERT_EQ(out, expected) << "shift " << shift;
         // Into room of the caller's own, exactly as large as promised.
         std::vector<char> room(EncodedUtf8Room(exact.size()));
         char *const end =
