@@ -11,6 +11,7 @@
 
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <span>
@@ -84,6 +85,9 @@ public:
         return badOffset_;
     }
 
+    // How many bytes from the start passed the check, all of them so far.
+    std::size_t CheckedSoFar() const { return badOffset_ == kAllConverted ? checked_ : 0; }
+
 private:
     void CheckUpTo(std::string_view bytes, std::size_t end) {
         if (badOffset_ != kAllConverted || end <= checked_) return;
@@ -98,13 +102,19 @@ private:
     std::size_t badOffset_ = kAllConverted;
 };
 
+// What goes on over the input after its check, on the thread that checks: given the bytes that
+// passed the check so far, which it may change, each time more have, and again at once while
+// it returns true (it has more to do with them).
+using AfterCheck = std::function<bool(std::span<char> checkedSoFar)>;
+
 // Checks UTF-8 on a helper thread while this one goes on reading, so that the check costs
 // next to nothing: the helper checks what has been read, and keeps away from the room while
 // it moves.
 class Utf8CheckBesideRead {
 public:
-    Utf8CheckBesideRead()
-        : helper_([this] { Check(); }) {}
+    explicit Utf8CheckBesideRead(AfterCheck afterCheck)
+        : afterCheck_(std::move(afterCheck))
+        , helper_([this] { Check(); }) {}
     Utf8CheckBesideRead(const Utf8CheckBesideRead &) = delete;
     Utf8CheckBesideRead &operator=(const Utf8CheckBesideRead &) = delete;
     // A read that failed leaves the helper nothing more to do.
@@ -113,7 +123,7 @@ public:
     }
 
     ReadFollower Follower() {
-        return {[this](std::string_view soFar) {
+        return {[this](std::span<char> soFar) {
                     // Waking the helper costs a good deal on a virtual machine, whose other
                     // processor sleeps meanwhile: it is told of a few megabytes at a time.
                     if (soFar.size() - told_ < kTellEvery && soFar.data() == toldData_) return;
@@ -132,7 +142,7 @@ public:
     }
 
     // The offset of the first ill-formed sequence of the whole input, or kAllConverted.
-    std::size_t Finish(std::string_view whole) {
+    std::size_t Finish(std::span<char> whole) {
         Tell([this, whole] {
             readSoFar_ = whole;
             state_ = State::Read;
@@ -153,22 +163,38 @@ private:
     }
 
     void Check() {
+        try {
+            CheckAsRead();
+        } catch (...) {
+            // The reading thread must not wait for a step that never ends.
+            Tell([this] { checking_ = false; });
+            throw;
+        }
+    }
+
+    void CheckAsRead() {
         std::size_t seen = 0;
+        bool moreToDo = false;
         for (;;) {
-            std::string_view view;
+            std::span<char> view;
             State state = State::Reading;
             {
                 std::unique_lock lock(mutex_);
-                changed_.wait(lock, [this, seen] {
+                changed_.wait(lock, [this, seen, moreToDo] {
                     return state_ == State::Read || state_ == State::Abandoned ||
-                           (state_ == State::Reading && readSoFar_.size() > seen);
+                           (state_ == State::Reading && (readSoFar_.size() > seen || moreToDo));
                 });
                 state = state_;
                 view = readSoFar_;
                 checking_ = true;
             }
-            if (state == State::Read) badOffset_ = check_.Finish(view);
-            if (state == State::Reading) check_.Follow(view);
+            const std::string_view bytes(view.data(), view.size());
+            if (state == State::Read) badOffset_ = check_.Finish(bytes);
+            if (state == State::Reading) {
+                check_.Follow(bytes);
+                moreToDo = afterCheck_ && check_.CheckedSoFar() != 0 &&
+                           afterCheck_(view.first(check_.CheckedSoFar()));
+            }
             Tell([this] { checking_ = false; });
             if (state != State::Reading) return;
             seen = view.size();
@@ -184,10 +210,11 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     State state_ = State::Reading;
-    std::string_view readSoFar_;
+    std::span<char> readSoFar_;
     bool checking_ = false;
     Utf8CheckWhileRead check_;
     std::size_t badOffset_ = kAllConverted;
+    const AfterCheck afterCheck_;
     Helper helper_;
 };
 
@@ -195,15 +222,16 @@ private:
 // form before the first byte goes out, so that a failure at any point leaves standard output
 // empty, and what is converted is exactly what was checked, whatever happens to the file
 // meanwhile.
-InputBytes ReadCheckedInput(const Arguments &arguments) {
+// `afterCheck` goes on over UTF-8 input as it passes its check.
+InputBytes ReadCheckedInput(const Arguments &arguments, const AfterCheck &afterCheck = {}) {
     if (arguments.utf16) {
         InputBytes input = ReadInput(arguments.file, InputName(arguments));
         CheckEvenCount(input.View(), arguments);
         return input;
     }
-    Utf8CheckBesideRead check;
+    Utf8CheckBesideRead check(afterCheck);
     InputBytes input = ReadInput(arguments.file, InputName(arguments), check.Follower());
-    if (const std::size_t badOffset = check.Finish(input.View()); badOffset != kAllConverted) {
+    if (const std::size_t badOffset = check.Finish(input.Bytes()); badOffset != kAllConverted) {
         throw Failure("bad-data", InputName(arguments) + ": not valid UTF-8 at byte offset " +
                                       std::to_string(badOffset) +
                                       " (try --utf16 for UTF-16LE input)");
@@ -224,12 +252,18 @@ void Run(std::span<const char *const> words) {
     case Command::Decode:
         break;
     }
-    const InputBytes input = ReadCheckedInput(arguments);
-    const std::string_view bytes = input.View();
+    if (arguments.command == Command::Decode && !arguments.utf16) {
+        DecodeAlongRead decode;
+        InputBytes input = ReadCheckedInput(
+            arguments, [&decode](std::span<char> checked) { return decode.Follow(checked); });
+        decode.Finish(input.Bytes());
+        return;
+    }
+    InputBytes input = ReadCheckedInput(arguments);
     if (arguments.command == Command::Encode)
-        EncodeToOutput(bytes, arguments.utf16);
+        EncodeToOutput(input.View(), arguments.utf16);
     else
-        DecodeToOutput(bytes, arguments.utf16);
+        DecodeToOutput(input.Bytes(), arguments.utf16);
 }
 
 } // namespace

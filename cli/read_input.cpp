@@ -50,7 +50,7 @@ public:
                      std::min(input_.memory_.Capacity() - used, kReadPieceBytes));
             if (count == 0) break;
             input_.size_ += count;
-            if (follower.read) follower.read(input_.View());
+            if (follower.read) follower.read(input_.Bytes());
         }
         return std::move(input_);
     }

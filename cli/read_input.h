@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,8 @@ public:
         : memory_(most) {}
 
     std::string_view View() const { return {memory_.Data(), size_}; }
+    // The same bytes, for a conversion that makes its result over them.
+    std::span<char> Bytes() { return {memory_.Data(), size_}; }
 
 private:
     friend class InputReader;
@@ -26,10 +29,12 @@ private:
 };
 
 // Follows the input as it is read, so that a check can go along with the reads: `read` is
-// called with all that was read so far each time more has come, `moving` before the room
-// grows, which may move what was read (a view given before is then no longer valid).
+// called with all that was read so far each time more has come (a follower may change bytes it
+// was given, such as a conversion making its result over what it checked; the reads go on
+// after them), `moving` before the room grows, which may move what was read (a view given
+// before is then no longer valid).
 struct ReadFollower {
-    std::function<void(std::string_view readSoFar)> read;
+    std::function<void(std::span<char> readSoFar)> read;
     std::function<void()> moving;
 };
 

@@ -7,23 +7,15 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string_view>
 #include <thread>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
-// Hands blocks of units (bytes, code units) from one thread to another, in order, through a few
-// slots of room that are used again and again: one thread makes block after block while the other
-// takes them on (writes them, converts them), so that the two halves of the work share the time.
-//
-//     producer: while (Unit *room = relay.Room()) { ...fill...; relay.Made(units); }
-//               relay.Close();
-//     consumer: while (auto block = relay.Next()) { ...use *block...; relay.Used(); }
-//
-// Either side may give up: Stop() makes Room() return nullptr and Next() nothing, so that the
-// other side ends too and can be joined (see AtExit).
+// Work shared between the converter's threads: blocks that two threads make at once while one
+// takes them on in order, and a helper thread whose failure the thread that started it takes
+// over.
+
 // What one thread waits on for another: a signal after each change to the state they share
 // (kept in atomics of their own). A waiter first looks again for a while, since the other
 // side is mostly about to be ready, and only then sleeps; a change wakes a sleeper only when
@@ -52,69 +44,6 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     int sleepers_ = 0;
-};
-
-template <class Unit> class Relay {
-public:
-    Relay(std::size_t slots, std::size_t slotUnits)
-        : slots_(slots) {
-        for (Slot &slot : slots_)
-            slot.room = std::make_unique_for_overwrite<Unit[]>(slotUnits);
-    }
-
-    // Where the next block goes, slotUnits of room, once a slot is free; nullptr once stopped.
-    Unit *Room() {
-        WaitUntil([this] { return stopped_ || made_ - used_ < slots_.size(); });
-        return stopped_ ? nullptr : slots_[made_ % slots_.size()].room.get();
-    }
-
-    // The block in the room last given holds `units` units.
-    void Made(std::size_t units) {
-        slots_[made_ % slots_.size()].units = units;
-        Change(made_);
-    }
-
-    // No block will follow.
-    void Close() { Change(closed_); }
-
-    // The next block once it is made; nothing when the blocks have ended or the relay stopped.
-    // The block stays as it is until Used().
-    std::optional<std::basic_string_view<Unit>> Next() {
-        WaitUntil([this] { return stopped_ || closed_ || used_ < made_; });
-        if (stopped_ || used_ == made_) return std::nullopt;
-        const Slot &slot = slots_[used_ % slots_.size()];
-        return std::basic_string_view<Unit>(slot.room.get(), slot.units);
-    }
-
-    void Used() { Change(used_); }
-
-    void Stop() { Change(stopped_); }
-
-private:
-    struct Slot {
-        std::unique_ptr<Unit[]> room;
-        std::size_t units = 0;
-    };
-
-    // Each side changes its own counter and reads the other's; a slot's units are written
-    // before the count that hands it over, and read after it.
-    template <class Value> void Change(std::atomic<Value> &value) {
-        if constexpr (std::is_same_v<Value, bool>)
-            value.store(true);
-        else
-            value.fetch_add(1);
-        changes_.Changed();
-    }
-
-    template <class Ready> void WaitUntil(Ready ready) { changes_.WaitUntil(ready); }
-
-    std::vector<Slot> slots_;
-    // Blocks made and blocks used so far; block n is in slot n % slots.
-    std::atomic<std::size_t> made_ = 0;
-    std::atomic<std::size_t> used_ = 0;
-    std::atomic<bool> closed_ = false;
-    std::atomic<bool> stopped_ = false;
-    Changes changes_;
 };
 
 // Blocks of work that two threads make at once, each into a slot of its own, while one of them
@@ -221,21 +150,6 @@ private:
     std::atomic<std::size_t> taken_ = 0;
     std::atomic<bool> stopped_ = false;
     Changes changes_;
-};
-
-// Ends one side of a relay when that side leaves its scope, whether it ended or threw, so that
-// the other side never waits for it in vain: `end` calls Close() (a producer) or Stop() (a
-// consumer, or a thread that joins the other). Example: const AtExit close([&] { relay.Close(); });
-template <class End> class AtExit {
-public:
-    explicit AtExit(End end)
-        : end_(std::move(end)) {}
-    AtExit(const AtExit &) = delete;
-    AtExit &operator=(const AtExit &) = delete;
-    ~AtExit() { end_(); }
-
-private:
-    End end_;
 };
 
 // A thread of the converter's own, whose failure is taken over by the thread that started it:

@@ -75,7 +75,9 @@ bool DecodeEntities(std::u16string_view text, std::u16string &out);
 bool DecodeEntitiesUtf8(std::string_view text, std::u16string &out);
 
 // Takes a result one piece at a time, in order; a piece views memory that is reused as soon
-// as the taker returns.
+// as the taker returns. The pieces handed on so far never hold more units (bytes, for UTF-8
+// pieces of UTF-8 text) than the text they came from, and the decoder does not read that text
+// again: a taker may write the result over the start of the text itself.
 using DecodedPieceTaker = std::function<void(std::u16string_view piece)>;
 
 // The most code units that one piece holds.

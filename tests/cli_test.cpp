@@ -34,9 +34,9 @@ constexpr const char *kInputFile = "@input";
 // edges are built around.
 constexpr std::size_t kBlock = kEncodeBlockBytes;
 constexpr std::size_t kReadPiece = kReadPieceBytes;
-constexpr std::size_t kOutputBlock = kOutputBlockBytes;
-constexpr std::size_t kHeldResult = kHeldResultBytes;
 constexpr std::size_t kMebibyte = std::size_t{1} << 20;
+// References whose input decoding cuts in two parts at the end, six bytes each.
+constexpr std::size_t kPartsOfReferences = kDecodeInPartsUnits / 4;
 
 #ifdef _WIN32
 constexpr bool kWindows = true;
@@ -53,8 +53,8 @@ enum class Corpus {
     ReferencesToEveryCodeUnit,    // a reference to each code unit: every unit, UTF-16LE
     GreekLinesOfEightBlocks,      // "Ωa\n" lines filling eight blocks: their references
     LettersOf64Mebibytes,         // 64 MiB of "a": unchanged
-    ReferencesBeyondHeldResult,   // " &#937;" for more result than decoding keeps: " Ω" as often
-    NoResultBeyondHeldResult,     // "&#937;" for more than decoding keeps, then "&#;": nothing
+    ReferencesOfManySteps,        // " &#937;" for many steps of decoding along the read: " Ω"
+    NoResultAfterManySteps,       // "&#937;" for many steps of decoding, then "&#;": nothing
 };
 
 // What the test does to the input file once the converter has begun to write its result;
@@ -222,11 +222,10 @@ std::pair<std::string, std::string> MakeCorpus(Corpus corpus) {
     }
     case Corpus::LettersOf64Mebibytes:
         return {std::string(64 * kMebibyte, 'a'), std::string(64 * kMebibyte, 'a')};
-    case Corpus::ReferencesBeyondHeldResult:
-        return {Repeat(" &#937;", kHeldResult / 3 + kOutputBlock),
-                Repeat(" Ω", kHeldResult / 3 + kOutputBlock)};
-    case Corpus::NoResultBeyondHeldResult:
-        return {Repeat("&#937;", kHeldResult) + "&#;", ""};
+    case Corpus::ReferencesOfManySteps:
+        return {Repeat(" &#937;", 8 * kDecodeStepBytes / 7), Repeat(" Ω", 8 * kDecodeStepBytes / 7)};
+    case Corpus::NoResultAfterManySteps:
+        return {Repeat("&#937;", 8 * kDecodeStepBytes / 6) + "&#;", ""};
     }
     return {};
 }
@@ -415,26 +414,38 @@ std::vector<CliRow> Rows() {
         // fault at the very end, after more than a block of good result, leaves it empty.
         {.name = "DecodeLoneSurrogateAfterBlocksOfResult",
          .arguments = {"decode", kInputFile},
-         .input = Repeat("&#937;", kOutputBlock) + "&#55357;",
+         .input = Repeat("&#937;", kPartsOfReferences) + "&#55357;",
          .exitCode = 65,
-         .errPart = "lone surrogate U+D83D at code unit offset " + std::to_string(kOutputBlock)},
+         .errPart =
+             "lone surrogate U+D83D at code unit offset " + std::to_string(kPartsOfReferences)},
+        // Cut right after "&#55357;", which the second part's first reference does not pair.
+        {.name = "DecodeLoneSurrogateEndingFirstPart",
+         .arguments = {"decode", kInputFile},
+         .input = Repeat("&#937;", kPartsOfReferences) + "&#55357;" +
+                  Repeat("&#937;", kPartsOfReferences + 1),
+         .exitCode = 65,
+         .errPart =
+             "lone surrogate U+D83D at code unit offset " + std::to_string(kPartsOfReferences)},
         {.name = "DecodeInvalidNumberAfterBlocksOfResult",
          .arguments = {"decode"},
-         .input = Repeat(" &#937;", kOutputBlock) + "&#9x;",
+         .input = Repeat(" &#937;", kPartsOfReferences) + "&#9x;",
          .exitCode = 2,
          .errPart = "''9x'' is not a valid integer value"},
         {.name = "DecodeNoResultAfterBlocksOfResult",
          .arguments = {"decode", "--utf16"},
-         .input = Utf16Le(Utf16(Repeat("&#937;", kOutputBlock) + "x; &#937;")),
+         .input = Utf16Le(Utf16(Repeat("&#937;", kPartsOfReferences) + "x; &#937;")),
          .exitCode = 1,
          .errPart = "no result"},
-        // A result larger than decoding keeps is decided first and then made again.
-        {.name = "DecodeResultLargerThanHeld",
+        // Decoded in steps along the read, then the rest in two parts, from a file and a pipe.
+        {.name = "DecodeResultOfManySteps",
          .arguments = {"decode", kInputFile},
-         .corpus = Corpus::ReferencesBeyondHeldResult},
-        {.name = "DecodeNoResultAfterMoreThanHeld",
+         .corpus = Corpus::ReferencesOfManySteps},
+        {.name = "DecodeResultOfManyStepsFromPipe",
+         .arguments = {"decode"},
+         .corpus = Corpus::ReferencesOfManySteps},
+        {.name = "DecodeNoResultAfterManySteps",
          .arguments = {"decode", kInputFile},
-         .corpus = Corpus::NoResultBeyondHeldResult,
+         .corpus = Corpus::NoResultAfterManySteps,
          .exitCode = 1,
          .errPart = "no result"},
         // A large input is decoded in two parts, cut after a ";" near its middle: here the
@@ -450,10 +461,16 @@ std::vector<CliRow> Rows() {
          .input =
              Repeat("&#937;", 100000) + std::string(kMebibyte, 'y') + "x;" + std::string(1000, 'z'),
          .out = Repeat("Ω", 100000)},
-        {.name = "DecodePairsAcrossBlocksOfResult",
+        // Pairs of surrogates throughout a result: cut between two pairs, and (after four
+        // references in front) between the two halves of one.
+        {.name = "DecodePairsAcrossParts",
          .arguments = {"decode"},
-         .input = "&#97;" + Repeat("&#55357;&#56832;", kOutputBlock / 2),
-         .out = "a" + Repeat("😀", kOutputBlock / 2)},
+         .input = "&#97;" + Repeat("&#55357;&#56832;", kPartsOfReferences / 2),
+         .out = "a" + Repeat("😀", kPartsOfReferences / 2)},
+        {.name = "DecodePairPartedBetweenParts",
+         .arguments = {"decode", kInputFile},
+         .input = "&#97;&#97;&#97;&#97;" + Repeat("&#55357;&#56832;", kPartsOfReferences / 2),
+         .out = "aaaa" + Repeat("😀", kPartsOfReferences / 2)},
         // The file changes under the converter once it has begun to write: what was read
         // is converted whole, and nothing else.
         {.name = "FileLastByteRewrittenWhileConverting",
@@ -474,14 +491,14 @@ std::vector<CliRow> Rows() {
          .change = FileChange::TruncatedToOneBlock},
         {.name = "FileGivenInvalidSequenceWhileDecoding",
          .arguments = {"decode", kInputFile},
-         .input = Repeat("&#937;\n", 4 * kOutputBlock),
+         .input = Repeat("&#937;\n", kMebibyte),
          .change = FileChange::InvalidSequenceMidFile,
-         .out = Repeat("Ω", 4 * kOutputBlock)},
+         .out = Repeat("Ω", kMebibyte)},
         {.name = "FileTruncatedWhileDecoding",
          .arguments = {"decode", kInputFile},
-         .input = Repeat("&#937;\n", 4 * kOutputBlock),
+         .input = Repeat("&#937;\n", kMebibyte),
          .change = FileChange::TruncatedToOneBlock,
-         .out = Repeat("Ω", 4 * kOutputBlock)},
+         .out = Repeat("Ω", kMebibyte)},
         // Input that cannot be held in memory: exit 71, nothing written. The limit on the
         // child's address space stands in for a machine's memory.
         {.name = "EndlessDeviceTooLarge",

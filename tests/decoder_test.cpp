@@ -309,6 +309,64 @@ TEST(DecodeEntitiesInPieces, JoinToTheWholeResult) {
     }
 }
 
+// How a decode in pieces ended, and the result so far: its outcome, or the error's message.
+template <class Unit> struct PiecesOutcome {
+    std::u16string ending;
+    std::basic_string<Unit> result;
+    bool operator==(const PiecesOutcome &) const = default;
+};
+
+// Decodes `text` in pieces, each written `over` the start of the text itself when asked, or
+// else joined apart from it.
+template <class Unit> PiecesOutcome<Unit> DecodeWrittenOver(std::basic_string<Unit> text, bool over) {
+    PiecesOutcome<Unit> outcome;
+    std::size_t written = 0;
+    const auto take = [&](std::basic_string_view<Unit> piece) {
+        if (over)
+            std::copy(piece.begin(), piece.end(), text.begin() + static_cast<std::ptrdiff_t>(written));
+        else
+            outcome.result += piece;
+        written += piece.size();
+    };
+    try {
+        DecodeEnd end = DecodeEnd::NoResult;
+        if constexpr (std::is_same_v<Unit, char>)
+            end = DecodeEntitiesUtf8ToUtf8(text, take);
+        else
+            end = DecodeEntities(text, take);
+        outcome.ending = end == DecodeEnd::ResultAtEnd       ? u"at end"
+                         : end == DecodeEnd::ResultBeforeEnd ? u"before end"
+                                                             : u"no result";
+    } catch (const EConvertError &error) {
+        outcome.ending = error.Message();
+    }
+    if (over) outcome.result = text.substr(0, written);
+    return outcome;
+}
+
+// The result written over the start of the text itself, piece by piece as each is handed on,
+// is the result: every row, and texts of the shortest references with the longest results
+// ("&#-1;" gives U+FFFF, three bytes of UTF-8 for five), over many pieces.
+TEST(DecodeEntitiesInPieces, CanBeWrittenOverTheirText) {
+    std::vector<std::u16string> inputs;
+    for (const DecodeRow &row : kDecodeRows)
+        inputs.push_back(row.input);
+    std::u16string shortest;
+    for (unsigned i = 0; i < 20000; ++i)
+        shortest += i % 3 == 0 ? u" &#-1;" : i % 3 == 1 ? u"&#-9;" : u"&#x800;&#55357;&#56832;";
+    inputs.push_back(shortest);
+    inputs.push_back(shortest + u"&#;");
+    inputs.push_back(shortest + u"&#9x;");
+    for (const std::u16string &input : inputs) {
+        EXPECT_TRUE(DecodeWrittenOver(input, true) == DecodeWrittenOver(input, false))
+            << reference::Hex(input.substr(0, 40));
+        if (std::string utf8; ToUtf8Strict(input, utf8) == kAllConverted) {
+            EXPECT_TRUE(DecodeWrittenOver(utf8, true) == DecodeWrittenOver(utf8, false))
+                << "in UTF-8: " << reference::Hex(input.substr(0, 40));
+        }
+    }
+}
+
 std::u16string Ascii(const std::string &text) {
     return {text.begin(), text.end()};
 }
