@@ -242,16 +242,11 @@ private:
             // next round can begin before this one's units have arrived: within a word the
             // guess "right here" is right, and it is wrong once, at the word's end.
             std::uint32_t value = 0;
-            if (ReadThreeDigitReference(rest, value)) {
-                write = As::PutShort(write, value);
-                rest += kThreeDigitLength;
-                continue;
-            }
             const bool space = rest[0] == ' ';
-            if (space && ReadThreeDigitReference(rest + 1, value)) {
+            if (ReadThreeDigitReference(rest + space, value)) {
                 write[0] = ' ';
-                write = As::PutShort(write + 1, value);
-                rest += 1 + kThreeDigitLength;
+                write = As::PutShort(write + space, value);
+                rest += space + kThreeDigitLength;
                 continue;
             }
             // Other lengths of number, one digit at a time.
