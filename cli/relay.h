@@ -1,12 +1,14 @@
 #pragma once
 
+#include "cli/stream_io.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <memory>
 #include <mutex>
+#include <new>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -53,18 +55,23 @@ private:
 //
 //     helper thread: shared.Help(make);
 //     owner thread:  shared.TakeInOrder(make, take);
-template <class Unit> class SharedBlocks {
+//
+// The slots' bytes are pages of the converter's own, made at once: as large pages, one or two
+// rather than hundreds of small ones met one by one.
+class SharedBlocks {
 public:
-    SharedBlocks(std::size_t count, std::size_t slots, std::size_t slotUnits)
+    SharedBlocks(std::size_t count, std::size_t slots, std::size_t slotBytes)
         : count_(count)
-        , slots_(slots) {
-        for (Slot &slot : slots_)
-            slot.room = std::make_unique_for_overwrite<Unit[]>(slotUnits);
+        , slots_(slots)
+        , rooms_(slots * slotBytes) {
+        if (!rooms_.Reserve(slots * slotBytes, true)) throw std::bad_alloc();
+        for (std::size_t i = 0; i < slots_.size(); ++i)
+            slots_[i].room = rooms_.Data() + i * slotBytes;
     }
 
     // Makes blocks while there are any to claim, waiting while all slots are in use; returns
     // when every block is claimed or the work stopped. `make(number, room)` returns how many
-    // units it wrote.
+    // bytes it wrote.
     // A `make` that throws stops the work, and the owner stops taking.
     template <class Make> void Help(Make make) {
         try {
@@ -95,7 +102,7 @@ public:
                     if (claimed == kNone) break;
                     MakeBlock(claimed, make);
                 }
-                take(std::basic_string_view<Unit>(slot.room.get(), slot.units));
+                take(std::string_view(slot.room, slot.bytes));
                 taken_.fetch_add(1);
                 Changed();
             }
@@ -114,8 +121,8 @@ private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     struct Slot {
-        std::unique_ptr<Unit[]> room;
-        std::size_t units = 0;
+        char *room = nullptr;
+        std::size_t bytes = 0;
         // The number of the block it holds, plus one, once made; 0 before.
         std::atomic<std::size_t> made = 0;
     };
@@ -135,7 +142,7 @@ private:
 
     template <class Make> void MakeBlock(std::size_t number, Make &make) {
         Slot &slot = slots_[number % slots_.size()];
-        slot.units = make(number, slot.room.get());
+        slot.bytes = make(number, slot.room);
         slot.made.store(number + 1);
         Changed();
     }
@@ -146,6 +153,7 @@ private:
 
     const std::size_t count_;
     std::vector<Slot> slots_;
+    Pages rooms_;
     std::atomic<std::size_t> claimed_ = 0;
     std::atomic<std::size_t> taken_ = 0;
     std::atomic<bool> stopped_ = false;
