@@ -7,8 +7,12 @@
 
 namespace {
 
-// A pipe's first bytes go into this much room; a regular file gets its size at once.
-constexpr std::size_t kFirstRoom = std::size_t{1} << 20;
+// Room for a pipe grows by whole large pages (2 MiB on x86-64), from two of them: the system
+// gives large pages only where whole aligned ones fit, and meeting ten thousand small pages
+// one by one cost several times the whole read on this machine. A regular file gets its size
+// at once.
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+constexpr std::size_t kFirstRoom = 2 * kLargePage;
 
 [[noreturn]] void ThrowTooLarge(const std::string &name, const std::string &detail) {
     throw Failure("too-large", name + ": too large to hold in memory: " + detail);
@@ -43,7 +47,8 @@ public:
             // Half as much again each time: a pipe's input needs its own size, never twice it.
             if (used == input_.memory_.Capacity()) {
                 if (follower.moving) follower.moving();
-                Reserve(std::min(largest + 1, used + used / 2), false);
+                const std::size_t grown = used + used / 2 + kLargePage - 1;
+                Reserve(std::min(largest + 1, grown / kLargePage * kLargePage), false);
             }
             const std::size_t count =
                 Read(input_.memory_.Data() + used,
