@@ -31,12 +31,32 @@ std::string SystemReason() {
     return std::strerror(errno);
 }
 
+namespace {
+
+// A pipe holds 64 KiB unless asked for more: the program at its other end and this one then
+// take turns every 64 KiB, and on a virtual machine each turn costs tens of microseconds. A
+// larger pipe, where the system grants one, lets whole megabytes go at each turn.
+void WidenPipe(int descriptor) {
+#ifdef F_SETPIPE_SZ
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !S_ISFIFO(status.st_mode)) return;
+    constexpr int kPipeBytes = 1 << 20;
+    if (fcntl(descriptor, F_GETPIPE_SZ) < kPipeBytes) fcntl(descriptor, F_SETPIPE_SZ, kPipeBytes);
+#else
+    static_cast<void>(descriptor);
+#endif
+}
+
+} // namespace
+
 InputSource::InputSource(const std::optional<std::string> &file)
     : handle_(STDIN_FILENO)
     , owned_(file.has_value()) {
-    if (!file) return;
-    handle_ = open(file->c_str(), O_RDONLY | O_CLOEXEC);
-    if (handle_ < 0) throw SystemError(SystemReason());
+    if (file) {
+        handle_ = open(file->c_str(), O_RDONLY | O_CLOEXEC);
+        if (handle_ < 0) throw SystemError(SystemReason());
+    }
+    WidenPipe(Descriptor(handle_));
 }
 
 InputSource::~InputSource() {
@@ -134,4 +154,5 @@ std::vector<std::string> CommandLineWords(int argc, char *argv[]) {
 void PrepareStandardStreams() {
     // A parent that ignores SIGPIPE would otherwise turn an early reader's exit into an error.
     std::signal(SIGPIPE, SIG_DFL);
+    WidenPipe(STDOUT_FILENO);
 }
