@@ -40,7 +40,8 @@ public:
         if (ahead > largest)
             ThrowTooLarge(name_, std::to_string(ahead) + " bytes, " + MoreThanHalf(largest));
         // One byte more than a file holds, so that its end is found without growing.
-        Reserve(ahead > 0 ? ahead + 1 : kFirstRoom, ahead > 0);
+        Reserve(ahead > 0 ? ahead + 1 : kFirstRoom, false);
+        std::size_t made = 0;
         for (;;) {
             const std::size_t used = input_.size_;
             if (used > largest) ThrowTooLarge(name_, MoreThanHalf(largest));
@@ -50,9 +51,12 @@ public:
                 const std::size_t grown = used + used / 2 + kLargePage - 1;
                 Reserve(std::min(largest + 1, grown / kLargePage * kLargePage), false);
             }
-            const std::size_t count =
-                Read(input_.memory_.Data() + used,
-                     std::min(input_.memory_.Capacity() - used, kReadPieceBytes));
+            const std::size_t most = std::min(input_.memory_.Capacity() - used, kReadPieceBytes);
+            // The pages a read fills are made a large page ahead of it, so that the first bytes
+            // can be checked while the pages for the rest are still to be made.
+            for (; made < used + most; made += kLargePage)
+                input_.memory_.MakePages(made, made + kLargePage);
+            const std::size_t count = Read(input_.memory_.Data() + used, most);
             if (count == 0) break;
             input_.size_ += count;
             if (follower.read) follower.read(input_.Bytes());

@@ -69,6 +69,11 @@ public:
     // (a regular file of known size).
     bool Reserve(std::size_t capacity, bool willFill);
 
+    // Makes the pages of bytes [from, to) of the room now, as filling them would (the system
+    // zeroes each one first), so that filling them only copies. Only advice: where the system
+    // cannot, the pages come as they are filled.
+    void MakePages(std::size_t from, std::size_t to) const;
+
     char *Data() const { return data_; }
     std::size_t Capacity() const { return capacity_; }
 

@@ -112,6 +112,18 @@ bool Pages::Reserve(std::size_t capacity, bool willFill) {
     return true;
 }
 
+void Pages::MakePages(std::size_t from, std::size_t to) const {
+#ifdef MADV_POPULATE_WRITE
+    const std::size_t page = PageSize();
+    from = from / page * page;
+    to = std::min(capacity_, (to + page - 1) / page * page);
+    if (from < to) madvise(data_ + from, to - from, MADV_POPULATE_WRITE);
+#else
+    static_cast<void>(from);
+    static_cast<void>(to);
+#endif
+}
+
 std::size_t LargestInput() {
     const long pages = sysconf(_SC_PHYS_PAGES);
     if (pages <= 0) return std::size_t{1} << 30;

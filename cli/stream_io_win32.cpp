@@ -105,6 +105,9 @@ Pages::~Pages() {
 
 // The address space for the most is reserved once and committed as the room grows, so
 // growing never moves what is there; committed pages are made on first touch, as on Linux.
+// Windows makes committed pages as they are first touched; there is nothing to ask ahead.
+void Pages::MakePages(std::size_t, std::size_t) const {}
+
 bool Pages::Reserve(std::size_t capacity, bool) {
     if (capacity <= capacity_) return true;
     if (capacity > most_) {
