@@ -5,6 +5,7 @@
 #include "convert/utf.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <cstdint>
@@ -132,12 +133,15 @@ bool ReadThreeDigitReference(const Unit *at, std::uint32_t &value) {
     if constexpr (std::endian::native == std::endian::little && sizeof(Unit) == 1) {
         std::uint64_t word; // '&' '#' d d d ';' and two more
         std::memcpy(&word, at, sizeof word);
-        const std::uint64_t digits = (word >> 16) & 0xFFFFFF;
-        if ((word & 0xFFFF) != 0x2326 || ((word >> 40) & 0xFF) != 0x3B ||
-            (digits & 0xF0F0F0) != 0x303030 || (((digits & 0x0F0F0F) + 0x060606) & 0x101010) != 0)
+        // The form's own bytes become zeros and each digit its value, when they are what they
+        // should be: a digit's high half 3 goes, and its low half is below ten when six more
+        // leaves the bit above it clear.
+        const std::uint64_t form = word ^ 0x00003B3030302326;
+        if ((form & 0x0000FFF0F0F0FFFF) != 0 ||
+            ((form + 0x0000000606060000) & 0x0000001010100000) != 0)
             return false;
-        value = static_cast<std::uint32_t>((digits & 0xF) * 100 + ((digits >> 8) & 0xF) * 10 +
-                                           ((digits >> 16) & 0xF));
+        value = static_cast<std::uint32_t>(((form >> 16) & 0xFF) * 100 +
+                                           ((form >> 24) & 0xFF) * 10 + ((form >> 32) & 0xFF));
         return true;
     } else if constexpr (std::endian::native == std::endian::little && sizeof(Unit) == 2) {
         std::uint64_t head; // '&' '#' d d
@@ -178,6 +182,10 @@ struct AsUtf16 {
     static Out *PutShort(Out *write, std::uint32_t unit) {
         return Put(write, static_cast<char16_t>(unit));
     }
+    // The same for a value below 1000 (what three digits give).
+    static Out *PutThreeDigitValue(Out *write, std::uint32_t unit) {
+        return PutShort(write, unit);
+    }
 };
 
 struct AsUtf8 {
@@ -191,6 +199,24 @@ struct AsUtf8 {
         write[2] = static_cast<Out>(0x80 | (unit & 0x3F));
         return write + 3;
     }
+    // The UTF-8 of each value below 1000 (what three digits give): its bytes from the low end,
+    // and their count in the top byte.
+    static constexpr std::array<std::uint32_t, 1000> kThreeDigitBytes = [] {
+        std::array<std::uint32_t, 1000> table{};
+        for (std::uint32_t unit = 0; unit < table.size(); ++unit)
+            table[unit] = unit < 0x80 ? unit | 1U << 24
+                                      : (0xC0 | unit >> 6) | (0x80 | (unit & 0x3F)) << 8 | 2U << 24;
+        return table;
+    }();
+
+    // The same for a value below 1000, with one load and one store.
+    static Out *PutThreeDigitValue(Out *write, std::uint32_t unit) {
+        const std::uint32_t bytes = kThreeDigitBytes[unit];
+        const auto pair = static_cast<std::uint16_t>(bytes);
+        std::memcpy(write, &pair, sizeof pair);
+        return write + (bytes >> 24);
+    }
+
     // One byte or two without a branch: Greek between spaces would mispredict one at every
     // word.
     static Out *PutShort(Out *write, std::uint32_t unit) {
@@ -245,7 +271,7 @@ private:
             const bool space = rest[0] == ' ';
             if (ReadThreeDigitReference(rest + space, value)) {
                 write[0] = ' ';
-                write = As::PutShort(write + space, value);
+                write = As::PutThreeDigitValue(write + space, value);
                 rest += space + kThreeDigitLength;
                 continue;
             }
