@@ -286,18 +286,24 @@ TEST(DecodeEntitiesInParts, JoinAsTheWhole) {
     }
 }
 
-// A result handed on in pieces is the whole result once they are joined, with the same
-// outcome: every row, and a text whose result takes many pieces, pairs parted among them.
-TEST(DecodeEntitiesInPieces, JoinToTheWholeResult) {
+// Every row's input, and a long text of many pieces of result, whole and then with no result.
+std::vector<std::u16string> RowsAndLong(const std::u16string &manyPieces) {
     std::vector<std::u16string> inputs;
     for (const DecodeRow &row : kDecodeRows)
         inputs.push_back(row.input);
+    inputs.push_back(manyPieces);
+    inputs.push_back(manyPieces + u"&#;");
+    return inputs;
+}
+
+// A result handed on in pieces is the whole result once they are joined, with the same
+// outcome: every row, and a text whose result takes many pieces, pairs parted among them.
+TEST(DecodeEntitiesInPieces, JoinToTheWholeResult) {
     std::u16string manyPieces;
     for (unsigned i = 0; i < 20000; ++i)
         manyPieces +=
             u" &#" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + u";&#55357;&#56832;";
-    inputs.push_back(manyPieces);
-    inputs.push_back(manyPieces + u"&#;");
+    const std::vector<std::u16string> inputs = RowsAndLong(manyPieces);
     for (const std::u16string &input : inputs) {
         const Outcome whole = reference::DecodeWithCore(input);
         EXPECT_EQ(reference::FirstDifference(whole, DecodeInPieces(std::u16string_view(input))), "")
@@ -348,14 +354,10 @@ template <class Unit> PiecesOutcome<Unit> DecodeWrittenOver(std::basic_string<Un
 // is the result: every row, and texts of the shortest references with the longest results
 // ("&#-1;" gives U+FFFF, three bytes of UTF-8 for five), over many pieces.
 TEST(DecodeEntitiesInPieces, CanBeWrittenOverTheirText) {
-    std::vector<std::u16string> inputs;
-    for (const DecodeRow &row : kDecodeRows)
-        inputs.push_back(row.input);
     std::u16string shortest;
     for (unsigned i = 0; i < 20000; ++i)
         shortest += i % 3 == 0 ? u" &#-1;" : i % 3 == 1 ? u"&#-9;" : u"&#x800;&#55357;&#56832;";
-    inputs.push_back(shortest);
-    inputs.push_back(shortest + u"&#;");
+    std::vector<std::u16string> inputs = RowsAndLong(shortest);
     inputs.push_back(shortest + u"&#9x;");
     for (const std::u16string &input : inputs) {
         EXPECT_TRUE(DecodeWrittenOver(input, true) == DecodeWrittenOver(input, false))
