@@ -197,6 +197,18 @@ std::uint64_t ReferenceBytes(const char *lead) {
     return offset < kSpan ? kReferenceBytes[offset] : 0;
 }
 
+// Copies the bytes [from, to) to `write` and returns the end of the copy: a few bytes, the
+// common case, as `kCopy` at once, which needs no call (the room and the text must hold that
+// many).
+template <std::size_t kCopy> char *CopyPlain(char *write, const char *from, const char *to) {
+    const auto count = static_cast<std::size_t>(to - from);
+    if (count <= kCopy)
+        std::memcpy(write, from, kCopy);
+    else
+        std::memcpy(write, from, count);
+    return write + count;
+}
+
 // The bulk of a text, kWideBytes at a time: a round finds its leads at once and visits only
 // them, and the bytes between two members go out in one copy, so that Greek words mixed with
 // spaces and punctuation cost no mispredicted branches at each word's edge. Returns the first
@@ -219,24 +231,14 @@ template <class Writer> const char *EncodeUtf8Wide(const char *read, const char 
             if (!IsContinuation(lead[1])) continue;
             const std::uint64_t reference = ReferenceBytes(lead);
             if (reference == 0) continue;
-            const auto gap = static_cast<std::size_t>(lead - plain);
-            if (gap <= kCopy)
-                std::memcpy(write, plain, kCopy); // a copy of fixed size needs no call
-            else
-                std::memcpy(write, plain, gap);
-            write += gap;
+            write = CopyPlain<kCopy>(write, plain, lead);
             std::memcpy(write, &reference, sizeof reference);
             write += kReferenceLength;
             plain = lead + 2;
         }
         read += kWideBytes;
         if (plain < read) {
-            const auto rest = static_cast<std::size_t>(read - plain);
-            if (rest <= kCopy)
-                std::memcpy(write, plain, kCopy);
-            else
-                std::memcpy(write, plain, rest);
-            write += rest;
+            write = CopyPlain<kCopy>(write, plain, read);
             plain = read;
         }
         writer.Commit(write);
