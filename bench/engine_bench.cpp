@@ -24,8 +24,7 @@ std::u16string EncodedProseOfBytes(std::int64_t bytes) {
     return encoded;
 }
 
-template <class Make>
-void RunAndCount(benchmark::State &state, std::size_t inputUnits, Make make) {
+template <class Make> void RunAndCount(benchmark::State &state, std::size_t inputUnits, Make make) {
     for (auto _ : state) {
         auto made = make();
         benchmark::DoNotOptimize(made);

@@ -8,7 +8,8 @@ namespace {
 
 class Draws {
 public:
-    explicit Draws(unsigned variant) : state_(variant * 2654435761U + 1U) {}
+    explicit Draws(unsigned variant)
+        : state_(variant * 2654435761U + 1U) {}
     // A value in [0, bound).
     std::uint32_t Below(std::uint32_t bound) {
         state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -64,11 +65,26 @@ std::u16string GreekProse(std::size_t units, bool lineBreaks, unsigned variant) 
         sentenceStart = false;
         switch (draws.Below(24)) {
         case 0:
-        case 1: text += u','; break;
-        case 2: text += u'.'; sentenceStart = true; break;
-        case 3: if (draws.Below(3) == 0) { text += u'\u0387'; } break;
-        case 4: if (draws.Below(3) == 0) { text += u'\u037E'; sentenceStart = true; } break;
-        default: break;
+        case 1:
+            text += u',';
+            break;
+        case 2:
+            text += u'.';
+            sentenceStart = true;
+            break;
+        case 3:
+            if (draws.Below(3) == 0) {
+                text += u'\u0387';
+            }
+            break;
+        case 4:
+            if (draws.Below(3) == 0) {
+                text += u'\u037E';
+                sentenceStart = true;
+            }
+            break;
+        default:
+            break;
         }
         if (lineBreaks && sentenceStart && text.size() - lineStart > 200 + draws.Below(300)) {
             text += u'\n';

@@ -8,9 +8,9 @@
 #include "convert/utf.h"
 #include "form/line_breaks.h"
 #include "greek_corpus.h"
-#include "window_timings.h"
 #include "win32/main_window.h"
 #include "win32/text.h"
+#include "window_timings.h"
 
 #include <windows.h>
 
@@ -252,21 +252,22 @@ int wmain(int argc, wchar_t **argv) {
     const std::vector<Scenario> scenarios = {
         {"Copy -> Paste", "prose, a line break every few hundred characters", false,
          FirstBytes(prose, bytes, false)},
-        {"HTML -> Greek", "the prose encoded (its line breaks are dropped: one paragraph out)", true,
-         FirstBytes(EncodeEntities(prose), bytes, true)},
+        {"HTML -> Greek", "the prose encoded (its line breaks are dropped: one paragraph out)",
+         true, FirstBytes(EncodeEntities(prose), bytes, true)},
     };
 
     std::printf("In_Memo holds %zu bytes of text as UTF-8. Milliseconds, median and worst of %d "
                 "keystrokes or %d pastes; the reference is plain edit controls replacing the whole "
                 "result (for a paste: setting it into a fresh box).\n\n",
                 bytes, kKeystrokes, kPastes);
-    std::printf("| Mode | Text (characters) | Change | Quorvel median | Quorvel worst | Reference "
-                "median | Reference worst | Reference / Quorvel |\n|---|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "| Mode | Text (characters) | Change | Quorvel median | Quorvel worst | Reference "
+        "median | Reference worst | Reference / Quorvel |\n|---|---|---|---|---|---|---|---|\n");
     for (const Scenario &scenario : scenarios) {
         for (const Row &row : Measure(instance, scenario.input, scenario.decode))
-            std::printf("| %s | %s (%zu) | %s | %.2f | %.2f | %.2f | %.2f | %.1f |\n", scenario.mode,
-                        scenario.text, scenario.input.size(), row.what, row.ours.median,
-                        row.ours.worst, row.reference.median, row.reference.worst,
+            std::printf("| %s | %s (%zu) | %s | %.2f | %.2f | %.2f | %.2f | %.1f |\n",
+                        scenario.mode, scenario.text, scenario.input.size(), row.what,
+                        row.ours.median, row.ours.worst, row.reference.median, row.reference.worst,
                         row.reference.median / row.ours.median);
         std::fflush(stdout);
     }

@@ -6,10 +6,10 @@
 #include "convert/entities.h"
 #include "convert/utf.h"
 #include "greek_corpus.h"
-#include "window_timings.h"
 #include "ui/application.h"
 #include "ui/form1_window.h"
 #include "ui/text_io.h"
+#include "window_timings.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -136,9 +136,8 @@ std::vector<Row> Measure(const std::u16string &input, bool decode) {
     out.setGeometry(form->Out_Memo->geometry());
     out.setReadOnly(true);
     out.setUndoRedoEnabled(false);
-    QObject::connect(&in, &QPlainTextEdit::textChanged, &out, [&] {
-        out.setPlainText(ToQString(Convert(ReadText(&in), decode)));
-    });
+    QObject::connect(&in, &QPlainTextEdit::textChanged, &out,
+                     [&] { out.setPlainText(ToQString(Convert(ReadText(&in), decode))); });
     in.show();
     out.show();
     in.setPlainText(inputText);
@@ -209,8 +208,8 @@ int main(int argc, char **argv) {
         {"Copy -> Paste", "prose, a line break every few hundred characters", false,
          FirstBytes(prose, bytes, false)},
         {"Copy -> Paste", "one long paragraph", false, FirstBytes(paragraph, bytes, false)},
-        {"HTML -> Greek", "the prose encoded (its line breaks are dropped: one paragraph out)", true,
-         FirstBytes(encoded, bytes, true)},
+        {"HTML -> Greek", "the prose encoded (its line breaks are dropped: one paragraph out)",
+         true, FirstBytes(encoded, bytes, true)},
         {"HTML -> Greek", "the prose encoded, each line break also as &#10; (paragraphs out)", true,
          FirstBytes(allReferences, bytes, true)},
         {"HTML -> Greek", "one long paragraph encoded", true,
@@ -222,13 +221,14 @@ int main(int argc, char **argv) {
                 "keystrokes or %d pastes; the reference is the toolkit's whole-text replace of "
                 "the same result (for a paste: setting it into a fresh box).\n\n",
                 bytes, kKeystrokes, kPastes);
-    std::printf("| Mode | Text (characters) | Change | Quorvel median | Quorvel worst | Reference "
-                "median | Reference worst | Reference / Quorvel |\n|---|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "| Mode | Text (characters) | Change | Quorvel median | Quorvel worst | Reference "
+        "median | Reference worst | Reference / Quorvel |\n|---|---|---|---|---|---|---|---|\n");
     for (const Scenario &scenario : scenarios) {
         for (const Row &row : Measure(scenario.input, scenario.decode))
-            std::printf("| %s | %s (%zu) | %s | %.2f | %.2f | %.2f | %.2f | %.1f |\n", scenario.mode,
-                        scenario.text, scenario.input.size(), row.what, row.ours.median,
-                        row.ours.worst, row.reference.median, row.reference.worst,
+            std::printf("| %s | %s (%zu) | %s | %.2f | %.2f | %.2f | %.2f | %.1f |\n",
+                        scenario.mode, scenario.text, scenario.input.size(), row.what,
+                        row.ours.median, row.ours.worst, row.reference.median, row.reference.worst,
                         row.reference.median / row.ours.median);
         std::fflush(stdout);
     }

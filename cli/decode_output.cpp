@@ -185,8 +185,8 @@ private:
 void WriteResult(std::span<char> text, const std::vector<Run> &runs) {
     bool surrogates = false;
     for (const Run &run : runs)
-        surrogates = surrogates ||
-                     FindSurrogate({text.data() + run.offset, run.size}, 0) != std::string_view::npos;
+        surrogates = surrogates || FindSurrogate({text.data() + run.offset, run.size}, 0) !=
+                                       std::string_view::npos;
     if (!surrogates) {
         std::size_t size = 0;
         for (const Run &run : runs) {
@@ -277,7 +277,8 @@ bool DecodeAlongRead::Follow(std::span<char> checked) {
     if (!state.whole.Open()) return false;
     const std::string_view view(checked.data(), checked.size());
     const std::size_t from = std::max(state.decodedTo, state.searchedTo);
-    const std::size_t limit = std::max(from, std::min(view.size(), state.decodedTo + kDecodeStepBytes));
+    const std::size_t limit =
+        std::max(from, std::min(view.size(), state.decodedTo + kDecodeStepBytes));
     std::size_t semicolon = view.substr(from, limit - from).rfind(';');
     semicolon = semicolon != view.npos ? from + semicolon : view.find(';', limit);
     if (semicolon == view.npos) {

@@ -41,9 +41,8 @@ void EncodeToOutput(std::string_view bytes, bool utf16) {
         return 2 * encoded.size();
     };
     // A UTF-16 unit becomes at most six, each two bytes.
-    SharedBlocks blocks((bytes.size() + kEncodeBlockBytes - 1) / kEncodeBlockBytes,
-                              kRelaySlots,
-                              utf16 ? 6 * kEncodeBlockBytes : EncodedUtf8Room(kEncodeBlockBytes));
+    SharedBlocks blocks((bytes.size() + kEncodeBlockBytes - 1) / kEncodeBlockBytes, kRelaySlots,
+                        utf16 ? 6 * kEncodeBlockBytes : EncodedUtf8Room(kEncodeBlockBytes));
     Helper helper([&blocks, &encode] { blocks.Help(encode); });
     blocks.TakeInOrder(encode, [](std::string_view block) { Write(block); });
     helper.Rethrow();

@@ -38,10 +38,14 @@ bool NeedsEscape(char32_t code) {
 
 Piece CharacterPiece(char32_t code, std::string utf8) {
     switch (code) {
-    case U'\n': return {"\\n", 2};
-    case U'\r': return {"\\r", 2};
-    case U'\t': return {"\\t", 2};
-    default: break;
+    case U'\n':
+        return {"\\n", 2};
+    case U'\r':
+        return {"\\r", 2};
+    case U'\t':
+        return {"\\t", 2};
+    default:
+        break;
     }
     if (!NeedsEscape(code)) return {std::move(utf8), 1};
     return code < 0x80 ? Escape("\\x", code, 2) : Escape("\\u", code, 4);
@@ -93,8 +97,7 @@ std::size_t CharacterStart(std::u16string_view text, std::size_t at) {
                : at;
 }
 
-template <class Unit>
-std::string Shown(std::basic_string_view<Unit> text, std::size_t most) {
+template <class Unit> std::string Shown(std::basic_string_view<Unit> text, std::size_t most) {
     const std::size_t headWidth = (most - 1) / 2;
     const std::size_t tailWidth = most - 1 - headWidth;
     // From the start, until the text ends or is known to be too long.

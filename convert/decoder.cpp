@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -33,8 +33,7 @@ namespace {
     ThrowNotAnInteger(std::u16string_view(text));
 }
 
-template <class Unit>
-int DigitValue(Unit unit, bool hexadecimal) {
+template <class Unit> int DigitValue(Unit unit, bool hexadecimal) {
     if (unit >= '0' && unit <= '9') return unit - '0';
     if (!hexadecimal) return -1;
     if (unit >= 'A' && unit <= 'F') return unit - 'A' + 10;
@@ -46,8 +45,7 @@ int DigitValue(Unit unit, bool hexadecimal) {
 // "x", "X", "0x" or "0X", and nothing else. Decimal values must fit a signed 32-bit integer
 // once signed; hexadecimal ones must not exceed FFFFFFFF whatever their sign. The code unit
 // is the value modulo 65536, so -1 gives U+FFFF.
-template <class Unit>
-char16_t ReadCodeUnit(std::basic_string_view<Unit> numberText) {
+template <class Unit> char16_t ReadCodeUnit(std::basic_string_view<Unit> numberText) {
     std::size_t at = numberText.find_first_not_of(Unit{' '});
     if (at == numberText.npos) ThrowNotAnInteger(numberText);
 
@@ -100,8 +98,7 @@ const Unit *FindFirst(const Unit *from, const Unit *end, IsHit isHit) {
     return from;
 }
 
-template <class Unit>
-const Unit *FindPrefix(const Unit *from, const Unit *end) {
+template <class Unit> const Unit *FindPrefix(const Unit *from, const Unit *end) {
     for (;; ++from) {
         from = FindFirst(from, end, [](Unit unit) { return unit == EntityPrefix[0]; });
         if (end - from < 2) return end;
@@ -109,8 +106,7 @@ const Unit *FindPrefix(const Unit *from, const Unit *end) {
     }
 }
 
-template <class Unit>
-unsigned DecimalDigit(Unit unit) {
+template <class Unit> unsigned DecimalDigit(Unit unit) {
     return static_cast<unsigned>(static_cast<std::make_unsigned_t<Unit>>(unit)) - '0';
 }
 
@@ -128,8 +124,7 @@ constexpr std::size_t kThreeDigitLength = EntityPrefix.size() + 3 + EntitySuffix
 
 // Reads a reference of that form at `at` (kLookahead units readable), checked a word at a time
 // where the machine orders bytes from the low end; the value of three digits always fits.
-template <class Unit>
-bool ReadThreeDigitReference(const Unit *at, std::uint32_t &value) {
+template <class Unit> bool ReadThreeDigitReference(const Unit *at, std::uint32_t &value) {
     if constexpr (std::endian::native == std::endian::little && sizeof(Unit) == 1) {
         std::uint64_t word; // '&' '#' d d d ';' and two more
         std::memcpy(&word, at, sizeof word);
@@ -160,8 +155,8 @@ bool ReadThreeDigitReference(const Unit *at, std::uint32_t &value) {
         const unsigned hundreds = DecimalDigit(at[2]);
         const unsigned tens = DecimalDigit(at[3]);
         const unsigned ones = DecimalDigit(at[4]);
-        if (at[0] != EntityPrefix[0] || at[1] != EntityPrefix[1] || (hundreds | tens | ones) >= 10 ||
-            at[5] != EntitySuffix[0])
+        if (at[0] != EntityPrefix[0] || at[1] != EntityPrefix[1] ||
+            (hundreds | tens | ones) >= 10 || at[5] != EntitySuffix[0])
             return false;
         value = hundreds * 100 + tens * 10 + ones;
         return true;
@@ -183,9 +178,7 @@ struct AsUtf16 {
         return Put(write, static_cast<char16_t>(unit));
     }
     // The same for a value below 1000 (what three digits give).
-    static Out *PutThreeDigitValue(Out *write, std::uint32_t unit) {
-        return PutShort(write, unit);
-    }
+    static Out *PutThreeDigitValue(Out *write, std::uint32_t unit) { return PutShort(write, unit); }
 };
 
 struct AsUtf8 {
@@ -241,7 +234,8 @@ public:
             ReadPlainReferences();
             if (rest_ != before) continue;
             switch (ReadOneReference()) {
-            case Step::Read: break;
+            case Step::Read:
+                break;
             case Step::Finished:
                 writer_.Flush();
                 return DecodeEnd::ResultBeforeEnd;
@@ -341,8 +335,7 @@ private:
     ChunkedWriter<typename As::Out, Text> writer_;
 };
 
-template <class Unit>
-bool DecodeUnits(std::basic_string_view<Unit> text, std::u16string &out) {
+template <class Unit> bool DecodeUnits(std::basic_string_view<Unit> text, std::u16string &out) {
     out.clear();
     // Each unit of the result costs at least two and a half units of text: a reference is
     // four or more, and a space in front of one is its own unit.

@@ -39,8 +39,8 @@ constexpr std::uint64_t PackUnits(char16_t a, char16_t b, char16_t c, char16_t d
     const std::array<char16_t, 4> units{a, b, c, d};
     std::uint64_t word = 0;
     for (std::size_t i = 0; i < units.size(); ++i) {
-        const int shift = kFirstUnitShift == 0 ? static_cast<int>(16 * i)
-                                               : static_cast<int>(48 - 16 * i);
+        const int shift =
+            kFirstUnitShift == 0 ? static_cast<int>(16 * i) : static_cast<int>(48 - 16 * i);
         word |= std::uint64_t{units[i]} << shift;
     }
     return word;
@@ -50,9 +50,9 @@ constexpr std::array<Replacement, kSpan + 1> kReplacements = [] {
     std::array<Replacement, kSpan + 1> table{};
     for (const char16_t member : GreekLetters) {
         Replacement &slot = table[member - kFirstMember + 1];
-        slot.head = PackUnits(EntityPrefix[0], EntityPrefix[1],
-                              static_cast<char16_t>(u'0' + member / 100),
-                              static_cast<char16_t>(u'0' + member / 10 % 10));
+        slot.head =
+            PackUnits(EntityPrefix[0], EntityPrefix[1], static_cast<char16_t>(u'0' + member / 100),
+                      static_cast<char16_t>(u'0' + member / 10 % 10));
         slot.tail = PackUnits(static_cast<char16_t>(u'0' + member % 10), EntitySuffix[0], 0, 0);
         slot.keepUnit = 0;
         slot.length = kReferenceLength;
@@ -112,9 +112,9 @@ constexpr std::array<std::uint64_t, kSpan> kReferenceBytes = [] {
     std::array<std::uint64_t, kSpan> table{};
     for (const char16_t member : GreekLetters) {
         const std::array<char, kReferenceLength> bytes{
-            static_cast<char>(EntityPrefix[0]),         static_cast<char>(EntityPrefix[1]),
-            static_cast<char>('0' + member / 100),      static_cast<char>('0' + member / 10 % 10),
-            static_cast<char>('0' + member % 10),       static_cast<char>(EntitySuffix[0])};
+            static_cast<char>(EntityPrefix[0]),    static_cast<char>(EntityPrefix[1]),
+            static_cast<char>('0' + member / 100), static_cast<char>('0' + member / 10 % 10),
+            static_cast<char>('0' + member % 10),  static_cast<char>(EntitySuffix[0])};
         // Byte i of the word is the one memcpy puts at address i, however the machine orders.
         std::uint64_t word = 0;
         for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -190,9 +190,8 @@ namespace {
 // The reference of the member whose two bytes start at `lead` (a lead byte followed by a
 // continuation byte), or 0 when they are no member.
 std::uint64_t ReferenceBytes(const char *lead) {
-    const auto code =
-        static_cast<char16_t>(((static_cast<unsigned char>(lead[0]) & 0x1F) << 6) |
-                              (static_cast<unsigned char>(lead[1]) & 0x3F));
+    const auto code = static_cast<char16_t>(((static_cast<unsigned char>(lead[0]) & 0x1F) << 6) |
+                                            (static_cast<unsigned char>(lead[1]) & 0x3F));
     const auto offset = static_cast<std::uint16_t>(code - kFirstMember);
     return offset < kSpan ? kReferenceBytes[offset] : 0;
 }
@@ -213,8 +212,8 @@ template <std::size_t kCopy> char *CopyPlain(char *write, const char *from, cons
 // them, and the bytes between two members go out in one copy, so that Greek words mixed with
 // spaces and punctuation cost no mispredicted branches at each word's edge. Returns the first
 // byte it has not written, which is where the rest of the text is taken one byte at a time.
-template <class Writer> const char *EncodeUtf8Wide(const char *read, const char *end,
-                                                    Writer &writer) {
+template <class Writer>
+const char *EncodeUtf8Wide(const char *read, const char *end, Writer &writer) {
     // The bytes before a member are copied this many at once when they are no more; a round
     // may read as far past its bytes, and the continuation byte of a lead at its end.
     constexpr std::size_t kCopy = 16;

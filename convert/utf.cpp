@@ -104,7 +104,8 @@ bool IsAsciiOrTwoByteBlock(const unsigned char *bytes) {
         // Plain bit operations, no short circuit, so that the loop vectorises.
         const bool lead = IsTwoByteLead(byte);
         const bool neither = (byte >= 0xC0) & !lead;
-        faults = static_cast<std::uint8_t>(faults | neither | (lead ^ IsContinuation(bytes[i + 1])));
+        faults =
+            static_cast<std::uint8_t>(faults | neither | (lead ^ IsContinuation(bytes[i + 1])));
     }
     return faults == 0;
 }

@@ -16,7 +16,8 @@ constexpr std::u16string_view kHtmlSample =
 } // namespace
 
 TForm1::TForm1(Controls &controls, BoxKind output)
-    : controls_(controls), output_(controls, output) {
+    : controls_(controls)
+    , output_(controls, output) {
     Form1 = this;
     controls_.SetVisible(Control::In_Memo, false);
     controls_.SetCaret(TextBox::In_Memo, 0);
@@ -121,7 +122,8 @@ void TForm1::RelabelKeys(std::u16string_view row) {
 void TForm1::KeyClick(std::size_t tag) {
     const Key &key = KeyFor(tag);
     if (const auto row = Keyboard.PressKey(tag, key.caption)) RelabelKeys(*row);
-    if (KeyIsToggle(tag)) controls_.SetKeyChecked(tag, tag == ShiftKey ? Keyboard.ShiftOn : Keyboard.TonosOn);
+    if (KeyIsToggle(tag))
+        controls_.SetKeyChecked(tag, tag == ShiftKey ? Keyboard.ShiftOn : Keyboard.TonosOn);
     const std::u16string &typed = Keyboard.TypedText;
     controls_.SetText(TextBox::Type_Edit, typed);
     controls_.Focus(TextBox::Type_Edit);

@@ -18,7 +18,8 @@ std::u16string_view::const_iterator FindQtBlockBreak(std::u16string_view text) {
         unsigned found = 0;
         for (std::size_t i = 0; i < kBlock; ++i) {
             const char16_t unit = text[at + i];
-            found |= static_cast<unsigned>(unit == u'\r') | static_cast<unsigned>(unit == u'\u2029') |
+            found |= static_cast<unsigned>(unit == u'\r') |
+                     static_cast<unsigned>(unit == u'\u2029') |
                      static_cast<unsigned>((unit | 1) == u'\uFDD1');
         }
         if (found != 0) break;
@@ -89,9 +90,12 @@ bool HeldAsTextArea(std::u16string_view text, std::u16string &held) {
 
 bool HeldAs(BoxKind box, std::u16string_view text, std::u16string &held) {
     switch (box) {
-    case BoxKind::QtDocument: return HeldAsQtDocument(text, held);
-    case BoxKind::Win32Edit: return HeldAsWin32Edit(text, held);
-    case BoxKind::TextArea: return HeldAsTextArea(text, held);
+    case BoxKind::QtDocument:
+        return HeldAsQtDocument(text, held);
+    case BoxKind::Win32Edit:
+        return HeldAsWin32Edit(text, held);
+    case BoxKind::TextArea:
+        return HeldAsTextArea(text, held);
     }
     return false;
 }

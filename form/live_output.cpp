@@ -81,8 +81,9 @@ void LiveOutput::Show(std::u16string &result, std::size_t samePrefix, std::size_
     if (kept < held.size() / 2)
         controls_.ReplaceOutput(0, shown_.size(), held);
     else
-        controls_.ReplaceOutput(span.start, span.oldEnd,
-                                std::u16string_view(held).substr(span.start, span.newEnd - span.start));
+        controls_.ReplaceOutput(
+            span.start, span.oldEnd,
+            std::u16string_view(held).substr(span.start, span.newEnd - span.start));
 
     if (asGiven)
         shown_.swap(result);

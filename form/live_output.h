@@ -28,7 +28,9 @@ DifferingSpan FindDifferingSpan(std::u16string_view old, std::u16string_view tex
 // most of the result is new it asks for a whole replace. It is the only writer of Out_Memo.
 class LiveOutput {
 public:
-    LiveOutput(Controls &controls, BoxKind box) : controls_(controls), box_(box) {}
+    LiveOutput(Controls &controls, BoxKind box)
+        : controls_(controls)
+        , box_(box) {}
 
     // Shows `result` as a whole replace of Out_Memo's text would: the box then holds exactly
     // what it would hold after being given `result` whole, with the caret at the start and

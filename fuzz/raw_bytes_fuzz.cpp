@@ -25,12 +25,11 @@ bool IsMember(char16_t unit) {
     return GreekLetters.find(unit) != std::u16string_view::npos;
 }
 
-template <class Text>
-void AppendReference(Text &text, char16_t unit) {
+template <class Text> void AppendReference(Text &text, char16_t unit) {
     const unsigned value = unit;
-    for (const char c : {'&', '#', static_cast<char>('0' + value / 100),
-                         static_cast<char>('0' + value / 10 % 10),
-                         static_cast<char>('0' + value % 10), ';'})
+    for (const char c :
+         {'&', '#', static_cast<char>('0' + value / 100), static_cast<char>('0' + value / 10 % 10),
+          static_cast<char>('0' + value % 10), ';'})
         text += static_cast<typename Text::value_type>(c);
 }
 
@@ -68,7 +67,8 @@ std::u16string ModelEncodeUnits(std::u16string_view units) {
 void CheckEncoders(std::string_view bytes) {
     std::string encoded;
     EncodeEntitiesUtf8(bytes, encoded);
-    if (encoded != ModelEncodeBytes(bytes)) Report(bytes, "EncodeEntitiesUtf8 differs from the model");
+    if (encoded != ModelEncodeBytes(bytes))
+        Report(bytes, "EncodeEntitiesUtf8 differs from the model");
 
     const std::u16string units = FromUtf16LeBytes(bytes);
     if (EncodeEntities(units) != ModelEncodeUnits(units))

@@ -44,8 +44,7 @@ void CloseIfOpen(int &descriptor) {
 
 ChildResult RunChild(const std::string &program, const std::vector<std::string> &arguments,
                      const std::string &input, ChildInput inputKind, ChildOutput outputKind,
-                     const std::string &scratchFolder,
-                     const std::function<void()> &betweenReads) {
+                     const std::string &scratchFolder, const std::function<void()> &betweenReads) {
     // A child that ends before reading its input must not end the test with SIGPIPE. The
     // child inherits the ignored signal, so a child that needs the default must restore it.
     std::signal(SIGPIPE, SIG_IGN);

@@ -223,7 +223,8 @@ std::pair<std::string, std::string> MakeCorpus(Corpus corpus) {
     case Corpus::LettersOf64Mebibytes:
         return {std::string(64 * kMebibyte, 'a'), std::string(64 * kMebibyte, 'a')};
     case Corpus::ReferencesOfManySteps:
-        return {Repeat(" &#937;", 8 * kDecodeStepBytes / 7), Repeat(" Ω", 8 * kDecodeStepBytes / 7)};
+        return {Repeat(" &#937;", 8 * kDecodeStepBytes / 7),
+                Repeat(" Ω", 8 * kDecodeStepBytes / 7)};
     case Corpus::NoResultAfterManySteps:
         return {Repeat("&#937;", 8 * kDecodeStepBytes / 6) + "&#;", ""};
     }

@@ -324,12 +324,14 @@ template <class Unit> struct PiecesOutcome {
 
 // Decodes `text` in pieces, each written `over` the start of the text itself when asked, or
 // else joined apart from it.
-template <class Unit> PiecesOutcome<Unit> DecodeWrittenOver(std::basic_string<Unit> text, bool over) {
+template <class Unit>
+PiecesOutcome<Unit> DecodeWrittenOver(std::basic_string<Unit> text, bool over) {
     PiecesOutcome<Unit> outcome;
     std::size_t written = 0;
     const auto take = [&](std::basic_string_view<Unit> piece) {
         if (over)
-            std::copy(piece.begin(), piece.end(), text.begin() + static_cast<std::ptrdiff_t>(written));
+            std::copy(piece.begin(), piece.end(),
+                      text.begin() + static_cast<std::ptrdiff_t>(written));
         else
             outcome.result += piece;
         written += piece.size();

@@ -183,9 +183,14 @@ void PrintTo(const UncheckedBytesRow &row, std::ostream *out) {
 // reference and every other byte is copied once.
 const UncheckedBytesRow kUncheckedBytesRows[] = {
     {"LeadAtEndOfText", "\xCE\xA9\xCE", "&#937;\xCE"},
-    {"LeadBeforeAscii", "\xCE" "A\xCF", "\xCE" "A\xCF"},
+    {"LeadBeforeAscii",
+     "\xCE"
+     "A\xCF",
+     "\xCE"
+     "A\xCF"},
     {"LeadBeforeLead", "\xCE\xCE\xA9", "\xCE&#937;"},
-    {"ContinuationRunAroundMember", "\x80\x80\xCE\x91\x80\x80\x80\x80", "\x80\x80&#913;\x80\x80\x80\x80"},
+    {"ContinuationRunAroundMember", "\x80\x80\xCE\x91\x80\x80\x80\x80",
+     "\x80\x80&#913;\x80\x80\x80\x80"},
     {"MemberInsideBrokenSequence", "\xE2\xCE\x91\xF0\x9F", "\xE2&#913;\xF0\x9F"},
     {"OverlongAndNeverUsedBytes", "\xC0\x80\xFF\xFE\xCE\x80", "\xC0\x80\xFF\xFE\xCE\x80"},
 };

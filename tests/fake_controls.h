@@ -27,7 +27,8 @@ public:
         bool checked = false;
     };
 
-    explicit FakeControls(BoxKind box = BoxKind::QtDocument) : box_(box) {}
+    explicit FakeControls(BoxKind box = BoxKind::QtDocument)
+        : box_(box) {}
 
     // The kind of box Out_Memo is, for the form to be made with.
     BoxKind OutputBox() const { return box_; }
@@ -118,7 +119,9 @@ public:
     void SetKeyCaptionColor(std::size_t index, KeyColor color) override {
         Existing(index).captionColor = color;
     }
-    void SetKeyChecked(std::size_t index, bool checked) override { Existing(index).checked = checked; }
+    void SetKeyChecked(std::size_t index, bool checked) override {
+        Existing(index).checked = checked;
+    }
     void DestroyKey(std::size_t index) override {
         Existing(index);
         keys[index] = Key{};

@@ -106,7 +106,8 @@ private slots:
     }
 
     void radioButtonsCarryCaptionsAndTheOnlyHints() {
-        for (const Control control : {Control::RadioButton1, Control::RadioButton2, Control::RadioButton3}) {
+        for (const Control control :
+             {Control::RadioButton1, Control::RadioButton2, Control::RadioButton3}) {
             const ControlDescription &description = DescriptionOf(control);
             const auto *button = form->findChild<QRadioButton *>(QLatin1String(description.name));
             QVERIFY(button != nullptr);
@@ -131,7 +132,8 @@ private slots:
     // the radio buttons stand in the group.
     void layoutFollowsTheDescription_data() {
         QTest::addColumn<QSize>("client");
-        QTest::newRow("designed size") << QSize(DesignedClientSize.width, DesignedClientSize.height);
+        QTest::newRow("designed size")
+            << QSize(DesignedClientSize.width, DesignedClientSize.height);
         QTest::newRow("wider and higher") << QSize(600, 400);
     }
     void layoutFollowsTheDescription() {
@@ -139,12 +141,13 @@ private slots:
         // Without a window frame the outer minimum is larger than the designed client area.
         form->setMinimumSize(0, 0);
         form->resize(client);
-        const Arrangement arrangement =
-            Arrange({client.width(), client.height()}, DescriptionOf(Control::Out_Memo).place.height, 96);
+        const Arrangement arrangement = Arrange({client.width(), client.height()},
+                                                DescriptionOf(Control::Out_Memo).place.height, 96);
         for (const ControlDescription &control : WindowControls) {
             const QWidget *widget = form->findChild<QWidget *>(QLatin1String(control.name));
             QVERIFY2(widget != nullptr, control.name.data());
-            QCOMPARE(widget->parentWidget(), control.inGroup ? static_cast<QWidget *>(form->GroupBox1) : form.get());
+            QCOMPARE(widget->parentWidget(),
+                     control.inGroup ? static_cast<QWidget *>(form->GroupBox1) : form.get());
             const Place &place = arrangement[control.control];
             QCOMPARE(widget->geometry(), QRect(place.left, place.top, place.width, place.height));
         }
@@ -158,17 +161,21 @@ private slots:
         const QColor background = form->palette().color(QPalette::Window);
         const auto stands = [&](int x, int y) {
             const QColor pixel = image.pixelColor(x, y);
-            return std::abs(pixel.red() - background.red()) + std::abs(pixel.green() - background.green()) +
-                       std::abs(pixel.blue() - background.blue()) > 60;
+            return std::abs(pixel.red() - background.red()) +
+                       std::abs(pixel.green() - background.green()) +
+                       std::abs(pixel.blue() - background.blue()) >
+                   60;
         };
         const int x = image.width() - 4;
         int line = 0;
         while (line < image.height() && !stands(x, line))
             ++line;
-        QVERIFY2(line < form->RadioButton1->y(), qPrintable(QStringLiteral("frame line at %1").arg(line)));
+        QVERIFY2(line < form->RadioButton1->y(),
+                 qPrintable(QStringLiteral("frame line at %1").arg(line)));
         const QFontMetrics metrics(form->GroupBox1->font());
         QVERIFY(metrics.height() <= form->RadioButton1->y());
-        QVERIFY(metrics.horizontalAdvance(form->GroupBox1->title()) < form->GroupBox1->width() - 16);
+        QVERIFY(metrics.horizontalAdvance(form->GroupBox1->title()) <
+                form->GroupBox1->width() - 16);
     }
 
     // Every text stays readable whatever the desktop's palette: where the layout fixes a
@@ -195,11 +202,12 @@ private slots:
         };
         const QColor window = form->palette().color(QPalette::Window);
         readable(form->GroupBox1->palette().color(QPalette::WindowText), window, "group title");
-        for (const QRadioButton *button : {form->RadioButton1, form->RadioButton2, form->RadioButton3})
+        for (const QRadioButton *button :
+             {form->RadioButton1, form->RadioButton2, form->RadioButton3})
             readable(button->palette().color(QPalette::WindowText), window, "radio button");
-        for (const QWidget *box : {static_cast<QWidget *>(form->In_Memo),
-                                   static_cast<QWidget *>(form->Out_Memo),
-                                   static_cast<QWidget *>(form->Type_Edit)})
+        for (const QWidget *box :
+             {static_cast<QWidget *>(form->In_Memo), static_cast<QWidget *>(form->Out_Memo),
+              static_cast<QWidget *>(form->Type_Edit)})
             readable(box->palette().color(QPalette::Text), box->palette().color(QPalette::Base),
                      qPrintable(box->objectName()));
 
@@ -246,8 +254,9 @@ private slots:
         const HeightRange range = OutputHeightRange(clientHeight, 96);
         QCOMPARE(drag(-30), designed);
         QCOMPARE(form->Out_Memo->height(), designed + 30);
-        QCOMPARE(form->Splitter1->geometry(),
-                 ToQRect(Arrange({form->width(), clientHeight}, designed + 30, 96)[Control::Splitter1]));
+        QCOMPARE(
+            form->Splitter1->geometry(),
+            ToQRect(Arrange({form->width(), clientHeight}, designed + 30, 96)[Control::Splitter1]));
         drag(-1000);
         QCOMPARE(form->Out_Memo->height(), range.most);
         drag(1000);

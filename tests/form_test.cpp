@@ -22,7 +22,8 @@ constexpr std::u16string_view kSample = u"Paste HTML code like: &#919; &#950;&#9
 // A window and its form, as the program opens it.
 struct Window {
     explicit Window(BoxKind box = BoxKind::QtDocument)
-        : controls(box), form(controls, box) {
+        : controls(box)
+        , form(controls, box) {
         controls.form = &form;
     }
     FakeControls controls;
@@ -139,40 +140,102 @@ void PrintTo(const InputRow &row, std::ostream *out) {
 }
 
 const InputRow kInputRows[] = {
-    {"CopyPasteEncodesEveryChange", false, {Types(u"Η ζωή!")}, u"Η ζωή!",
-     u"&#919; &#950;&#969;&#942;!", false, u""},
-    {"EncodedLineBreaksAsTheBoxHoldsThem", false,
-     {Types(u"α\r\nβ\u2029"), Types(u"α\r\nβγ\u2029"), Types(u"α\rβγ\u2029")}, u"α\rβγ\u2029",
-     u"&#945;\n&#946;&#947;\n", false, u""},
-    {"NoGreekCopiedUnchanged", false, {Types(u"plain <b>text</b>")}, u"plain <b>text</b>",
-     u"plain <b>text</b>", false, u""},
-    {"EmptyingBeforeTheFirstClickKeepsTheOutput", false, {Types(u"αβ"), Types(u"")}, u"",
-     u"&#945;&#946;", false, u""},
-    {"FirstClickEmptiesTheStaleOutput", false, {Types(u"α"), Types(u""), kClick}, u"", u"", true,
+    {"CopyPasteEncodesEveryChange",
+     false,
+     {Types(u"Η ζωή!")},
+     u"Η ζωή!",
+     u"&#919; &#950;&#969;&#942;!",
+     false,
      u""},
-    {"FirstClickKeepsTheUsersText", false, {Types(u"αβ"), kClick}, u"αβ", u"&#945;&#946;", true,
+    {"EncodedLineBreaksAsTheBoxHoldsThem",
+     false,
+     {Types(u"α\r\nβ\u2029"), Types(u"α\r\nβγ\u2029"), Types(u"α\rβγ\u2029")},
+     u"α\rβγ\u2029",
+     u"&#945;\n&#946;&#947;\n",
+     false,
      u""},
-    {"EmptyingAfterTheFirstClickEmptiesTheOutput", false, {kClick, Types(u"α"), Types(u"")}, u"",
-     u"", true, u""},
+    {"NoGreekCopiedUnchanged",
+     false,
+     {Types(u"plain <b>text</b>")},
+     u"plain <b>text</b>",
+     u"plain <b>text</b>",
+     false,
+     u""},
+    {"EmptyingBeforeTheFirstClickKeepsTheOutput",
+     false,
+     {Types(u"αβ"), Types(u"")},
+     u"",
+     u"&#945;&#946;",
+     false,
+     u""},
+    {"FirstClickEmptiesTheStaleOutput",
+     false,
+     {Types(u"α"), Types(u""), kClick},
+     u"",
+     u"",
+     true,
+     u""},
+    {"FirstClickKeepsTheUsersText",
+     false,
+     {Types(u"αβ"), kClick},
+     u"αβ",
+     u"&#945;&#946;",
+     true,
+     u""},
+    {"EmptyingAfterTheFirstClickEmptiesTheOutput",
+     false,
+     {kClick, Types(u"α"), Types(u"")},
+     u"",
+     u"",
+     true,
+     u""},
     {"LaterClicksChangeNothing", false, {kClick, Types(u"ω"), kClick}, u"ω", u"&#969;", true, u""},
     {"FirstClickEmptiesTheSample", true, {kClick}, u"", u"", true, u""},
     {"PastedSampleDecodes", true, {kClick, Types(kSample)}, kSample, u"Η ζωή", true, u""},
-    {"PasteOverTheSampleSurvivesTheFirstClick", true, {Types(u"&#945;&#946;"), kClick},
-     u"&#945;&#946;", u"αβ", true, u""},
+    {"PasteOverTheSampleSurvivesTheFirstClick",
+     true,
+     {Types(u"&#945;&#946;"), kClick},
+     u"&#945;&#946;",
+     u"αβ",
+     true,
+     u""},
     // Emptied by the user, the box holds nothing of theirs: the click empties the output too.
-    {"FirstClickAfterEmptyingDropsTheDecodedOutput", true,
-     {Types(u"&#945;&#946;"), Types(u""), kClick}, u"", u"", true, u""},
-    {"NoResultKeepsTheOutput", true, {kClick, Types(u"&#937;"), Types(u"Note; &#945;")},
-     u"Note; &#945;", u"Ω", true, u""},
-    {"InvalidNumberThrowsBeforeWriting", true, {kClick, Types(u"&#937;"), Types(u"&#93a7;")},
-     u"&#93a7;", u"Ω", true, u"''93a7'' is not a valid integer value"},
-    {"DecodedLineBreaksAsTheBoxHoldsThem", true,
+    {"FirstClickAfterEmptyingDropsTheDecodedOutput",
+     true,
+     {Types(u"&#945;&#946;"), Types(u""), kClick},
+     u"",
+     u"",
+     true,
+     u""},
+    {"NoResultKeepsTheOutput",
+     true,
+     {kClick, Types(u"&#937;"), Types(u"Note; &#945;")},
+     u"Note; &#945;",
+     u"Ω",
+     true,
+     u""},
+    {"InvalidNumberThrowsBeforeWriting",
+     true,
+     {kClick, Types(u"&#937;"), Types(u"&#93a7;")},
+     u"&#93a7;",
+     u"Ω",
+     true,
+     u"''93a7'' is not a valid integer value"},
+    {"DecodedLineBreaksAsTheBoxHoldsThem",
+     true,
      {kClick, Types(u"&#945;&#13;&#10;&#946;"), Types(u"&#945;&#13;&#10;&#946;&#947;"),
       Types(u"&#945;&#13;&#10;&#946;&#947;&#948;")},
-     u"&#945;&#13;&#10;&#946;&#947;&#948;", u"α\nβγδ", true, u""},
-    {"CrThenLfTypedAreOneLineBreak", true,
-     {kClick, Types(u"&#945;&#13;"), Types(u"&#945;&#13;&#10;")}, u"&#945;&#13;&#10;", u"α\n",
-     true, u""},
+     u"&#945;&#13;&#10;&#946;&#947;&#948;",
+     u"α\nβγδ",
+     true,
+     u""},
+    {"CrThenLfTypedAreOneLineBreak",
+     true,
+     {kClick, Types(u"&#945;&#13;"), Types(u"&#945;&#13;&#10;")},
+     u"&#945;&#13;&#10;",
+     u"α\n",
+     true,
+     u""},
 };
 
 class InputTable : public testing::TestWithParam<InputRow> {};
@@ -233,12 +296,20 @@ const KeyRow kKeyRows[] = {
     {"BothSigmas", {Click(17), Click(18)}, u"σς", false, false, 2},
     {"ShiftedWithTonos", {Click(ShiftKey), Click(TonosKey), Click(19)}, u"Ύ", true, true, 1},
     {"ShiftStaysOn", {Click(ShiftKey), Click(0), Click(1)}, u"ΑΒ", true, false, 2},
-    {"SecondShiftRestoresTheRow", {Click(TonosKey), Click(ShiftKey), Click(ShiftKey)}, u"", false,
-     true, 0},
+    {"SecondShiftRestoresTheRow",
+     {Click(TonosKey), Click(ShiftKey), Click(ShiftKey)},
+     u"",
+     false,
+     true,
+     0},
     {"BackspaceOnEmptyTextChangesNothing", {Click(BackspaceKey)}, u"", false, false, 0},
     {"ShiftedKey24TypesTheTonosSign", {Click(ShiftKey), Click(24)}, u"΄", true, false, 1},
     {"PressMoveAndLeaveTypeNothing",
-     {{KeyEvent::Down, 0}, {KeyEvent::Move, 0}, {KeyEvent::Leave, 0}}, u"", false, false, 0},
+     {{KeyEvent::Down, 0}, {KeyEvent::Move, 0}, {KeyEvent::Leave, 0}},
+     u"",
+     false,
+     false,
+     0},
 };
 
 class KeyTable : public testing::TestWithParam<KeyRow> {};
@@ -252,10 +323,18 @@ TEST_P(KeyTable, ClicksTypeAndSwitchRows) {
     controls.SelectAll(TextBox::Type_Edit);
     for (const KeyEvent &event : row.events) {
         switch (event.kind) {
-        case KeyEvent::Click: window.form.KeyClick(event.key); break;
-        case KeyEvent::Down: window.form.KeyMouseDown(event.key); break;
-        case KeyEvent::Move: window.form.KeyMouseMove(event.key); break;
-        case KeyEvent::Leave: window.form.KeyMouseLeave(event.key); break;
+        case KeyEvent::Click:
+            window.form.KeyClick(event.key);
+            break;
+        case KeyEvent::Down:
+            window.form.KeyMouseDown(event.key);
+            break;
+        case KeyEvent::Move:
+            window.form.KeyMouseMove(event.key);
+            break;
+        case KeyEvent::Leave:
+            window.form.KeyMouseLeave(event.key);
+            break;
         }
     }
     EXPECT_EQ(window.form.Keyboard.TypedText, row.typed);

@@ -109,8 +109,12 @@ const SpanRow kSpanRows[] = {
     {"HintsSpareComparing", u"abcdef", u"abXdef", 2, 3, {2, 3, 3}},
     // Counts beyond the shorter text are cut to it.
     {"HintsTooLong", u"ab", u"abc", 5, 5, {2, 2, 3}},
-    {"LongRunsCompared", std::u16string(1000, u'a') + u"b" + std::u16string(700, u'c'),
-     std::u16string(1000, u'a') + u"d" + std::u16string(700, u'c'), 0, 0, {1000, 1001, 1001}},
+    {"LongRunsCompared",
+     std::u16string(1000, u'a') + u"b" + std::u16string(700, u'c'),
+     std::u16string(1000, u'a') + u"d" + std::u16string(700, u'c'),
+     0,
+     0,
+     {1000, 1001, 1001}},
 };
 
 class SpanTable : public testing::TestWithParam<SpanRow> {};
@@ -145,21 +149,22 @@ void PrintTo(const ShowRow &row, std::ostream *out) {
 const std::u16string kLong(40, u'x');
 
 const ShowRow kShowRows[] = {
-    {"OnlyTheChangeIsReplaced", BoxKind::QtDocument, kLong + u"ab" + kLong, kLong + u"aXb" + kLong, 0,
-     0, 41, 41, u"X"},
+    {"OnlyTheChangeIsReplaced", BoxKind::QtDocument, kLong + u"ab" + kLong, kLong + u"aXb" + kLong,
+     0, 0, 41, 41, u"X"},
     {"SameResultAsksForNothing", BoxKind::QtDocument, kLong, kLong, 0, 0, 0, 0, u""},
     {"MostlyNewIsReplacedWhole", BoxKind::QtDocument, u"ab", u"cdef", 0, 0, 0, 2, u"cdef"},
     {"SurrogatePairAtTheEdge", BoxKind::QtDocument, kLong + u"\U0001F600" + kLong,
      kLong + u"\U0001F601" + kLong, 0, 0, 40, 42, u"\U0001F601"},
-    {"CrThenLfIsOneBreakInQt", BoxKind::QtDocument, kLong + u"\r", kLong + u"\r\n", 0, 0, 0, 0, u""},
+    {"CrThenLfIsOneBreakInQt", BoxKind::QtDocument, kLong + u"\r", kLong + u"\r\n", 0, 0, 0, 0,
+     u""},
     {"CrThenLfIsOneBreakInWin32", BoxKind::Win32Edit, kLong + u"\r", kLong + u"\r\n", 0, 0, 0, 0,
      u""},
     {"CrLfBeforeTheChangeCountedOnceInQt", BoxKind::QtDocument, kLong + u"\r\nab",
      kLong + u"\r\naXb", 0, 0, 42, 42, u"X"},
     {"LoneLfBecomesCrLfInWin32", BoxKind::Win32Edit, kLong + u"a", kLong + u"\na", 0, 0, 40, 40,
      u"\r\n"},
-    {"ParagraphSeparatorInTheChange", BoxKind::QtDocument, kLong + u"ab", kLong + u"a\u2029b", 41, 1,
-     41, 41, u"\n"},
+    {"ParagraphSeparatorInTheChange", BoxKind::QtDocument, kLong + u"ab", kLong + u"a\u2029b", 41,
+     1, 41, 41, u"\n"},
     // U+0000 is the unit that changed, and then the unit beside the change: in Win32 every
     // unit after it keeps its place.
     {"NulIsTheChangedUnitInWin32", BoxKind::Win32Edit, kLong + u"a" + kLong, kLong + u"\0"s + kLong,
@@ -212,8 +217,8 @@ INSTANTIATE_TEST_SUITE_P(LiveOutput, ShowTable, testing::ValuesIn(kShowRows),
 // shown with the true counts of its unchanged start and end: the box always holds what a
 // whole replace would.
 TEST(LiveOutput, FollowsRandomResultsInEveryKindOfBox) {
-    const std::u16string pieces[] = {u"a",      u"β",      u"\r",     u"\n",      u"\r\n",
-                                     u"\u2028", u"\u2029", u"\uFDD0", u"\0"s,     u"\xD800"s,
+    const std::u16string pieces[] = {u"a",       u"β",          u"\r",     u"\n",  u"\r\n",
+                                     u"\u2028",  u"\u2029",     u"\uFDD0", u"\0"s, u"\xD800"s,
                                      u"\xDC00"s, u"\U0001F600", u"&#945;", u"xyz"};
     for (const BoxKind box : {BoxKind::QtDocument, BoxKind::Win32Edit, BoxKind::TextArea}) {
         FakeControls controls(box);

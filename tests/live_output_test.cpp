@@ -30,11 +30,21 @@ namespace {
 // Pieces the edits are made of: Greek, Latin, line breaks, references good and bad, and the
 // characters that decide a decoding's outcome.
 const QStringList kPieces = {
-    QString::fromUtf16(u"ζωή"), QString::fromUtf16(u"Καλημέρα κόσμε"), QStringLiteral("text"),
-    QStringLiteral(" "),        QStringLiteral("\n"),  QStringLiteral("&#919;"),
-    QStringLiteral("&#x3B6;"),  QStringLiteral(" &#969;&#942;"), QStringLiteral(";"),
-    QStringLiteral("&#"),       QStringLiteral("&#12a;"), QStringLiteral("&#;"),
-    QString::fromUtf16(u"\U0001F600"), QStringLiteral("\r\n"), QString(QChar(0x2028)),
+    QString::fromUtf16(u"ζωή"),
+    QString::fromUtf16(u"Καλημέρα κόσμε"),
+    QStringLiteral("text"),
+    QStringLiteral(" "),
+    QStringLiteral("\n"),
+    QStringLiteral("&#919;"),
+    QStringLiteral("&#x3B6;"),
+    QStringLiteral(" &#969;&#942;"),
+    QStringLiteral(";"),
+    QStringLiteral("&#"),
+    QStringLiteral("&#12a;"),
+    QStringLiteral("&#;"),
+    QString::fromUtf16(u"\U0001F600"),
+    QStringLiteral("\r\n"),
+    QString(QChar(0x2028)),
     QString(QChar(0x2029)),
 };
 
@@ -42,10 +52,10 @@ const QStringList kPieces = {
 // document holds otherwise than given or that is easily lost: CR, LF, U+2028, U+2029, the
 // document's frame marks, U+0000 and lone surrogate halves.
 const QStringList kUnitPieces = {
-    QStringLiteral("&#945;"),   QStringLiteral("abc"),    QStringLiteral("\n"),
-    QStringLiteral("&#13;"),    QStringLiteral("&#10;"),  QStringLiteral("&#13;&#10;"),
-    QStringLiteral("&#8232;"),  QStringLiteral("&#x2029;"), QStringLiteral("&#xFDD0;"),
-    QStringLiteral("&#0;"),     QStringLiteral("&#55357;"), QStringLiteral("&#xDE00;"),
+    QStringLiteral("&#945;"),    QStringLiteral("abc"),      QStringLiteral("\n"),
+    QStringLiteral("&#13;"),     QStringLiteral("&#10;"),    QStringLiteral("&#13;&#10;"),
+    QStringLiteral("&#8232;"),   QStringLiteral("&#x2029;"), QStringLiteral("&#xFDD0;"),
+    QStringLiteral("&#0;"),      QStringLiteral("&#55357;"), QStringLiteral("&#xDE00;"),
     QStringLiteral("&#128512;"),
 };
 
@@ -115,15 +125,21 @@ private slots:
             }
             const int kind = wholeReferences ? 2 : static_cast<int>(below(4));
             if (kind >= 2 && !wholeReferences) // a selection that the key or paste replaces
-                cursor.setPosition(static_cast<int>(std::min(length, cursor.position() + below(40))),
-                                   QTextCursor::KeepAnchor);
+                cursor.setPosition(
+                    static_cast<int>(std::min(length, cursor.position() + below(40))),
+                    QTextCursor::KeepAnchor);
             in->setTextCursor(cursor);
             const QString piece = pieces[below(pieces.size())];
             switch (kind) {
-            case 0: TypeText(in, piece.left(1)); break;
-            case 1: QTest::keyClick(in, below(2) == 0 ? Qt::Key_Backspace : Qt::Key_Delete); break;
+            case 0:
+                TypeText(in, piece.left(1));
+                break;
+            case 1:
+                QTest::keyClick(in, below(2) == 0 ? Qt::Key_Backspace : Qt::Key_Delete);
+                break;
             default:
-                QGuiApplication::clipboard()->setText(piece.repeated(1 + below(wholeReferences ? 3 : 30)));
+                QGuiApplication::clipboard()->setText(
+                    piece.repeated(1 + below(wholeReferences ? 3 : 30)));
                 QTest::keySequence(in, QKeySequence::Paste);
                 break;
             }

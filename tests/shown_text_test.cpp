@@ -39,19 +39,24 @@ const BytesRow kBytesRows[] = {
     {"LineBreaksAndTabs", "a\nb\r\nc\td", "a\\nb\\r\\nc\\td"},
     {"OtherControlsAsHex", "\0\x1b[2J\a\x7f"s, "\\x00\\x1b[2J\\x07\\x7f"},
     // C1 controls act on some terminals; the others change the order of what follows.
-    {"C1ControlsAndDirectionChanges", "\u009b\u202e\u2066\u200f\u2028", "\\u009b\\u202e\\u2066\\u200f\\u2028"},
-    {"BytesThatAreNoUtf8", "\xff\xc0\x80\xce" "a\xe2\x82", "\\xff\\xc0\\x80\\xce" "a\\xe2\\x82"},
+    {"C1ControlsAndDirectionChanges", "\u009b\u202e\u2066\u200f\u2028",
+     "\\u009b\\u202e\\u2066\\u200f\\u2028"},
+    {"BytesThatAreNoUtf8",
+     "\xff\xc0\x80\xce"
+     "a\xe2\x82",
+     "\\xff\\xc0\\x80\\xce"
+     "a\\xe2\\x82"},
     {"ExactlyMostKept", std::string(21, 'a'), std::string(21, 'a'), 21},
     {"LongerKeepsStartAndEnd", Repeat("a", 10) + Repeat("b", 100) + Repeat("c", 10),
      Repeat("a", 10) + "\u2026" + Repeat("c", 10), 21},
     {"EscapesCountAsWideAsShown", Repeat("\n", 20), Repeat("\\n", 5) + "\u2026" + Repeat("\\n", 5),
      21},
     // The end is read from a point inside a character, which is not shown in halves.
-    {"CutNeverSplitsACharacter", Repeat("ω", 30) + "x", Repeat("ω", 10) + "\u2026" + Repeat("ω", 9) + "x",
-     21},
+    {"CutNeverSplitsACharacter", Repeat("ω", 30) + "x",
+     Repeat("ω", 10) + "\u2026" + Repeat("ω", 9) + "x", 21},
     // Only the two ends are looked at, however long the text.
-    {"HugeTextShortened", std::string(std::size_t{1} << 24, 'y') + "z", Repeat("y", 10) + "\u2026" + Repeat("y", 9) + "z",
-     21},
+    {"HugeTextShortened", std::string(std::size_t{1} << 24, 'y') + "z",
+     Repeat("y", 10) + "\u2026" + Repeat("y", 9) + "z", 21},
 };
 
 class ShownBytes : public testing::TestWithParam<BytesRow> {};

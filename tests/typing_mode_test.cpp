@@ -1,8 +1,8 @@
 #include "convert/entities.h"
 #include "convert/exceptions.h"
-#include "keyboard/key_rows.h"
 #include "form/form1.h"
 #include "form/window_description.h"
+#include "keyboard/key_rows.h"
 #include "ui/application.h"
 #include "ui/form1_window.h"
 #include "ui/key_panel.h"
@@ -94,7 +94,8 @@ private slots:
         const QString symbols = QStringLiteral("DejaVu Sans");
         for (std::size_t index = 0; index < KeyCount; ++index) {
             const Place place = KeyPlaceOf(index);
-            QString caption = ToQString(KeyCaptionAt(KeyRowLower, std::min(index, LetterKeyCount - 1)));
+            QString caption =
+                ToQString(KeyCaptionAt(KeyRowLower, std::min(index, LetterKeyCount - 1)));
             QString family = keyFace;
             int pixelSize = KeyFace.pixelHeight;
             if (index == SpaceKey) caption = ToQString(SpaceCaption);
@@ -104,10 +105,12 @@ private slots:
                 family = symbols;
                 pixelSize = 16;
             }
-            const QString name = KeyAccessibleName(index).empty() ? caption : ToQString(KeyAccessibleName(index));
+            const QString name =
+                KeyAccessibleName(index).empty() ? caption : ToQString(KeyAccessibleName(index));
             QTest::addRow("key %d", static_cast<int>(index))
-                << static_cast<int>(index) << QRect(place.left, place.top, place.width, place.height)
-                << caption << name << family << pixelSize;
+                << static_cast<int>(index)
+                << QRect(place.left, place.top, place.width, place.height) << caption << name
+                << family << pixelSize;
         }
     }
     void keysPlacedAndLabelled() {

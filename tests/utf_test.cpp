@@ -212,9 +212,9 @@ void ExpectSameAsReference(const std::string &bytes) {
                                       "\xCE\xB7\xCE\xB8\xCE\xB9\xCE\xBA\xCE\xBB\xCE\xBC"
                                       "\xCE\xBD\xCE\xBE\xCE\xBF ";
     static const std::string after(40, 'a');
-    ASSERT_EQ(FindInvalidUtf8(before + bytes + after),
-              expected.badOffset == kAllConverted ? kAllConverted
-                                                  : before.size() + expected.badOffset)
+    ASSERT_EQ(FindInvalidUtf8(before + bytes + after), expected.badOffset == kAllConverted
+                                                           ? kAllConverted
+                                                           : before.size() + expected.badOffset)
         << Hex(bytes) << " between Greek and ASCII";
 }
 

@@ -67,14 +67,15 @@ std::string Control(HWND control, HWND main) {
     MapWindowPoints(HWND_DESKTOP, main, reinterpret_cast<POINT *>(&rect), 2);
     DWORD start = 0;
     DWORD end = 0;
-    SendMessageW(control, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    SendMessageW(control, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
     std::ostringstream out;
     out << "{\"id\":" << GetDlgCtrlID(control) << ",\"class\":" << Json(ClassOf(control))
         << ",\"shown\":" << (IsWindowVisible(control) ? "true" : "false")
-        << ",\"screen\":" << Rect(control) << ",\"client\":[" << rect.left << "," << rect.top
-        << "," << rect.right - rect.left << "," << rect.bottom - rect.top << "]"
-        << ",\"checked\":" << SendMessageW(control, BM_GETCHECK, 0, 0)
-        << ",\"selection\":[" << start << "," << end << "]"
+        << ",\"screen\":" << Rect(control) << ",\"client\":[" << rect.left << "," << rect.top << ","
+        << rect.right - rect.left << "," << rect.bottom - rect.top << "]"
+        << ",\"checked\":" << SendMessageW(control, BM_GETCHECK, 0, 0) << ",\"selection\":["
+        << start << "," << end << "]"
         << ",\"text\":" << Json(TextOf(control)) << "}";
     return out.str();
 }
@@ -85,7 +86,8 @@ struct ErrorBox {
 };
 
 BOOL CALLBACK FindErrorBox(HWND window, LPARAM found) {
-    if (IsWindowVisible(window) && ClassOf(window) == L"#32770" && TextOf(window) == L"\"Quorvel\"") {
+    if (IsWindowVisible(window) && ClassOf(window) == L"#32770" &&
+        TextOf(window) == L"\"Quorvel\"") {
         reinterpret_cast<ErrorBox *>(found)->box = window;
         return FALSE;
     }
@@ -99,19 +101,20 @@ std::string State() {
     GetClientRect(main, &client);
     std::ostringstream out;
     out << "{\"found\":true,\"shown\":" << (IsWindowVisible(main) ? "true" : "false")
-        << ",\"title\":" << Json(TextOf(main)) << ",\"outer\":" << Rect(main)
-        << ",\"clientSize\":[" << client.right << "," << client.bottom << "]"
-        << ",\"doubleClickTime\":" << GetDoubleClickTime()
-        << ",\"desktop\":[" << GetSystemMetrics(SM_XVIRTUALSCREEN) << ","
-        << GetSystemMetrics(SM_YVIRTUALSCREEN) << "," << GetSystemMetrics(SM_CXVIRTUALSCREEN) << ","
-        << GetSystemMetrics(SM_CYVIRTUALSCREEN) << "]";
+        << ",\"title\":" << Json(TextOf(main)) << ",\"outer\":" << Rect(main) << ",\"clientSize\":["
+        << client.right << "," << client.bottom << "]"
+        << ",\"doubleClickTime\":" << GetDoubleClickTime() << ",\"desktop\":["
+        << GetSystemMetrics(SM_XVIRTUALSCREEN) << "," << GetSystemMetrics(SM_YVIRTUALSCREEN) << ","
+        << GetSystemMetrics(SM_CXVIRTUALSCREEN) << "," << GetSystemMetrics(SM_CYVIRTUALSCREEN)
+        << "]";
     GUITHREADINFO thread{};
     thread.cbSize = sizeof thread;
     GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &thread);
     out << ",\"focus\":" << (thread.hwndFocus != nullptr ? GetDlgCtrlID(thread.hwndFocus) : 0);
     out << ",\"controls\":[";
     bool first = true;
-    for (HWND child = GetWindow(main, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = GetWindow(main, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
         out << (first ? "" : ",") << Control(child, main);
         first = false;
     }
@@ -123,11 +126,13 @@ std::string State() {
         std::vector<int> buttons;
         for (HWND child = GetWindow(error.box, GW_CHILD); child != nullptr;
              child = GetWindow(child, GW_HWNDNEXT)) {
-            if (ClassOf(child) == L"Static" && GetDlgCtrlID(child) == 0xFFFF) message = TextOf(child);
-            if (ClassOf(child) == L"Button" && IsWindowVisible(child)) buttons.push_back(GetDlgCtrlID(child));
+            if (ClassOf(child) == L"Static" && GetDlgCtrlID(child) == 0xFFFF)
+                message = TextOf(child);
+            if (ClassOf(child) == L"Button" && IsWindowVisible(child))
+                buttons.push_back(GetDlgCtrlID(child));
         }
-        out << ",\"error\":{\"text\":" << Json(message) << ",\"ownedByMain\":"
-            << (GetWindow(error.box, GW_OWNER) == main ? "true" : "false")
+        out << ",\"error\":{\"text\":" << Json(message)
+            << ",\"ownedByMain\":" << (GetWindow(error.box, GW_OWNER) == main ? "true" : "false")
             << ",\"screen\":" << Rect(error.box) << ",\"buttons\":[";
         for (std::size_t index = 0; index < buttons.size(); ++index)
             out << (index ? "," : "") << buttons[index];
@@ -158,13 +163,15 @@ std::string Clip(std::istringstream &units) {
 
 IAccessible *AccessibleOf(HWND window) {
     IAccessible *object = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
+                                          __uuidof(IAccessible),
                                           reinterpret_cast<void **>(&object))))
         return nullptr;
     return object;
 }
 
-std::string Text(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR *), IAccessible *object) {
+std::string Text(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR *),
+                 IAccessible *object) {
     VARIANT self{};
     self.vt = VT_I4;
     self.lVal = CHILDID_SELF;
@@ -175,7 +182,8 @@ std::string Text(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR *),
     return json;
 }
 
-long Number(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, VARIANT *), IAccessible *object) {
+long Number(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, VARIANT *),
+            IAccessible *object) {
     VARIANT self{};
     self.vt = VT_I4;
     self.lVal = CHILDID_SELF;
@@ -187,7 +195,8 @@ long Number(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, VARIANT *), I
 BOOL CALLBACK AddAccessible(HWND window, LPARAM out) {
     auto &json = *reinterpret_cast<std::string *>(out);
     IAccessible *object = AccessibleOf(window);
-    json += std::string(json.size() > 1 ? "," : "") + "\"" + std::to_string(GetDlgCtrlID(window)) + "\":";
+    json += std::string(json.size() > 1 ? "," : "") + "\"" + std::to_string(GetDlgCtrlID(window)) +
+            "\":";
     if (object == nullptr) {
         json += "null";
         return TRUE;
@@ -315,9 +324,10 @@ std::string Version(const std::wstring &file) {
         wchar_t *value = nullptr;
         UINT length = 0;
         const bool found =
-            VerQueryValueW(data.data(), path, reinterpret_cast<void **>(&value), &length) && length > 0;
-        out += ",\"" + std::string(name, name + std::wcslen(name)) + "\":" +
-               (found ? Json(std::wstring(value)) : std::string("null"));
+            VerQueryValueW(data.data(), path, reinterpret_cast<void **>(&value), &length) &&
+            length > 0;
+        out += ",\"" + std::string(name, name + std::wcslen(name)) +
+               "\":" + (found ? Json(std::wstring(value)) : std::string("null"));
     }
     return out + "}";
 }
@@ -353,7 +363,8 @@ int wmain() {
         else if (command == "version")
             std::cout << Version(Wide(line.substr(line.find(' ') + 1))) << std::endl;
         else
-            std::cout << "{\"unknown\":" << Json(std::wstring(line.begin(), line.end())) << "}" << std::endl;
+            std::cout << "{\"unknown\":" << Json(std::wstring(line.begin(), line.end())) << "}"
+                      << std::endl;
     }
     return 0;
 }

@@ -16,9 +16,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 #include <string>
-#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -86,8 +86,8 @@ public:
         char folder[] = "/tmp/quorvel-openbox-XXXXXX";
         if (mkdtemp(folder) == nullptr) return;
         marker_ = std::string(folder) + "/managing";
-        manager_ = std::make_unique<Child>(std::vector<std::string>{
-            "openbox", "--sm-disable", "--startup", "touch " + marker_});
+        manager_ = std::make_unique<Child>(
+            std::vector<std::string>{"openbox", "--sm-disable", "--startup", "touch " + marker_});
         for (int wait = 0; wait < 200 && access(marker_.c_str(), F_OK) != 0; ++wait)
             usleep(50'000);
         ready_ = access(marker_.c_str(), F_OK) == 0;
@@ -124,8 +124,8 @@ private slots:
         if (withWindowManager) QTRY_VERIFY(!FrameOf(window).isNull());
         const QMargins frame = FrameOf(window);
         const QSize minimum(MinimumOuterSize.width, MinimumOuterSize.height);
-        const QSize client =
-            QSize(DesignedClientSize.width, DesignedClientSize.height).expandedTo(minimum.shrunkBy(frame));
+        const QSize client = QSize(DesignedClientSize.width, DesignedClientSize.height)
+                                 .expandedTo(minimum.shrunkBy(frame));
         QTRY_COMPARE(window.size(), client);
         QCOMPARE(window.minimumSize().grownBy(frame), minimum);
         const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();

@@ -58,9 +58,12 @@ QColor ButtonFace() {
 
 QColor ColorOf(KeyColor color) {
     switch (color) {
-    case KeyColor::Blue: return Qt::blue;
-    case KeyColor::Red: return Qt::red;
-    case KeyColor::ButtonFace: break;
+    case KeyColor::Blue:
+        return Qt::blue;
+    case KeyColor::Red:
+        return Qt::red;
+    case KeyColor::ButtonFace:
+        break;
     }
     return KeyFaceColor();
 }
@@ -120,15 +123,15 @@ Form1Window::Form1Window(QWidget *parent)
 
     GroupBox1 = Described(new GroupBox(ToQString(DescriptionOf(Control::GroupBox1).caption), this),
                           Control::GroupBox1);
-    RadioButton1 = Described(new QRadioButton(ToQString(DescriptionOf(Control::RadioButton1).caption),
-                                              GroupBox1),
-                             Control::RadioButton1);
-    RadioButton2 = Described(new QRadioButton(ToQString(DescriptionOf(Control::RadioButton2).caption),
-                                              GroupBox1),
-                             Control::RadioButton2);
-    RadioButton3 = Described(new QRadioButton(ToQString(DescriptionOf(Control::RadioButton3).caption),
-                                              GroupBox1),
-                             Control::RadioButton3);
+    RadioButton1 = Described(
+        new QRadioButton(ToQString(DescriptionOf(Control::RadioButton1).caption), GroupBox1),
+        Control::RadioButton1);
+    RadioButton2 = Described(
+        new QRadioButton(ToQString(DescriptionOf(Control::RadioButton2).caption), GroupBox1),
+        Control::RadioButton2);
+    RadioButton3 = Described(
+        new QRadioButton(ToQString(DescriptionOf(Control::RadioButton3).caption), GroupBox1),
+        Control::RadioButton3);
 
     Type_Edit = Described(new QLineEdit(this), Control::Type_Edit);
     Type_Edit->setReadOnly(true);
@@ -169,8 +172,12 @@ KeyPanel *Form1Window::Key(std::size_t index) const {
 
 void Form1Window::ReadText(TextBox box, std::u16string &text) const {
     switch (box) {
-    case TextBox::In_Memo: ReadMemo(In_Memo, text); return;
-    case TextBox::Out_Memo: ReadMemo(Out_Memo, text); return;
+    case TextBox::In_Memo:
+        ReadMemo(In_Memo, text);
+        return;
+    case TextBox::Out_Memo:
+        ReadMemo(Out_Memo, text);
+        return;
     case TextBox::Type_Edit: {
         const QString value = Type_Edit->text();
         text.assign(View(value));
@@ -181,22 +188,36 @@ void Form1Window::ReadText(TextBox box, std::u16string &text) const {
 
 void Form1Window::SetText(TextBox box, std::u16string_view text) {
     switch (box) {
-    case TextBox::In_Memo: SetTextIfChanged(In_Memo, text); return;
-    case TextBox::Out_Memo: SetTextIfChanged(Out_Memo, text); return;
-    case TextBox::Type_Edit: SetTextIfChanged(Type_Edit, text); return;
+    case TextBox::In_Memo:
+        SetTextIfChanged(In_Memo, text);
+        return;
+    case TextBox::Out_Memo:
+        SetTextIfChanged(Out_Memo, text);
+        return;
+    case TextBox::Type_Edit:
+        SetTextIfChanged(Type_Edit, text);
+        return;
     }
 }
 
 QWidget *Form1Window::WidgetOf(Control control) const {
     switch (control) {
-    case Control::Splitter1: return Splitter1;
-    case Control::GroupBox1: return GroupBox1;
-    case Control::RadioButton1: return RadioButton1;
-    case Control::RadioButton2: return RadioButton2;
-    case Control::RadioButton3: return RadioButton3;
-    case Control::In_Memo: return In_Memo;
-    case Control::Out_Memo: return Out_Memo;
-    case Control::Type_Edit: return Type_Edit;
+    case Control::Splitter1:
+        return Splitter1;
+    case Control::GroupBox1:
+        return GroupBox1;
+    case Control::RadioButton1:
+        return RadioButton1;
+    case Control::RadioButton2:
+        return RadioButton2;
+    case Control::RadioButton3:
+        return RadioButton3;
+    case Control::In_Memo:
+        return In_Memo;
+    case Control::Out_Memo:
+        return Out_Memo;
+    case Control::Type_Edit:
+        return Type_Edit;
     }
     return nullptr;
 }
@@ -242,9 +263,15 @@ void Form1Window::SetCaret(TextBox box, std::size_t position) {
 
 void Form1Window::SelectAll(TextBox box) {
     switch (box) {
-    case TextBox::In_Memo: In_Memo->selectAll(); return;
-    case TextBox::Out_Memo: Out_Memo->selectAll(); return;
-    case TextBox::Type_Edit: Type_Edit->selectAll(); return;
+    case TextBox::In_Memo:
+        In_Memo->selectAll();
+        return;
+    case TextBox::Out_Memo:
+        Out_Memo->selectAll();
+        return;
+    case TextBox::Type_Edit:
+        Type_Edit->selectAll();
+        return;
     }
 }
 
@@ -264,7 +291,8 @@ void Form1Window::ReplaceOutput(std::size_t start, std::size_t end, std::u16stri
         cursor.endEditBlock();
     }
     // An edit after the caret leaves it where it was; setting it costs a layout pass.
-    if (const QTextCursor caret = Out_Memo->textCursor(); caret.position() != 0 || caret.hasSelection())
+    if (const QTextCursor caret = Out_Memo->textCursor();
+        caret.position() != 0 || caret.hasSelection())
         Out_Memo->setTextCursor(QTextCursor(document));
     Out_Memo->verticalScrollBar()->setValue(0);
     Out_Memo->horizontalScrollBar()->setValue(0);

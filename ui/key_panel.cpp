@@ -19,7 +19,7 @@ public:
 
     QAccessible::Role role() const override {
         return static_cast<const KeyPanel *>(widget())->IsCheckable() ? QAccessible::CheckBox
-                                                                       : QAccessible::Button;
+                                                                      : QAccessible::Button;
     }
 
     QAccessible::State state() const override {
@@ -31,7 +31,8 @@ public:
     }
 
     QStringList actionNames() const override {
-        if (static_cast<const KeyPanel *>(widget())->IsCheckable()) return {pressAction(), toggleAction()};
+        if (static_cast<const KeyPanel *>(widget())->IsCheckable())
+            return {pressAction(), toggleAction()};
         return {pressAction()};
     }
     void doAction(const QString &actionName) override {

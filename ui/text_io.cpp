@@ -18,7 +18,8 @@ std::u16string ToU16(const QString &text) {
 }
 
 std::u16string_view View(const QString &text) {
-    return {reinterpret_cast<const char16_t *>(text.utf16()), static_cast<std::size_t>(text.size())};
+    return {reinterpret_cast<const char16_t *>(text.utf16()),
+            static_cast<std::size_t>(text.size())};
 }
 
 QString MemoText(const QPlainTextEdit *memo) {
@@ -50,7 +51,8 @@ std::u16string ReadText(const QLineEdit *edit) {
 
 void SetTextIfChanged(QPlainTextEdit *memo, std::u16string_view text) {
     std::u16string held;
-    const std::u16string_view given = HeldAsQtDocument(text, held) ? std::u16string_view(held) : text;
+    const std::u16string_view given =
+        HeldAsQtDocument(text, held) ? std::u16string_view(held) : text;
     if (ReadText(memo) != given) memo->setPlainText(ToQString(given));
 }
 

@@ -70,18 +70,17 @@ protected:
             if (windowClass.icon != nullptr) {
                 registration.hIcon = static_cast<HICON>(LoadImageW(
                     instance, windowClass.icon, IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
-                registration.hIconSm = static_cast<HICON>(
-                    LoadImageW(instance, windowClass.icon, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                               GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+                registration.hIconSm = static_cast<HICON>(LoadImageW(
+                    instance, windowClass.icon, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                    GetSystemMetrics(SM_CYSMICON), LR_SHARED));
             }
             registration.lpszClassName = windowClass.name;
             if (RegisterClassExW(&registration) == 0) throw std::runtime_error(failure);
         }
         const int position = parent != nullptr ? 0 : CW_USEDEFAULT;
         CreateWindowExW(exStyle, windowClass.name, text, style, position, position, position,
-                        position, parent,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
-                        static_cast<Derived *>(this));
+                        position, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                        instance, static_cast<Derived *>(this));
         if (window_ == nullptr) throw std::runtime_error(failure);
     }
 

@@ -18,8 +18,7 @@ void ShowException(std::exception_ptr error);
 // The one place exceptions stop: the system cannot unwind them through its window
 // procedures, so every body the system calls runs inside this. What escapes is shown and
 // `onFailure` is returned; the program goes on.
-template <class Body, class Result>
-Result Guarded(Body &&body, Result onFailure) noexcept {
+template <class Body, class Result> Result Guarded(Body &&body, Result onFailure) noexcept {
     try {
         return body();
     } catch (...) {
@@ -32,7 +31,11 @@ Result Guarded(Body &&body, Result onFailure) noexcept {
     }
 }
 
-template <class Body>
-void Guarded(Body &&body) noexcept {
-    Guarded([&] { body(); return 0; }, 0);
+template <class Body> void Guarded(Body &&body) noexcept {
+    Guarded(
+        [&] {
+            body();
+            return 0;
+        },
+        0);
 }

@@ -18,7 +18,9 @@ using BitmapHandle = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDe
 // Selects an object into a device context for the life of the guard.
 class SelectedObject {
 public:
-    SelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
+    SelectedObject(HDC dc, HGDIOBJ object)
+        : dc_(dc)
+        , previous_(SelectObject(dc, object)) {}
     ~SelectedObject() { SelectObject(dc_, previous_); }
     SelectedObject(const SelectedObject &) = delete;
     SelectedObject &operator=(const SelectedObject &) = delete;
@@ -31,7 +33,9 @@ private:
 // A window's device context, released with the guard.
 class WindowDc {
 public:
-    explicit WindowDc(HWND window, HDC dc) : window_(window), dc_(dc) {}
+    explicit WindowDc(HWND window, HDC dc)
+        : window_(window)
+        , dc_(dc) {}
     ~WindowDc() {
         if (dc_ != nullptr) ReleaseDC(window_, dc_);
     }
@@ -47,7 +51,10 @@ private:
 // BeginPaint and EndPaint as one object.
 class PaintScope {
 public:
-    explicit PaintScope(HWND window) : window_(window) { dc_ = BeginPaint(window_, &paint_); }
+    explicit PaintScope(HWND window)
+        : window_(window) {
+        dc_ = BeginPaint(window_, &paint_);
+    }
     ~PaintScope() { EndPaint(window_, &paint_); }
     PaintScope(const PaintScope &) = delete;
     PaintScope &operator=(const PaintScope &) = delete;

@@ -9,7 +9,6 @@
 
 #include <utility>
 
-
 namespace {
 
 // Double-clicks are told apart, so that the second press of one is never a second click.
@@ -22,8 +21,11 @@ constexpr UINT kPressMessage = WM_APP + 1;
 } // namespace
 
 KeyWindow::KeyWindow(TForm1 &form, std::size_t index, HWND parent, int id, HFONT font)
-    : form_(form), index_(index), font_(font), face_(GetSysColor(COLOR_BTNFACE)),
-      captionColor_(RGB(0, 0, 255)) {
+    : form_(form)
+    , index_(index)
+    , font_(font)
+    , face_(GetSysColor(COLOR_BTNFACE))
+    , captionColor_(RGB(0, 0, 255)) {
     Create(InstanceOf(parent), kKeyClass, 0, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, parent,
            id, "a key of the keyboard cannot be created");
     // Above the other controls, so that a key is never hidden behind the group or a box.
@@ -59,7 +61,8 @@ void KeyWindow::SetChecked(bool checked) {
 }
 
 std::wstring KeyWindow::AccessibleName() const {
-    if (const std::u16string_view name = KeyAccessibleName(index_); !name.empty()) return ToWide(name);
+    if (const std::u16string_view name = KeyAccessibleName(index_); !name.empty())
+        return ToWide(name);
     std::u16string caption;
     ReadWindowText(window_, caption);
     return ToWide(caption);
@@ -104,7 +107,8 @@ LRESULT KeyWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                                          kPressMessage};
             accessible_.reset(new KeyAccessible(window_, std::move(source)));
         }
-        if (const LRESULT answer = AnswerGetObject(wParam, lParam, accessible_.get())) return answer;
+        if (const LRESULT answer = AnswerGetObject(wParam, lParam, accessible_.get()))
+            return answer;
         return Default(message, wParam, lParam);
     }
     case kPressMessage:

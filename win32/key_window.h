@@ -12,8 +12,8 @@ class TForm1;
 
 // One key of the on-screen keyboard: a small window of its own with a raised one-pixel bevel,
 // the hand cursor and a centred caption, never focused. Assistive technology sees a button
-// (a check button for a toggle key) that it can press as a click does. Its mouse events reach the form's key
-// handlers with its index, as a key panel raises them: a left press and release over the
+// (a check button for a toggle key) that it can press as a click does. Its mouse events reach the
+// form's key handlers with its index, as a key panel raises them: a left press and release over the
 // key is a click, the second press of a double-click is only a press, a press of another
 // button is only a press, and a press released outside the key is no click.
 class KeyWindow : public BaseWindow<KeyWindow> {

@@ -110,9 +110,12 @@ void ChooseSymbol(wchar_t symbol, std::u16string_view arrowCaption, int pixelHei
 
 COLORREF ColorOf(KeyColor color) {
     switch (color) {
-    case KeyColor::Blue: return RGB(0, 0, 255);
-    case KeyColor::Red: return RGB(255, 0, 0);
-    case KeyColor::ButtonFace: break;
+    case KeyColor::Blue:
+        return RGB(0, 0, 255);
+    case KeyColor::Red:
+        return RGB(255, 0, 0);
+    case KeyColor::ButtonFace:
+        break;
     }
     return GetSysColor(COLOR_BTNFACE);
 }
@@ -145,14 +148,18 @@ MainWindow::MainWindow(HINSTANCE instance) {
     }
 
     // Centred on the whole desktop, all monitors together, and never left of or above it.
-    const SIZE size = OuterSize(Scaled(DesignedClientSize.width), Scaled(DesignedClientSize.height), dpi_);
+    const SIZE size =
+        OuterSize(Scaled(DesignedClientSize.width), Scaled(DesignedClientSize.height), dpi_);
     const int desktopLeft = GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int desktopTop = GetSystemMetrics(SM_YVIRTUALSCREEN);
     const int outerWidth = std::max(static_cast<int>(size.cx), Scaled(MinimumOuterSize.width));
     const int outerHeight = std::max(static_cast<int>(size.cy), Scaled(MinimumOuterSize.height));
-    const int left = std::max(desktopLeft, desktopLeft + GetSystemMetrics(SM_CXVIRTUALSCREEN) / 2 - outerWidth / 2);
-    const int top = std::max(desktopTop, desktopTop + GetSystemMetrics(SM_CYVIRTUALSCREEN) / 2 - outerHeight / 2);
-    SetWindowPos(window_, nullptr, left, top, outerWidth, outerHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    const int left = std::max(desktopLeft, desktopLeft + GetSystemMetrics(SM_CXVIRTUALSCREEN) / 2 -
+                                               outerWidth / 2);
+    const int top = std::max(desktopTop, desktopTop + GetSystemMetrics(SM_CYVIRTUALSCREEN) / 2 -
+                                             outerHeight / 2);
+    SetWindowPos(window_, nullptr, left, top, outerWidth, outerHeight,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 MainWindow::~MainWindow() {
@@ -202,8 +209,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_COMMAND:
-        if (lParam != 0)
-            OnCommand(reinterpret_cast<HWND>(lParam), LOWORD(wParam), HIWORD(wParam));
+        if (lParam != 0) OnCommand(reinterpret_cast<HWND>(lParam), LOWORD(wParam), HIWORD(wParam));
         return 0;
     case WM_CTLCOLORSTATIC: {
         const auto dc = reinterpret_cast<HDC>(wParam);
@@ -252,8 +258,10 @@ void MainWindow::CreateControls() {
         [this](int top) { SplitterMoved(top); });
 
     const DWORD memoStyle = WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL | WS_TABSTOP;
-    inMemo_ = MakeChild(window_, Control::In_Memo, L"EDIT", memoStyle | ES_WANTRETURN, WS_EX_CLIENTEDGE);
-    outMemo_ = MakeChild(window_, Control::Out_Memo, L"EDIT", memoStyle | ES_READONLY, WS_EX_CLIENTEDGE);
+    inMemo_ =
+        MakeChild(window_, Control::In_Memo, L"EDIT", memoStyle | ES_WANTRETURN, WS_EX_CLIENTEDGE);
+    outMemo_ =
+        MakeChild(window_, Control::Out_Memo, L"EDIT", memoStyle | ES_READONLY, WS_EX_CLIENTEDGE);
     for (std::size_t button = 0; button < radioButtons_.size(); ++button) {
         radioButtons_[button] =
             MakeChild(window_, kRadioButtons[button], L"BUTTON",
@@ -275,9 +283,9 @@ void MainWindow::CreateControls() {
     SetWindowSubclass(groupBox_, ChildProc, 0, reinterpret_cast<DWORD_PTR>(this));
 
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                               WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, InstanceOf(window_),
-                               nullptr);
+                               WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
+                               InstanceOf(window_), nullptr);
     if (tooltip_ != nullptr) {
         SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
         for (const ControlDescription &control : WindowControls) {
@@ -298,9 +306,10 @@ void MainWindow::MakeFonts() {
     const auto weight = [](const Face &face) { return face.bold ? FW_BOLD : FW_NORMAL; };
     windowFont_ = MakeFont(ToWide(WindowFace.family).c_str(), Scaled(WindowFace.pixelHeight),
                            weight(WindowFace), DEFAULT_CHARSET);
-    keyFont_ = MakeFont(ToWide(KeyFace.family).c_str(), Scaled(KeyFace.pixelHeight), weight(KeyFace),
-                        DEFAULT_CHARSET);
-    ChooseSymbol(kWingdingsShift, ShiftCaption, Scaled(KeyFace.pixelHeight), shiftFont_, shiftCaption_);
+    keyFont_ = MakeFont(ToWide(KeyFace.family).c_str(), Scaled(KeyFace.pixelHeight),
+                        weight(KeyFace), DEFAULT_CHARSET);
+    ChooseSymbol(kWingdingsShift, ShiftCaption, Scaled(KeyFace.pixelHeight), shiftFont_,
+                 shiftCaption_);
     ChooseSymbol(kWingdingsBackspace, BackspaceCaption, Scaled(KeyFace.pixelHeight), backspaceFont_,
                  backspaceCaption_);
 }
@@ -314,7 +323,7 @@ void MainWindow::ApplyFonts() {
         SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(windowFont_.get()), TRUE);
     for (std::size_t index = 0; index < KeyCount; ++index) {
         if (!keys_[index]) continue;
-        HFONT font = index == ShiftKey ? shiftFont_.get()
+        HFONT font = index == ShiftKey       ? shiftFont_.get()
                      : index == BackspaceKey ? backspaceFont_.get()
                                              : keyFont_.get();
         keys_[index]->SetFont(font);
@@ -340,8 +349,8 @@ void MainWindow::Layout() {
         }
         if (positions != nullptr)
             positions = DeferWindowPos(positions, Handle(control.control), nullptr, place.left,
-                                       place.top, std::max(0, place.width), std::max(0, place.height),
-                                       SWP_NOZORDER | SWP_NOACTIVATE);
+                                       place.top, std::max(0, place.width),
+                                       std::max(0, place.height), SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (positions != nullptr) EndDeferWindowPos(positions);
 }
@@ -369,7 +378,8 @@ void MainWindow::OnCommand(HWND control, int id, int code) {
     if (code == BN_CLICKED && control == radioTakingFocus_) return;
     if (code == EN_CHANGE && id == IdOf(Control::In_Memo)) form_->In_MemoChange();
     if (code == EN_CHANGE && id == IdOf(Control::Type_Edit)) form_->Type_EditChange();
-    if (code == BN_CLICKED && id >= IdOf(Control::RadioButton1) && id <= IdOf(Control::RadioButton3)) {
+    if (code == BN_CLICKED && id >= IdOf(Control::RadioButton1) &&
+        id <= IdOf(Control::RadioButton3)) {
         // A click on the button already checked raises nothing.
         if (SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED) return;
         if (id == IdOf(Control::RadioButton1)) form_->RadioButton1Click();
@@ -396,7 +406,8 @@ LRESULT MainWindow::HandleChildMessage(HWND child, UINT message, WPARAM wParam, 
     if (child == groupBox_ && message == WM_ERASEBKGND) {
         RECT rect{};
         GetClientRect(child, &rect);
-        FillRect(reinterpret_cast<HDC>(wParam), &rect, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        FillRect(reinterpret_cast<HDC>(wParam), &rect,
+                 static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         return 1;
     }
     if (child == groupBox_) return DefSubclassProc(child, message, wParam, lParam);
@@ -416,7 +427,8 @@ LRESULT MainWindow::HandleChildMessage(HWND child, UINT message, WPARAM wParam, 
     if (message == WM_GETDLGCODE && edit != typeEdit_) {
         LRESULT code = DefSubclassProc(edit, message, wParam, lParam);
         const auto *keyMessage = reinterpret_cast<const MSG *>(lParam);
-        if (keyMessage != nullptr && keyMessage->message == WM_KEYDOWN && keyMessage->wParam == VK_TAB)
+        if (keyMessage != nullptr && keyMessage->message == WM_KEYDOWN &&
+            keyMessage->wParam == VK_TAB)
             code &= ~(DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE);
         return code;
     }
@@ -464,23 +476,34 @@ LRESULT MainWindow::AnswerAccessibility(HWND control, WPARAM wParam, LPARAM lPar
 
 HWND MainWindow::Handle(Control control) const {
     switch (control) {
-    case Control::Splitter1: return splitter_->Window();
-    case Control::In_Memo: return inMemo_;
-    case Control::Out_Memo: return outMemo_;
-    case Control::GroupBox1: return groupBox_;
-    case Control::RadioButton1: return radioButtons_[0];
-    case Control::RadioButton2: return radioButtons_[1];
-    case Control::RadioButton3: return radioButtons_[2];
-    case Control::Type_Edit: return typeEdit_;
+    case Control::Splitter1:
+        return splitter_->Window();
+    case Control::In_Memo:
+        return inMemo_;
+    case Control::Out_Memo:
+        return outMemo_;
+    case Control::GroupBox1:
+        return groupBox_;
+    case Control::RadioButton1:
+        return radioButtons_[0];
+    case Control::RadioButton2:
+        return radioButtons_[1];
+    case Control::RadioButton3:
+        return radioButtons_[2];
+    case Control::Type_Edit:
+        return typeEdit_;
     }
     throw std::logic_error("no such control");
 }
 
 HWND MainWindow::Box(TextBox box) const {
     switch (box) {
-    case TextBox::In_Memo: return inMemo_;
-    case TextBox::Out_Memo: return outMemo_;
-    case TextBox::Type_Edit: return typeEdit_;
+    case TextBox::In_Memo:
+        return inMemo_;
+    case TextBox::Out_Memo:
+        return outMemo_;
+    case TextBox::Type_Edit:
+        return typeEdit_;
     }
     throw std::logic_error("no such box");
 }
@@ -529,7 +552,8 @@ void MainWindow::SetVisible(Control control, bool visible) {
 
 void MainWindow::Check(Control radioButton) {
     for (const Control button : kRadioButtons)
-        SendMessageW(Handle(button), BM_SETCHECK, button == radioButton ? BST_CHECKED : BST_UNCHECKED, 0);
+        SendMessageW(Handle(button), BM_SETCHECK,
+                     button == radioButton ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 void MainWindow::SetOuterWidth(int width) {
@@ -572,11 +596,11 @@ void MainWindow::ReplaceOutput(std::size_t start, std::size_t end, std::u16strin
 
 void MainWindow::CreateKey(std::size_t index) {
     if (index >= KeyCount || keys_[index]) throw std::logic_error("a key exists already");
-    HFONT font = index == ShiftKey ? shiftFont_.get()
+    HFONT font = index == ShiftKey       ? shiftFont_.get()
                  : index == BackspaceKey ? backspaceFont_.get()
                                          : keyFont_.get();
-    keys_[index] =
-        std::make_unique<KeyWindow>(*form_, index, window_, kFirstKeyId + static_cast<int>(index), font);
+    keys_[index] = std::make_unique<KeyWindow>(*form_, index, window_,
+                                               kFirstKeyId + static_cast<int>(index), font);
     if (index == ShiftKey) keys_[index]->SetCaption(ToU16(shiftCaption_));
     if (index == BackspaceKey) keys_[index]->SetCaption(ToU16(backspaceCaption_));
 }

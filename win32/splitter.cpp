@@ -21,7 +21,8 @@ BrushHandle MakeHatchBrush() {
 
 Splitter::Splitter(HWND parent, int id, std::function<Range()> limits,
                    std::function<void(int)> moved)
-    : limits_(std::move(limits)), moved_(std::move(moved)) {
+    : limits_(std::move(limits))
+    , moved_(std::move(moved)) {
     Create(InstanceOf(parent), kSplitterClass, 0, L"", WS_CHILD | WS_VISIBLE, parent, id,
            "the splitter cannot be created");
 }
@@ -39,7 +40,8 @@ LRESULT Splitter::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         GetWindowRect(window_, &rect);
         MapWindowPoints(HWND_DESKTOP, GetParent(window_), reinterpret_cast<POINT *>(&rect), 2);
         grabOffset_ = GET_Y_LPARAM(lParam);
-        barTop_ = std::clamp(static_cast<int>(rect.top), range_.top, std::max(range_.top, range_.bottom));
+        barTop_ =
+            std::clamp(static_cast<int>(rect.top), range_.top, std::max(range_.top, range_.bottom));
         dragging_ = true;
         SetCapture(window_);
         InvertBar(barTop_);
@@ -49,8 +51,8 @@ LRESULT Splitter::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (!dragging_) return 0;
         POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         MapWindowPoints(window_, GetParent(window_), &point, 1);
-        const int top =
-            std::clamp(static_cast<int>(point.y) - grabOffset_, range_.top, std::max(range_.top, range_.bottom));
+        const int top = std::clamp(static_cast<int>(point.y) - grabOffset_, range_.top,
+                                   std::max(range_.top, range_.bottom));
         if (top == barTop_) return 0;
         InvertBar(barTop_);
         barTop_ = top;
@@ -83,7 +85,8 @@ void Splitter::InvertBar(int top) {
     GetWindowRect(window_, &rect);
     MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT *>(&rect), 2);
     // Over the boxes too: the parent clips its children when it paints, not here.
-    const WindowDc dc(parent, GetDCEx(parent, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS | DCX_LOCKWINDOWUPDATE));
+    const WindowDc dc(
+        parent, GetDCEx(parent, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS | DCX_LOCKWINDOWUPDATE));
     const BrushHandle hatch = MakeHatchBrush();
     const SelectedObject brush(dc.get(), hatch.get());
     PatBlt(dc.get(), rect.left, top, rect.right - rect.left, rect.bottom - rect.top, PATINVERT);
