@@ -1,5 +1,5 @@
 # Every target installs the Debian packages it lacks first (scripts/install-deps.sh).
-.PHONY: deps run test check test-asan test-windows windows web web-run test-web fuzz bench bench-windows bench-web bench-peers package package-check clean
+.PHONY: deps run test format-check check test-asan test-windows windows web web-run test-web fuzz bench bench-windows bench-web bench-peers package package-check clean
 
 CMAKE ?= cmake
 CTEST ?= ctest
@@ -17,8 +17,11 @@ run: deps
 # The whole suite: a warnings-as-errors debug build, then again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the released package under Debian's checks, the Windows build's
 # tests under Wine, the web page's tests in headless Chromium, then a bounded fuzz run. The
-# window's tests run headless.
-test: check test-asan package-check test-windows test-web fuzz
+# window's tests run headless. The C++ sources are first held to clang-format's layout.
+test: format-check check test-asan package-check test-windows test-web fuzz
+
+format-check: deps
+	scripts/check-format.sh
 
 check: deps
 	$(CMAKE) --preset dev
