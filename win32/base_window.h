@@ -26,10 +26,18 @@ inline HINSTANCE InstanceOf(HWND window) {
 // One C++ object per window: the window procedure finds the object through GWLP_USERDATA,
 // set from the creation parameter in WM_NCCREATE, and runs its HandleMessage inside the
 // guard, so that no exception crosses into the system. Derived classes make their window
-// with Create.
+// with Create. A window destroyed while its object lives (by the system, with its parent)
+// tells the object through WM_DESTROY and WM_NCDESTROY; an object destroyed while its window
+// lives lets go of the window first, so that the messages of the window's destruction go to
+// the system's default procedure and never to what is left of the object.
 template <class Derived> class BaseWindow {
 public:
     HWND Window() const { return window_; }
+
+    // The object of `window`, a window of this class, while the object lives; otherwise none.
+    static Derived *ObjectOf(HWND window) {
+        return reinterpret_cast<Derived *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    }
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         Derived *self = nullptr;
@@ -39,7 +47,7 @@ public:
             self->window_ = window;
             SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
         } else {
-            self = reinterpret_cast<Derived *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+            self = ObjectOf(window);
         }
         if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
         const LRESULT result =
@@ -85,8 +93,11 @@ protected:
     }
 
     BaseWindow() = default;
+    // The derived object is gone by now: the window no longer leads to it while it goes.
     ~BaseWindow() {
-        if (window_ != nullptr) DestroyWindow(window_);
+        if (window_ == nullptr) return;
+        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+        DestroyWindow(window_);
     }
     BaseWindow(const BaseWindow &) = delete;
     BaseWindow &operator=(const BaseWindow &) = delete;

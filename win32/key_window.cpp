@@ -32,10 +32,6 @@ KeyWindow::KeyWindow(TForm1 &form, std::size_t index, HWND parent, int id, HFONT
     SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-KeyWindow::~KeyWindow() {
-    if (window_ != nullptr) DestroyWindow(window_);
-}
-
 void KeyWindow::SetPlace(Place place, UINT dpi) {
     place_ = place;
     Layout(dpi);

@@ -20,8 +20,6 @@ class KeyWindow : public BaseWindow<KeyWindow> {
 public:
     // Key `index` of the form, a child of `parent` with the control identifier `id`.
     KeyWindow(TForm1 &form, std::size_t index, HWND parent, int id, HFONT font);
-    // The window goes while the key's members are still there for its last messages.
-    ~KeyWindow();
 
     // Where the key stands at 96 dpi; Layout places it for the window's present dpi.
     void SetPlace(Place place, UINT dpi);

@@ -276,11 +276,11 @@ void MainWindow::CreateControls() {
     // The boxes hold any length of text.
     for (HWND box : {inMemo_, outMemo_, typeEdit_}) {
         SendMessageW(box, EM_SETLIMITTEXT, 0, 0);
-        SetWindowSubclass(box, ChildProc, 0, reinterpret_cast<DWORD_PTR>(this));
+        SetWindowSubclass(box, ChildProc, 0, 0);
     }
     for (HWND button : radioButtons_)
-        SetWindowSubclass(button, ChildProc, 0, reinterpret_cast<DWORD_PTR>(this));
-    SetWindowSubclass(groupBox_, ChildProc, 0, reinterpret_cast<DWORD_PTR>(this));
+        SetWindowSubclass(button, ChildProc, 0, 0);
+    SetWindowSubclass(groupBox_, ChildProc, 0, 0);
 
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
@@ -389,9 +389,12 @@ void MainWindow::OnCommand(HWND control, int id, int code) {
 }
 
 LRESULT CALLBACK MainWindow::ChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam,
-                                       UINT_PTR id, DWORD_PTR self) {
+                                       UINT_PTR id, DWORD_PTR) {
     if (message == WM_NCDESTROY) RemoveWindowSubclass(child, ChildProc, id);
-    auto *window = reinterpret_cast<MainWindow *>(self);
+    // Found through the main window, as its own messages find it: once the object is gone, the
+    // children's last messages go to the controls' own procedures.
+    MainWindow *window = ObjectOf(GetAncestor(child, GA_ROOT));
+    if (window == nullptr) return DefSubclassProc(child, message, wParam, lParam);
     return Guarded([&] { return window->HandleChildMessage(child, message, wParam, lParam); },
                    LRESULT{0});
 }
