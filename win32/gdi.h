@@ -65,3 +65,10 @@ private:
     PAINTSTRUCT paint_{};
     HDC dc_;
 };
+
+// The face of a key or of the splitter: `rect` filled with `face` inside a raised one-pixel
+// bevel.
+inline void PaintRaisedBevel(HDC dc, RECT rect, HBRUSH face) {
+    FillRect(dc, &rect, face);
+    DrawEdge(dc, &rect, BDR_RAISEDINNER, BF_RECT);
+}

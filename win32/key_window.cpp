@@ -168,8 +168,7 @@ void KeyWindow::Paint() {
     RECT rect{};
     GetClientRect(window_, &rect);
     const BrushHandle face(CreateSolidBrush(face_));
-    FillRect(paint.dc(), &rect, face.get());
-    DrawEdge(paint.dc(), &rect, BDR_RAISEDINNER, BF_RECT);
+    PaintRaisedBevel(paint.dc(), rect, face.get());
 
     std::u16string caption;
     ReadWindowText(window_, caption);

@@ -75,8 +75,7 @@ void Splitter::Paint() {
     PaintScope paint(window_);
     RECT rect{};
     GetClientRect(window_, &rect);
-    FillRect(paint.dc(), &rect, GetSysColorBrush(COLOR_BTNFACE));
-    DrawEdge(paint.dc(), &rect, BDR_RAISEDINNER, BF_RECT);
+    PaintRaisedBevel(paint.dc(), rect, GetSysColorBrush(COLOR_BTNFACE));
 }
 
 void Splitter::InvertBar(int top) {
