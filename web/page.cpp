@@ -8,7 +8,6 @@ void PageCreateElement(int element, int parent, const char *tag);
 void PageRemoveElement(int element);
 void PageMoveToEnd(int element);
 void PageSetAttribute(int element, const char *name, const char16_t *units, std::size_t length);
-void PageRemoveAttribute(int element, const char *name);
 void PageSetStyle(int element, const char *property, const char16_t *units, std::size_t length);
 void PagePlace(int element, int left, int top, int width, int height);
 void PageSetTextContent(int element, const char16_t *units, std::size_t length);
@@ -49,10 +48,6 @@ void MoveToEnd(int element) {
 
 void SetAttribute(int element, const char *name, std::u16string_view value) {
     PageSetAttribute(element, name, value.data(), value.size());
-}
-
-void RemoveAttribute(int element, const char *name) {
-    PageRemoveAttribute(element, name);
 }
 
 void SetStyle(int element, const char *property, std::u16string_view value) {

@@ -20,7 +20,6 @@ void RemoveElement(int element);
 // Moves an element after the others of its parent: tab order follows the document's order.
 void MoveToEnd(int element);
 void SetAttribute(int element, const char *name, std::u16string_view value);
-void RemoveAttribute(int element, const char *name);
 void SetStyle(int element, const char *property, std::u16string_view value);
 // Places an absolutely positioned element in its parent, in CSS pixels (96 to the inch).
 void Place(int element, int left, int top, int width, int height);

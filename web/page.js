@@ -228,10 +228,6 @@ var PageLibrary = {
     Page.elements[handle].setAttribute(UTF8ToString(name), Page.text(units, length));
   },
 
-  PageRemoveAttribute: function (handle, name) {
-    Page.elements[handle].removeAttribute(UTF8ToString(name));
-  },
-
   PageSetStyle: function (handle, property, units, length) {
     Page.elements[handle].style.setProperty(UTF8ToString(property), Page.text(units, length));
   },
