@@ -32,14 +32,16 @@ struct Place {
     friend bool operator==(const Place &, const Place &) = default;
 };
 
-// What the form's handlers need of a window: the one interface that each toolkit realises
-// (Qt on Linux, Win32 on Windows). The handlers decide everything; a realisation only carries
-// out these requests and turns its own events into handler calls. Every request takes effect
-// before it returns, and requests never throw unless the toolkit fails.
+// What the form's handlers need of a window: the one interface that each window realises (Qt
+// on Linux, Win32 on Windows, the web page's elements in a browser). The handlers decide
+// everything; a realisation only carries out these requests and turns its own events into
+// handler calls. Every request takes effect before it returns, and requests never throw unless
+// the toolkit fails.
 //
 // Positions and lengths are in the units a box holds: UTF-16 code units, where a line break
-// counts as the box stores it (one unit in a Qt document, CR LF in a Win32 edit control; see
-// form/line_breaks.h, whose rule for Out_Memo the window names when it makes the form).
+// counts as the box stores it (one unit in a Qt document and in the web page's boxes, CR LF in
+// a Win32 edit control; see form/line_breaks.h, whose rule for Out_Memo the window names when
+// it makes the form).
 class Controls {
 public:
     virtual ~Controls() = default;
@@ -102,11 +104,4 @@ public:
     // Takes the key off the window. Called from the form's own code only, never from inside
     // one of that key's events.
     virtual void DestroyKey(std::size_t index) = 0;
-
-    // The whole text of a box, read into a new string.
-    std::u16string Text(TextBox box) const {
-        std::u16string text;
-        ReadText(box, text);
-        return text;
-    }
 };

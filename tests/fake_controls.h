@@ -63,6 +63,12 @@ public:
         const auto found = texts.find(box);
         text = found == texts.end() ? std::u16string() : found->second;
     }
+    // The whole text of a box, as the form reads it.
+    std::u16string Text(TextBox box) const {
+        std::u16string text;
+        ReadText(box, text);
+        return text;
+    }
 
     void SetText(TextBox box, std::u16string_view text) override {
         std::u16string &held = texts[box];
