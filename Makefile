@@ -131,8 +131,8 @@ package: deps
 	$(CMAKE) --preset package
 	$(CMAKE) --build --preset package --target package
 
-# That package unpacked and run, then held to lintian (only the tags that the README's
-# packaging section names may remain), the AppStream validator and man.
+# That package unpacked and run, then held to lintian (only the tags that docs/packaging.md
+# names may remain), the AppStream validator and man.
 SHIPPING_TAGS = hardening-no-fortify-functions [usr/bin/quorvel-convert]
 package-check: deps
 	$(CMAKE) --preset package
