@@ -144,12 +144,22 @@ std::string State() {
     return out.str();
 }
 
+// Opens the clipboard, waiting up to two seconds while another program has it open: the
+// window reading a paste just asked for, or Wine handing the clipboard over to X.
+bool OpenClipboardWaiting() {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (OpenClipboard(nullptr)) return true;
+        Sleep(10);
+    }
+    return false;
+}
+
 std::string Clip(std::istringstream &units) {
     std::wstring text;
     std::string hex;
     while (units >> hex)
         text += static_cast<wchar_t>(std::stoul(hex, nullptr, 16));
-    if (!OpenClipboard(nullptr)) return "{\"ok\":false}";
+    if (!OpenClipboardWaiting()) return "{\"ok\":false}";
     EmptyClipboard();
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
     auto *copy = static_cast<wchar_t *>(GlobalLock(memory));
@@ -243,7 +253,7 @@ std::string Describe(std::istringstream &words) {
 }
 
 std::string ClipboardText() {
-    if (!OpenClipboard(nullptr)) return "{\"ok\":false}";
+    if (!OpenClipboardWaiting()) return "{\"ok\":false}";
     std::wstring text;
     if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
         if (const auto *units = static_cast<const wchar_t *>(GlobalLock(data))) {
