@@ -59,10 +59,10 @@ struct CommandRow {
     void (*run)(const Arguments &arguments);
 };
 constexpr CommandRow kCommands[] = {
-    {Command::Encode, Convert},
-    {Command::Decode, Convert},
-    {Command::Help, ShowHelp},
-    {Command::Version, ShowVersion},
+    {.command = Command::Encode, .run = Convert},
+    {.command = Command::Decode, .run = Convert},
+    {.command = Command::Help, .run = ShowHelp},
+    {.command = Command::Version, .run = ShowVersion},
 };
 
 void Run(std::span<const char *const> words) {
