@@ -14,8 +14,8 @@ struct Arguments {
     std::optional<std::string> file;
 };
 
-// Reads the words after the program's name; throws UsageError when they do not fit. A help
-// option among a command's options (before "--") asks for the help, as it does alone.
+// Reads the words after the program's name; throws Failure "usage" when they do not fit. A
+// help option among a command's options (before "--") asks for the help, as it does alone.
 // Example: {"decode", "--utf16", "page.txt"} -> {Command::Decode, true, "page.txt"};
 // {"encode", "-h"} -> {Command::Help}.
 Arguments ParseArguments(std::span<const char *const> words);

@@ -40,7 +40,7 @@ public:
         if (ahead > largest)
             ThrowTooLarge(name_, std::to_string(ahead) + " bytes, " + MoreThanHalf(largest));
         // One byte more than a file holds, so that its end is found without growing.
-        Reserve(ahead > 0 ? ahead + 1 : kFirstRoom, false);
+        Reserve(ahead > 0 ? ahead + 1 : kFirstRoom);
         std::size_t made = 0;
         for (;;) {
             const std::size_t used = input_.size_;
@@ -49,7 +49,7 @@ public:
             if (used == input_.memory_.Capacity()) {
                 if (follower.moving) follower.moving();
                 const std::size_t grown = used + used / 2 + kLargePage - 1;
-                Reserve(std::min(largest + 1, grown / kLargePage * kLargePage), false);
+                Reserve(std::min(largest + 1, grown / kLargePage * kLargePage));
             }
             const std::size_t most = std::min(input_.memory_.Capacity() - used, kReadPieceBytes);
             // The pages a read fills are made a large page ahead of it, so that the first bytes
@@ -81,8 +81,10 @@ private:
         }
     }
 
-    void Reserve(std::size_t capacity, bool willFill) {
-        if (!input_.memory_.Reserve(capacity, willFill))
+    // The pages are made a piece ahead of each read (see ReadAll), not all at once, so that
+    // the check can start on the first bytes while the system makes the pages for the rest.
+    void Reserve(std::size_t capacity) {
+        if (!input_.memory_.Reserve(capacity, false))
             ThrowTooLarge(name_, "the system gave no room beyond " + std::to_string(input_.size_) +
                                      " bytes (" + SystemReason() + ")");
     }

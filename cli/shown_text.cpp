@@ -84,8 +84,7 @@ Piece NextPiece(std::u16string_view text, std::size_t &at) {
 // The first character that starts at or after `at`: a UTF-8 sequence is not entered from
 // its middle, nor a surrogate pair from its second half.
 std::size_t CharacterStart(std::string_view text, std::size_t at) {
-    for (int step = 0; step < 3 && at < text.size() && at > 0 &&
-                       (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+    for (int step = 0; step < 3 && at < text.size() && at > 0 && IsUtf8Continuation(text[at]);
          ++step)
         ++at;
     return at;

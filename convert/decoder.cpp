@@ -27,9 +27,10 @@ namespace {
 }
 
 [[noreturn]] void ThrowNotAnInteger(std::string_view numberText) {
+    // The decoder takes any bytes (the converter checks its input first, other callers need
+    // not), so a number text may be no UTF-8: the message quotes it as one U+FFFD.
     std::u16string text;
-    if (ToUtf16Strict(numberText, text) != kAllConverted)
-        text = u"\uFFFD"; // only valid UTF-8 is decoded; never reached
+    if (ToUtf16Strict(numberText, text) != kAllConverted) text = u"\uFFFD";
     ThrowNotAnInteger(std::u16string_view(text));
 }
 

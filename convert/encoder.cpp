@@ -1,5 +1,6 @@
 #include "convert/chunked_writer.h"
 #include "convert/entities.h"
+#include "convert/utf.h"
 #include "convert/wide_scan.h"
 
 #include <algorithm>
@@ -131,10 +132,6 @@ bool IsGreekLead(char byte) {
     return (static_cast<unsigned char>(byte) & 0xFE) == 0xCE;
 }
 
-bool IsContinuation(char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
 // The room a block can take: every unit a reference, plus the two units the last one's
 // stores reach beyond it.
 constexpr std::size_t kBlockRoom = kBlock * kReferenceLength + 2;
@@ -227,7 +224,7 @@ const char *EncodeUtf8Wide(const char *read, const char *end, Writer &writer) {
              leads &= leads - 1) {
             // A continuation byte is never a lead, so no lead lies inside a member taken.
             const char *const lead = read + std::countr_zero(leads);
-            if (!IsContinuation(lead[1])) continue;
+            if (!IsUtf8Continuation(lead[1])) continue;
             const std::uint64_t reference = ReferenceBytes(lead);
             if (reference == 0) continue;
             write = CopyPlain<kCopy>(write, plain, lead);
@@ -266,7 +263,7 @@ template <class Writer> void EncodeUtf8(std::string_view text, Writer &writer) {
         // text, so a character may end one byte past the block but never past the text, and
         // bytes that are no UTF-8 still each go through once.
         while (read < blockEnd) {
-            if (!IsGreekLead(*read) || end - read < 2 || !IsContinuation(read[1])) {
+            if (!IsGreekLead(*read) || end - read < 2 || !IsUtf8Continuation(read[1])) {
                 *write++ = *read++;
                 continue;
             }

@@ -71,7 +71,8 @@ bool DecodeEntities(std::u16string_view text, std::u16string &out);
 // The same for a text in valid UTF-8 (validate first; see ToUtf16Strict): the outcome, the
 // result and any error message are those of the text's UTF-16 form. Other bytes are safe
 // too: the outcome and result are those of the bytes taken one code unit each, and a number
-// text that is no UTF-8 is quoted as U+FFFD.
+// text that is no UTF-8 is quoted as one U+FFFD. Example: "&#9\xFF;" throws EConvertError
+// "''\uFFFD'' is not a valid integer value".
 bool DecodeEntitiesUtf8(std::string_view text, std::u16string &out);
 
 // Takes a result one piece at a time, in order; a piece views memory that is reused as soon

@@ -37,10 +37,6 @@ bool IsAsciiWord(const unsigned char *bytes) {
     return (word & kHighBits) == 0;
 }
 
-bool IsContinuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
 // The range the second byte of a sequence must fall in, by lead byte; the other
 // continuation bytes only need to be 80..BF. These bounds are what exclude overlong forms
 // (C0, C1, E0 80..9F, F0 80..8F), surrogates (ED A0..BF) and values above U+10FFFF
@@ -68,8 +64,8 @@ std::size_t WholeSequenceLength(const unsigned char *in, std::size_t available) 
     const LeadClass leadClass = ClassifyLead(in[0]);
     const auto length = static_cast<std::size_t>(leadClass.length);
     const bool whole = length != 0 && length <= available && in[1] >= leadClass.secondLow &&
-                       in[1] <= leadClass.secondHigh && (length < 3 || IsContinuation(in[2])) &&
-                       (length < 4 || IsContinuation(in[3]));
+                       in[1] <= leadClass.secondHigh && (length < 3 || IsUtf8Continuation(in[2])) &&
+                       (length < 4 || IsUtf8Continuation(in[3]));
     return whole ? length : 0;
 }
 
@@ -98,14 +94,14 @@ bool IsAsciiBlock(const unsigned char *bytes) {
 // by a continuation byte and every continuation byte follows a lead. The checks are sums
 // over the block, which the compiler vectorises.
 bool IsAsciiOrTwoByteBlock(const unsigned char *bytes) {
-    std::uint8_t faults = IsContinuation(bytes[0]);
+    std::uint8_t faults = IsUtf8Continuation(bytes[0]);
     for (std::size_t i = 0; i < kBlock; ++i) {
         const unsigned char byte = bytes[i];
         // Plain bit operations, no short circuit, so that the loop vectorises.
         const bool lead = IsTwoByteLead(byte);
         const bool neither = (byte >= 0xC0) & !lead;
         faults =
-            static_cast<std::uint8_t>(faults | neither | (lead ^ IsContinuation(bytes[i + 1])));
+            static_cast<std::uint8_t>(faults | neither | (lead ^ IsUtf8Continuation(bytes[i + 1])));
     }
     return faults == 0;
 }

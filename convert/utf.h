@@ -12,6 +12,15 @@ constexpr bool IsLowSurrogate(char32_t unit) {
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
+// Whether a byte of UTF-8 continues a character (10xxxxxx) rather than starting one; inline
+// for the byte loops that ask it. Example: 0xA9 -> true; 0xCE, 'a' -> false.
+constexpr bool IsUtf8Continuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+constexpr bool IsUtf8Continuation(char byte) {
+    return IsUtf8Continuation(static_cast<unsigned char>(byte));
+}
+
 // UTF-16 to UTF-8 for logs and diagnostics: pairs become one four-byte sequence, an unpaired
 // surrogate becomes U+FFFD. Example: u"Ω\xD800" -> "\xCE\xA9\xEF\xBF\xBD".
 std::string ToUtf8Lossy(std::u16string_view text);

@@ -55,6 +55,8 @@ enum class Corpus {
     LettersOf64Mebibytes,         // 64 MiB of "a": unchanged
     ReferencesOfManySteps,        // " &#937;" for many steps of decoding along the read: " Ω"
     NoResultAfterManySteps,       // "&#937;" for many steps of decoding, then "&#;": nothing
+    ReferencesOfManyStepsUtf16,   // ReferencesOfManySteps in UTF-16LE
+    NoResultAfterManyStepsUtf16,  // NoResultAfterManySteps in UTF-16LE
 };
 
 // What the test does to the input file once the converter has begun to write its result;
@@ -227,6 +229,16 @@ std::pair<std::string, std::string> MakeCorpus(Corpus corpus) {
                 Repeat(" Ω", 8 * kDecodeStepBytes / 7)};
     case Corpus::NoResultAfterManySteps:
         return {Repeat("&#937;", 8 * kDecodeStepBytes / 6) + "&#;", ""};
+    case Corpus::ReferencesOfManyStepsUtf16:
+    case Corpus::NoResultAfterManyStepsUtf16: {
+        const auto [input, out] = MakeCorpus(corpus == Corpus::ReferencesOfManyStepsUtf16
+                                                 ? Corpus::ReferencesOfManySteps
+                                                 : Corpus::NoResultAfterManySteps);
+        std::u16string inputUnits, outUnits;
+        ToUtf16Strict(input, inputUnits);
+        ToUtf16Strict(out, outUnits);
+        return {Utf16Le(inputUnits), Utf16Le(outUnits)};
+    }
     }
     return {};
 }
@@ -447,6 +459,14 @@ std::vector<CliRow> Rows() {
         {.name = "DecodeNoResultAfterManySteps",
          .arguments = {"decode", kInputFile},
          .corpus = Corpus::NoResultAfterManySteps,
+         .exitCode = 1,
+         .errPart = "no result"},
+        {.name = "DecodeUtf16ResultOfManyStepsFromPipe",
+         .arguments = {"decode", "--utf16"},
+         .corpus = Corpus::ReferencesOfManyStepsUtf16},
+        {.name = "DecodeUtf16NoResultAfterManySteps",
+         .arguments = {"decode", "--utf16", kInputFile},
+         .corpus = Corpus::NoResultAfterManyStepsUtf16,
          .exitCode = 1,
          .errPart = "no result"},
         // A large input is decoded in two parts, cut after a ";" near its middle: here the

@@ -240,6 +240,35 @@ TEST(DecodeEntitiesUtf8ToUtf8, GivesEachUnitAsUtf8) {
     }
 }
 
+// Bytes that no check has seen decode as the same bytes taken one code unit each, but the
+// message of a number text that is no UTF-8 cannot quote it: it quotes one U+FFFD instead, in
+// all three byte decoders. A number text that is UTF-8 is quoted as it is, bad bytes around it
+// or not.
+TEST(DecodeEntitiesUtf8, QuotesNumberTextThatIsNoUtf8AsReplacementCharacter) {
+    const struct {
+        std::string input;
+        std::u16string quoted;
+    } kCases[] = {
+        {"&#9\xFF;", u"\uFFFD"},          // a byte that UTF-8 never holds
+        {"&#\xCE;", u"\uFFFD"},           // a lead byte without its continuation
+        {"&#1\xED\xA0\x80;", u"\uFFFD"},  // a surrogate written in UTF-8
+        {"\xFF&#1\xCE\xA9;", u"1\u03A9"}, // UTF-8 after a bad byte: quoted as it is
+    };
+    for (const auto &[input, quoted] : kCases) {
+        const Outcome expected = NotAnInteger(quoted);
+        EXPECT_EQ(reference::FirstDifference(expected, reference::DecodeUtf8WithCore(input)), "")
+            << testing::PrintToString(input);
+        EXPECT_EQ(reference::FirstDifference(expected, DecodeInPieces(std::string_view(input))), "")
+            << testing::PrintToString(input);
+        try {
+            DecodeEntitiesUtf8ToUtf8(input, [](std::string_view) {});
+            ADD_FAILURE() << "no error for " << testing::PrintToString(input);
+        } catch (const EConvertError &error) {
+            EXPECT_EQ(error.Message(), expected.text) << testing::PrintToString(input);
+        }
+    }
+}
+
 // The outcome of `text` decoded in two parts, cut right after its ";" at `cut`, by the rule
 // that entities.h gives for joining them.
 Outcome DecodeInTwoParts(std::u16string_view text, std::size_t cut) {
