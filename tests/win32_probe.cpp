@@ -11,6 +11,8 @@
 //   accessible    each control and key as Active Accessibility shows it to a screen reader
 //                 (AccessibleObjectFromWindow): name, description, role, state, default action
 //   press ID      the default action of that control's accessible object
+//   close         closes the main window as its title bar's close button does, even while
+//                 another program's box has the keyboard
 //   describe WIDTH HEIGHT OUTPUT DPI
 //                 what the window's description says for a client area of WIDTH x HEIGHT
 //                 at DPI with Out_Memo OUTPUT high (see window_description_json.h)
@@ -233,6 +235,13 @@ std::string Press(std::istringstream &words) {
     return SUCCEEDED(result) ? "{\"ok\":true}" : "{\"ok\":false}";
 }
 
+std::string CloseMain() {
+    HWND main = FindWindowW(L"QuorvelMainWindow", nullptr);
+    if (main == nullptr) return "{\"ok\":false}";
+    PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return "{\"ok\":true}";
+}
+
 std::string Describe(std::istringstream &words) {
     Size client;
     int outputHeight = 0;
@@ -358,6 +367,8 @@ int wmain() {
             std::cout << Accessible() << std::endl;
         else if (command == "press")
             std::cout << Press(words) << std::endl;
+        else if (command == "close")
+            std::cout << CloseMain() << std::endl;
         else if (command == "windows")
             std::cout << Windows() << std::endl;
         else if (command == "version")
