@@ -27,8 +27,8 @@ OTHER_UNINSTALL_KEYS = [r"HKLM\Software\Wow6432Node\Microsoft\Windows\CurrentVer
 SHIPPED = ["quorvel.exe", "quorvel-convert.exe", "README.md", "LICENSE.txt"]
 USER_FILE = r"C:\users\Public\Documents\Ελληνικά.txt"
 # The installer's and the uninstaller's exit codes: cancelled by the user, Quorvel running
-# from the folder, a newer version installed.
-CANCELLED, RUNNING, NEWER_INSTALLED = 1, 3, 4
+# from the folder, a newer version installed, files that could not be removed.
+CANCELLED, RUNNING, NEWER_INSTALLED, LEFT_OVER = 1, 3, 4, 5
 # A Wine start-up, an installation or a removal; the machines are shared and can be slow.
 STEP_TIMEOUT = 120
 
@@ -317,11 +317,51 @@ class InstallerTest(unittest.TestCase):
         self.assertFalse(os.path.exists(unix(INSTALL_DIR)), "the folder is left")
         self.assert_nothing_left()
 
-    def test_an_older_installer_leaves_a_newer_install_alone(self):
+    def test_an_older_installer_asks_before_replacing_a_newer_install_and_silent_refuses(self):
         self.install(options.newer_installer)
         self.assertEqual(self.run_wine(options.installer, "/S").returncode, NEWER_INSTALLED)
         self.settle()
         self.assert_installed(options.newer_version)
+
+        installer = subprocess.Popen(["wine", options.installer], env=self.env,
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        self.addCleanup(installer.kill)
+        question = wait_for(lambda: self.x_windows(f"^Quorvel {options.version}"),
+                            "the question", deadline=60)[0]
+        asked = f"Quorvel {options.newer_version}, a newer version, is installed."
+        self.assertTrue(any(asked in text for window in self.probe("windows")
+                            for text in window["texts"]), "the question names no version")
+        # No is the default answer.
+        subprocess.run(["xdotool", "windowfocus", "--sync", question, "key", "Return"],
+                       env=self.env, timeout=STEP_TIMEOUT, check=True)
+        self.assertEqual(installer.wait(timeout=STEP_TIMEOUT), CANCELLED)
+        self.settle()
+        self.assert_installed(options.newer_version)
+
+    def test_a_file_that_cannot_be_removed_keeps_the_entry_until_it_can(self):
+        self.install(options.older_installer)
+        holder = subprocess.Popen(["wine", options.probe], env=self.env, stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.addCleanup(holder.kill)
+        holder.stdin.write(f"hold {INSTALL_DIR}\\README.md\n")
+        holder.stdin.flush()
+        self.assertEqual(json.loads(holder.stdout.readline()), {"ok": True})
+
+        # The upgrade stops when the installed copy's uninstaller cannot finish, and so does
+        # that uninstaller run in place; each time what is left stays registered.
+        self.assertEqual(self.run_wine(options.installer, "/S").returncode, LEFT_OVER)
+        in_place = self.run_wine(INSTALL_DIR + r"\uninstall.exe", "/S",
+                                 *("_?=" + INSTALL_DIR).split(" "))
+        self.assertEqual(in_place.returncode, LEFT_OVER)
+        self.assertEqual(sorted(os.listdir(unix(INSTALL_DIR))), ["README.md", "uninstall.exe"])
+        self.assertTrue(os.path.exists(unix(SHORTCUT)), "the shortcut is gone")
+        self.assertEqual(self.entry()["DisplayVersion"], ("REG_SZ", options.older_version))
+
+        holder.communicate(timeout=STEP_TIMEOUT)
+        self.uninstall_quietly()
+        self.assertFalse(os.path.exists(unix(INSTALL_DIR)), "the folder is left")
+        self.assert_nothing_left()
 
     def test_asks_to_close_quorvel_cancel_changes_nothing_and_retry_goes_on(self):
         self.install(options.older_installer)
