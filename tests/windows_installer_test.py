@@ -190,9 +190,10 @@ class InstallerTest(unittest.TestCase):
         """Starts an installed program, the window or the converter waiting for its input,
         and waits until it runs; gives its process."""
         command = INSTALL_DIR + "\\" + program
-        started = subprocess.Popen(["wine", command] + (["encode"] if "convert" in program else []),
-                                   env=self.env, stdin=subprocess.PIPE,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        arguments = ["encode"] if program == "quorvel-convert.exe" else []
+        started = subprocess.Popen(["wine", command, *arguments], env=self.env,
+                                   stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
         self.addCleanup(started.kill)
         if program == "quorvel.exe":
             wait_for(lambda: self.x_windows("^Quorvel$"), "the window to open", deadline=60)
@@ -313,7 +314,17 @@ class InstallerTest(unittest.TestCase):
                 self.assertIsNone(started.poll(), f"{program} was ended")
                 self.stop_installed(started)
                 self.settle()
-        self.uninstall_quietly()
+        # Closed, it holds nothing back; a copy run from another folder holds nothing either.
+        elsewhere = r"C:\Other\quorvel.exe"
+        os.makedirs(os.path.dirname(unix(elsewhere)))
+        shutil.copy(unix(INSTALL_DIR + r"\quorvel.exe"), unix(elsewhere))
+        other = subprocess.Popen(["wine", elsewhere], env=self.env, stdin=subprocess.PIPE,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(other.kill)
+        wait_for(lambda: self.x_windows("^Quorvel$"), "the window to open", deadline=60)
+        self.uninstall_quietly(settle=False)
+        self.stop_installed(other)
+        self.settle()
         self.assertFalse(os.path.exists(unix(INSTALL_DIR)), "the folder is left")
         self.assert_nothing_left()
 
@@ -371,9 +382,9 @@ class InstallerTest(unittest.TestCase):
             installer = subprocess.Popen(["wine", options.installer], env=self.env,
                                          stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                          stderr=subprocess.DEVNULL)
-            # Through the licence and the folder, as a user goes, to the question.
             self.addCleanup(installer.kill)
             setup = wait_for(lambda: self.x_windows(title), "the installer", deadline=60)[0]
+            # Through the licence and the folder, as a user goes, to the question.
             for button in ["&Install", None]:
                 subprocess.run(["xdotool", "windowfocus", "--sync", setup, "key", "Return"],
                                env=self.env, timeout=STEP_TIMEOUT, check=True)
@@ -442,7 +453,8 @@ class InstallerTest(unittest.TestCase):
 def main():
     global options
     # The installer the build ships and the project's version, the same built as an older
-    # and as a newer version, the files it installs, the program's icon, the probe and the Wine prefix.
+    # and as a newer version, the files it installs, the program's icon, the probe and the
+    # Wine prefix.
     options, rest = parse_options(__doc__, ["--installer", "--version", "--older-installer",
                                             "--older-version", "--newer-installer",
                                             "--newer-version", "--files", "--icon", "--probe",
