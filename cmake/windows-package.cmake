@@ -46,8 +46,11 @@ endfunction()
 
 quorvel_add_windows_installer(windows_installer VERSION ${PROJECT_VERSION}
     OUTPUT ${QUORVEL_WINDOWS_INSTALLER})
-# The same installer under an older version, for the tests to upgrade from.
+# The same installer under an older and a newer version, for the tests to upgrade from and
+# to refuse to go down from.
 if(QUORVEL_BUILD_TESTS)
     quorvel_add_windows_installer(windows_installer_older VERSION ${QUORVEL_OLDER_TEST_VERSION}
         OUTPUT ${QUORVEL_OLDER_TEST_INSTALLER})
+    quorvel_add_windows_installer(windows_installer_newer VERSION ${QUORVEL_NEWER_TEST_VERSION}
+        OUTPUT ${QUORVEL_NEWER_TEST_INSTALLER})
 endif()

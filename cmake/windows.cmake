@@ -6,10 +6,15 @@ set(QUORVEL_WINDOWS_PACKAGE_NAME quorvel-${PROJECT_VERSION}-win64)
 set(QUORVEL_WINDOWS_INSTALLER ${PROJECT_BINARY_DIR}/${QUORVEL_WINDOWS_PACKAGE_NAME}-setup.exe)
 # What the installer installs, laid out by the install rules (windows-package.cmake).
 set(QUORVEL_INSTALLER_FILES ${PROJECT_BINARY_DIR}/installer-files)
-# The tests upgrade to the installer from the same one built as an older version.
+# The tests upgrade to the installer from the same one built as an older version, and refuse
+# to go down to it from the same one built as a newer version.
 set(QUORVEL_OLDER_TEST_VERSION 0.9.0)
 set(QUORVEL_OLDER_TEST_INSTALLER
     ${PROJECT_BINARY_DIR}/tests/quorvel-${QUORVEL_OLDER_TEST_VERSION}-win64-setup.exe)
+math(EXPR newerMajor "${PROJECT_VERSION_MAJOR} + 1")
+set(QUORVEL_NEWER_TEST_VERSION ${newerMajor}.0.0)
+set(QUORVEL_NEWER_TEST_INSTALLER
+    ${PROJECT_BINARY_DIR}/tests/quorvel-${QUORVEL_NEWER_TEST_VERSION}-win64-setup.exe)
 
 enable_language(RC)
 include(${CMAKE_CURRENT_LIST_DIR}/windows-resources.cmake)

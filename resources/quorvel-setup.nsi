@@ -14,11 +14,14 @@
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
+; A file that cannot be written stops the installation; skipping it would report success.
+AllowSkipFiles off
 RequestExecutionLevel admin
 ManifestDPIAware true
 
 !include LogicLib.nsh
 !include MUI2.nsh
+!include WordFunc.nsh
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvel"
 !define PUBLISHER "The Quorvel developers"
@@ -51,6 +54,129 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}, MI
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
+; What the installer and the uninstaller say, one string per language. $R1 holds the folder,
+; $R2 the installed version, $R3 the files that stayed.
+LangString QuorvelRuns ${LANG_ENGLISH} \
+    "Quorvel is running from $R1.$\r$\n$\r$\nClose every Quorvel window and converter \
+    started from there, then click Retry. Cancel leaves everything as it is."
+LangString QuorvelNewerInstalled ${LANG_ENGLISH} \
+    "Quorvel $R2, a newer version, is installed.$\r$\n$\r$\nReplace it with the older \
+    version ${VERSION}?"
+LangString QuorvelNotRemoved ${LANG_ENGLISH} \
+    "These files could not be removed:$R3$\r$\n$\r$\nQuorvel stays in the list of installed \
+    programs; uninstall it again once nothing holds them."
+LangString QuorvelOldCopyStays ${LANG_ENGLISH} \
+    "The installed Quorvel in $R1 could not be removed, so nothing was installed. \
+    Uninstall it, then run this installer again."
+
+; The exit codes, for whoever runs the installer or the uninstaller and waits for it. NSIS's
+; own: 0 done, 1 cancelled by the user, 2 stopped by an error. These are Quorvel's:
+!define EXIT_RUNNING 3     ; Quorvel runs from the folder: nothing changed
+!define EXIT_NEWER 4       ; the installer is older than the installed copy: nothing changed
+!define EXIT_LEFT_OVER 5   ; files could not be removed; they and the uninstall entry stay
+
+; A running Quorvel holds its files, so it is found before anything changes: its window
+; (this session's only) and whether its programs can be opened for writing, which Windows
+; refuses while they run, in any session. A copy run from elsewhere does not count.
+
+; Sets $4 to 1 when the file exists and cannot be opened for writing.
+!macro QuorvelProgramHeld File
+    ${If} ${FileExists} "${File}"
+        ClearErrors
+        FileOpen $1 "${File}" a
+        ${If} ${Errors}
+            StrCpy $4 1
+        ${Else}
+            FileClose $1
+        ${EndIf}
+    ${EndIf}
+!macroend
+
+; The same two functions for the installer and, named un., for the uninstaller.
+!macro DefineQuorvelRuns Prefix
+; Folder on the stack; gives 1 if quorvel.exe or quorvel-convert.exe runs from it, else 0.
+Function ${Prefix}QuorvelRuns
+    Exch $0
+    Push $1
+    Push $2
+    Push $3
+    Push $4
+    StrCpy $4 0
+    ; The folder as the system names a running program's file, whatever form it was given in.
+    System::Call "kernel32::GetLongPathNameW(w r0, w .r3, i ${NSIS_MAX_STRLEN}) i .r2"
+    ${IfThen} $2 > 0 ${|} StrCpy $0 $3 ${|}
+    StrCpy $1 0
+    ${Do}
+        FindWindow $1 "QuorvelMainWindow" "" 0 $1
+        ${IfThen} $1 == 0 ${|} ${ExitDo} ${|}
+        System::Call "user32::GetWindowThreadProcessId(p r1, *i .r2)"
+        ; PROCESS_QUERY_LIMITED_INFORMATION
+        System::Call "kernel32::OpenProcess(i 0x1000, i 0, i r2) p .r2"
+        StrCpy $3 ""
+        ${If} $2 != 0
+            System::Call "kernel32::QueryFullProcessImageNameW(p r2, i 0, w .r3, \
+                *i ${NSIS_MAX_STRLEN})"
+            System::Call "kernel32::CloseHandle(p r2)"
+        ${EndIf}
+        ; A window whose program cannot be told counts as running from here.
+        ${If} $3 == ""
+        ${OrIf} $3 == "$0\quorvel.exe"
+            StrCpy $4 1
+        ${EndIf}
+    ${Loop}
+    !insertmacro QuorvelProgramHeld "$0\quorvel.exe"
+    !insertmacro QuorvelProgramHeld "$0\quorvel-convert.exe"
+    StrCpy $0 $4
+    Pop $4
+    Pop $3
+    Pop $2
+    Pop $1
+    Exch $0
+FunctionEnd
+
+; Returns only once no Quorvel runs from the folder: it asks the user to close it, Retry or
+; Cancel; silent, or on Cancel, it ends the program with nothing changed.
+Function ${Prefix}WaitUntilQuorvelCloses
+    Exch $R1
+    ${Do}
+        Push $R1
+        Call ${Prefix}QuorvelRuns
+        Pop $R0
+        ${IfThen} $R0 == 0 ${|} ${ExitDo} ${|}
+        ${If} ${Silent}
+            SetErrorLevel ${EXIT_RUNNING}
+            Quit
+        ${EndIf}
+        ${If} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(QuorvelRuns)" IDCANCEL`
+            SetErrorLevel 1
+            Quit
+        ${EndIf}
+    ${Loop}
+    Pop $R1
+FunctionEnd
+!macroend
+!insertmacro DefineQuorvelRuns ""
+!insertmacro DefineQuorvelRuns "un."
+
+; An older installer replaces a newer installed copy only when its user says so; silent, never.
+Function .onInit
+    ReadRegStr $R2 HKLM "${UNINSTALL_KEY}" "DisplayVersion"
+    ${If} $R2 != ""
+        ${VersionCompare} $R2 "${VERSION}" $0
+        ${If} $0 == 1
+            ${If} ${Silent}
+                SetErrorLevel ${EXIT_NEWER}
+                Quit
+            ${EndIf}
+            ${If} ${Cmd} `MessageBox MB_YESNO|MB_ICONQUESTION|MB_DEFBUTTON2 \
+                    "$(QuorvelNewerInstalled)" IDNO`
+                SetErrorLevel 1
+                Quit
+            ${EndIf}
+        ${EndIf}
+    ${EndIf}
+FunctionEnd
+
 ; The installed files, named once for installing and for removing.
 !macro InstalledFiles Action
     !insertmacro ${Action} quorvel.exe
@@ -61,18 +187,40 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}, MI
 !macro InstallFile Name
     File "${STAGE}/${Name}"
 !macroend
+; A file that stays is named in $R3, never reported removed.
 !macro RemoveFile Name
     Delete "$INSTDIR\${Name}"
+    ${If} ${FileExists} "$INSTDIR\${Name}"
+        StrCpy $R3 "$R3$\r$\n$INSTDIR\${Name}"
+    ${EndIf}
 !macroend
 
 Section "Quorvel" Programs
     SetShellVarContext all
-    ; The installed copy, of this version or another, leaves through its own uninstaller,
-    ; which knows its files; run in place (_?=) it returns only when it is done.
+    ; Nothing changes while Quorvel runs from the installed copy's folder or the chosen one.
     ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
     ${If} $0 != ""
+        Push $0
+        Call WaitUntilQuorvelCloses
+    ${EndIf}
+    Push $INSTDIR
+    Call WaitUntilQuorvelCloses
+    ; The installed copy, of this version or another, leaves through its own uninstaller,
+    ; which knows its files; run in place (_?=) it returns only when it is done, and what it
+    ; could not remove stops the installation before anything is written.
+    ${If} $0 != ""
     ${AndIf} ${FileExists} "$0\uninstall.exe"
-        ExecWait '"$0\uninstall.exe" /S _?=$0'
+        ExecWait '"$0\uninstall.exe" /S _?=$0' $1
+        ${If} $1 != 0
+            StrCpy $R1 $0
+            MessageBox MB_OK|MB_ICONSTOP "$(QuorvelOldCopyStays)" /SD IDOK
+            ${If} $1 == ${EXIT_RUNNING}
+                SetErrorLevel ${EXIT_RUNNING}
+            ${Else}
+                SetErrorLevel ${EXIT_LEFT_OVER}
+            ${EndIf}
+            Quit
+        ${EndIf}
         Delete "$0\uninstall.exe"
         RMDir "$0"
     ${EndIf}
@@ -98,8 +246,20 @@ SectionEnd
 
 Section "Uninstall"
     SetShellVarContext all
-    Delete "$SMPROGRAMS\Quorvel.lnk"
+    Push $INSTDIR
+    Call un.WaitUntilQuorvelCloses
+    StrCpy $R3 ""
     !insertmacro InstalledFiles RemoveFile
+    ; What stays keeps its entry, its uninstaller and its shortcut, so that uninstalling again
+    ; finishes the work.
+    ${If} $R3 != ""
+        DetailPrint "$(QuorvelNotRemoved)"
+        MessageBox MB_OK|MB_ICONSTOP "$(QuorvelNotRemoved)" /SD IDOK
+        SetErrorLevel ${EXIT_LEFT_OVER}
+        Quit
+    ${EndIf}
+    Delete "$SMPROGRAMS\Quorvel.lnk"
+    ; Run in place (_?=), the uninstaller cannot remove itself: whoever ran it does.
     Delete "$INSTDIR\uninstall.exe"
     ; Never recursive: whatever a user saved in the folder stays, and the folder with it.
     RMDir "$INSTDIR"

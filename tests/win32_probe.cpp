@@ -11,6 +11,9 @@
 //   accessible    each control and key as Active Accessibility shows it to a screen reader
 //                 (AccessibleObjectFromWindow): name, description, role, state, default action
 //   press ID      the default action of that control's accessible object
+//   hold FILE     opens the file shared with no one and keeps it open while the probe runs
+//   close         closes the main window as its title bar's close button does, even while
+//                 another program's box has the keyboard
 //   describe WIDTH HEIGHT OUTPUT DPI
 //                 what the window's description says for a client area of WIDTH x HEIGHT
 //                 at DPI with Out_Memo OUTPUT high (see window_description_json.h)
@@ -243,6 +246,20 @@ std::string Press(std::istringstream &words) {
     return SUCCEEDED(result) ? "{\"ok\":true}" : "{\"ok\":false}";
 }
 
+// The handle stays open until the probe ends, as a program that holds the file would keep it.
+std::string Hold(const std::wstring &file) {
+    const HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    return handle != INVALID_HANDLE_VALUE ? "{\"ok\":true}" : "{\"ok\":false}";
+}
+
+std::string CloseMain() {
+    HWND main = FindWindowW(L"QuorvelMainWindow", nullptr);
+    if (main == nullptr) return "{\"ok\":false}";
+    PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return "{\"ok\":true}";
+}
+
 std::string Describe(std::istringstream &words) {
     Size client;
     int outputHeight = 0;
@@ -368,6 +385,10 @@ int wmain() {
             std::cout << Accessible() << std::endl;
         else if (command == "press")
             std::cout << Press(words) << std::endl;
+        else if (command == "hold")
+            std::cout << Hold(Wide(line.substr(line.find(' ') + 1))) << std::endl;
+        else if (command == "close")
+            std::cout << CloseMain() << std::endl;
         else if (command == "windows")
             std::cout << Windows() << std::endl;
         else if (command == "version")

@@ -26,6 +26,9 @@ OTHER_UNINSTALL_KEYS = [r"HKLM\Software\Wow6432Node\Microsoft\Windows\CurrentVer
                         r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall"]
 SHIPPED = ["quorvel.exe", "quorvel-convert.exe", "README.md", "LICENSE.txt"]
 USER_FILE = r"C:\users\Public\Documents\Ελληνικά.txt"
+# The installer's and the uninstaller's exit codes: cancelled by the user, Quorvel running
+# from the folder, a newer version installed, files that could not be removed.
+CANCELLED, RUNNING, NEWER_INSTALLED, LEFT_OVER = 1, 3, 4, 5
 # A Wine start-up, an installation or a removal; the machines are shared and can be slow.
 STEP_TIMEOUT = 120
 
@@ -155,11 +158,58 @@ class InstallerTest(unittest.TestCase):
                         f"EstimatedSize {int(size, 16)} KiB for {shipped} bytes")
         self.assertEqual(self.probe(f"version {place}\\uninstall.exe")["ProductVersion"], version)
 
-    def uninstall_quietly(self):
-        """Runs the entry's QuietUninstallString as a management tool would."""
+    def uninstall_quietly(self, settle=True):
+        """Runs the entry's QuietUninstallString as a management tool would. It returns at
+        once, leaving the work to a copy of itself run in place (_?=): unless the prefix can
+        settle, only that copy is waited for."""
         program, arguments = self.entry()["QuietUninstallString"][1][1:].split('" ', 1)
         self.assertEqual(self.run_wine(program, *arguments.split()).returncode, 0)
-        self.settle()
+        if settle:
+            self.settle()
+        else:
+            wait_for(lambda: not any("_?=" in argument for command in
+                                     self.processes() for argument in command),
+                     "the uninstaller's copy to end", deadline=STEP_TIMEOUT)
+
+    def processes(self):
+        """The command lines of the prefix's running programs, as Wine shows them."""
+        found = []
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{pid}/environ", "rb") as environment:
+                    if f"WINEPREFIX={options.prefix}".encode() not in \
+                            environment.read().split(b"\0"):
+                        continue
+                with open(f"/proc/{pid}/cmdline", "rb") as command:
+                    found.append(command.read().decode(errors="replace").split("\0"))
+            except OSError:
+                continue
+        return found
+
+    def start_installed(self, program):
+        """Starts an installed program, the window or the converter waiting for its input,
+        and waits until it runs; gives its process."""
+        command = INSTALL_DIR + "\\" + program
+        arguments = ["encode"] if program == "quorvel-convert.exe" else []
+        started = subprocess.Popen(["wine", command, *arguments], env=self.env,
+                                   stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        self.addCleanup(started.kill)
+        if program == "quorvel.exe":
+            wait_for(lambda: self.x_windows("^Quorvel$"), "the window to open", deadline=60)
+        else:
+            wait_for(lambda: command in [running[0] for running in self.processes()],
+                     f"{program} to run", deadline=60)
+        return started
+
+    def stop_installed(self, started):
+        """Closes the window as its title bar's close button does (keys would go to another
+        program's box, if one is shown), or ends the converter's input, and waits until the
+        program has ended."""
+        if self.x_windows("^Quorvel$"):
+            self.assertEqual(self.probe("close"), {"ok": True})
+        started.stdin.close()
+        started.wait(timeout=STEP_TIMEOUT)
 
     def assert_nothing_left(self):
         self.assertFalse(os.path.exists(unix(SHORTCUT)), "the shortcut is left")
@@ -246,6 +296,123 @@ class InstallerTest(unittest.TestCase):
         self.assert_user_file_kept(inside)
         self.assert_nothing_left()
 
+    def test_nothing_changes_while_quorvel_runs_from_the_folder(self):
+        self.install(options.older_installer)
+        for program in ["quorvel.exe", "quorvel-convert.exe"]:
+            with self.subTest(program):
+                started = self.start_installed(program)
+                # Whoever waits for the uninstaller, in place, or the installer learns why.
+                # The folder unquoted, as NSIS wants it: the words go on one command line.
+                in_place = self.run_wine(INSTALL_DIR + r"\uninstall.exe", "/S",
+                                         *("_?=" + INSTALL_DIR).split(" "))
+                self.assertEqual(in_place.returncode, RUNNING)
+                self.assert_installed(options.older_version)
+                self.uninstall_quietly(settle=False)
+                self.assert_installed(options.older_version)
+                self.assertEqual(self.run_wine(options.installer, "/S").returncode, RUNNING)
+                self.assert_installed(options.older_version)
+                self.assertIsNone(started.poll(), f"{program} was ended")
+                self.stop_installed(started)
+                self.settle()
+        # Closed, it holds nothing back; a copy run from another folder holds nothing either.
+        elsewhere = r"C:\Other\quorvel.exe"
+        os.makedirs(os.path.dirname(unix(elsewhere)))
+        shutil.copy(unix(INSTALL_DIR + r"\quorvel.exe"), unix(elsewhere))
+        other = subprocess.Popen(["wine", elsewhere], env=self.env, stdin=subprocess.PIPE,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(other.kill)
+        wait_for(lambda: self.x_windows("^Quorvel$"), "the window to open", deadline=60)
+        self.uninstall_quietly(settle=False)
+        self.stop_installed(other)
+        self.settle()
+        self.assertFalse(os.path.exists(unix(INSTALL_DIR)), "the folder is left")
+        self.assert_nothing_left()
+
+    def test_an_older_installer_asks_before_replacing_a_newer_install_and_silent_refuses(self):
+        self.install(options.newer_installer)
+        self.assertEqual(self.run_wine(options.installer, "/S").returncode, NEWER_INSTALLED)
+        self.settle()
+        self.assert_installed(options.newer_version)
+
+        installer = subprocess.Popen(["wine", options.installer], env=self.env,
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        self.addCleanup(installer.kill)
+        question = wait_for(lambda: self.x_windows(f"^Quorvel {options.version}"),
+                            "the question", deadline=60)[0]
+        asked = f"Quorvel {options.newer_version}, a newer version, is installed."
+        self.assertTrue(any(asked in text for window in self.probe("windows")
+                            for text in window["texts"]), "the question names no version")
+        # No is the default answer.
+        subprocess.run(["xdotool", "windowfocus", "--sync", question, "key", "Return"],
+                       env=self.env, timeout=STEP_TIMEOUT, check=True)
+        self.assertEqual(installer.wait(timeout=STEP_TIMEOUT), CANCELLED)
+        self.settle()
+        self.assert_installed(options.newer_version)
+
+    def test_a_file_that_cannot_be_removed_keeps_the_entry_until_it_can(self):
+        self.install(options.older_installer)
+        holder = subprocess.Popen(["wine", options.probe], env=self.env, stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.addCleanup(holder.kill)
+        holder.stdin.write(f"hold {INSTALL_DIR}\\README.md\n")
+        holder.stdin.flush()
+        self.assertEqual(json.loads(holder.stdout.readline()), {"ok": True})
+
+        # The upgrade stops when the installed copy's uninstaller cannot finish, and so does
+        # that uninstaller run in place; each time what is left stays registered.
+        self.assertEqual(self.run_wine(options.installer, "/S").returncode, LEFT_OVER)
+        in_place = self.run_wine(INSTALL_DIR + r"\uninstall.exe", "/S",
+                                 *("_?=" + INSTALL_DIR).split(" "))
+        self.assertEqual(in_place.returncode, LEFT_OVER)
+        self.assertEqual(sorted(os.listdir(unix(INSTALL_DIR))), ["README.md", "uninstall.exe"])
+        self.assertTrue(os.path.exists(unix(SHORTCUT)), "the shortcut is gone")
+        self.assertEqual(self.entry()["DisplayVersion"], ("REG_SZ", options.older_version))
+
+        holder.communicate(timeout=STEP_TIMEOUT)
+        self.uninstall_quietly()
+        self.assertFalse(os.path.exists(unix(INSTALL_DIR)), "the folder is left")
+        self.assert_nothing_left()
+
+    def test_asks_to_close_quorvel_cancel_changes_nothing_and_retry_goes_on(self):
+        self.install(options.older_installer)
+        started = self.start_installed("quorvel.exe")
+        title = f"^Quorvel {options.version} Setup"
+        for answer in ["Escape", "Return"]:
+            installer = subprocess.Popen(["wine", options.installer], env=self.env,
+                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                         stderr=subprocess.DEVNULL)
+            self.addCleanup(installer.kill)
+            setup = wait_for(lambda: self.x_windows(title), "the installer", deadline=60)[0]
+            # Through the licence and the folder, as a user goes, to the question.
+            for button in ["&Install", None]:
+                subprocess.run(["xdotool", "windowfocus", "--sync", setup, "key", "Return"],
+                               env=self.env, timeout=STEP_TIMEOUT, check=True)
+                if button:
+                    wait_for(lambda: any(button in window["texts"] for window in
+                                         self.probe("windows")), "the folder page", deadline=60)
+            question = wait_for(lambda: [window for window in self.x_windows(title)
+                                         if window != setup], "the question", deadline=60)[0]
+            shown = [window for window in self.probe("windows")
+                     if any("Quorvel is running from " + INSTALL_DIR in text
+                            for text in window["texts"])]
+            self.assertEqual(len(shown), 1, "the question does not say what runs where")
+            if answer == "Return":
+                self.stop_installed(started)
+            subprocess.run(["xdotool", "windowfocus", "--sync", question, "key", answer],
+                           env=self.env, timeout=STEP_TIMEOUT, check=True)
+            if answer == "Escape":
+                self.assertEqual(installer.wait(timeout=STEP_TIMEOUT), CANCELLED)
+                self.assert_installed(options.older_version)
+                self.assertIsNone(started.poll(), "the window was closed")
+            else:
+                wait_for(lambda: any("Completed" in window["texts"] for window in
+                                     self.probe("windows")), "the installation to end",
+                         deadline=STEP_TIMEOUT)
+                self.close(title, "Return")
+                self.assertEqual(installer.wait(timeout=STEP_TIMEOUT), 0)
+                self.assert_installed(options.version)
+
     def test_installer_and_uninstaller_show_the_icon_the_version_and_the_licence(self):
         self.install(options.installer)
         with open(options.icon, "rb") as icon:
@@ -286,9 +453,11 @@ class InstallerTest(unittest.TestCase):
 def main():
     global options
     # The installer the build ships and the project's version, the same built as an older
-    # version, the files it installs, the program's icon, the probe and the Wine prefix.
+    # and as a newer version, the files it installs, the program's icon, the probe and the
+    # Wine prefix.
     options, rest = parse_options(__doc__, ["--installer", "--version", "--older-installer",
-                                            "--older-version", "--files", "--icon", "--probe",
+                                            "--older-version", "--newer-installer",
+                                            "--newer-version", "--files", "--icon", "--probe",
                                             "--prefix"])
 
     def keep(shown):
