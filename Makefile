@@ -35,11 +35,10 @@ test-asan: deps
 
 # The Windows programs, cross-built with mingw-w64 and statically linked:
 # build/windows/quorvel.exe and quorvel-convert.exe, the 64-bit NSIS installer
-# quorvel-<version>-win64-setup.exe that the build makes, and the zip quorvel-<version>-win64.zip.
+# quorvel-<version>-win64-setup.exe and the zip quorvel-<version>-win64.zip that the build makes.
 windows: deps
 	$(CMAKE) --preset windows
 	$(CMAKE) --build --preset windows
-	$(CMAKE) --build --preset windows --target package
 
 # The Windows build's tests, run under Wine in a prefix of build/windows/ made on first use.
 test-windows: deps
