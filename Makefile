@@ -149,7 +149,7 @@ package-check: release-deb
 PYTHON3 = /usr/bin/python3
 DIST = build/dist
 VERSION = $(shell dpkg-parsechangelog -l resources/debian/changelog -SVersion)
-SOURCE_DATE_EPOCH = $(shell dpkg-parsechangelog -l resources/debian/changelog -STimestamp)
+RELEASE_DATE_EPOCH = $(shell dpkg-parsechangelog -l resources/debian/changelog -STimestamp)
 DIST_DEB = quorvel_$(VERSION)_$(shell dpkg --print-architecture).deb
 DIST_ZIP = quorvel-$(VERSION)-win64.zip
 DIST_SETUP = quorvel-$(VERSION)-win64-setup.exe
@@ -173,7 +173,7 @@ release-windows: deps
 release-web: web
 	mkdir -p $(DIST)
 	$(PYTHON3) scripts/release-archive.py pack --top quorvel-$(VERSION)-web \
-		--mtime $(SOURCE_DATE_EPOCH) build/web $(DIST)/$(DIST_WEB)
+		--mtime $(RELEASE_DATE_EPOCH) build/web $(DIST)/$(DIST_WEB)
 
 # The release built a second time from a copy of the sources in another folder, at another
 # time, under another time zone, umask, locale and number of jobs, with no build folder or cache
