@@ -1,5 +1,5 @@
 # Every target installs the Debian packages it lacks first (scripts/install-deps.sh).
-.PHONY: deps run test format-check check test-asan test-windows windows web web-run test-web fuzz bench bench-windows bench-web bench-peers package package-check clean
+.PHONY: deps run test format-check check test-asan test-windows windows web web-run test-web fuzz bench bench-windows bench-web bench-peers package package-check release release-deb release-windows release-web test-release-rebuild clean
 
 CMAKE ?= cmake
 CTEST ?= ctest
@@ -15,10 +15,11 @@ run: deps
 	./build/release/app/quorvel
 
 # The whole suite: a warnings-as-errors debug build, then again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the released package under Debian's checks, the Windows build's
-# tests under Wine, the web page's tests in headless Chromium, then a bounded fuzz run. The
-# window's tests run headless. The C++ sources are first held to clang-format's layout.
-test: format-check check test-asan package-check test-windows test-web fuzz
+# UndefinedBehaviorSanitizer, the release (below) with the released package under Debian's
+# checks, the Windows build's tests under Wine, the web page's tests in headless Chromium, the
+# release built a second time elsewhere and compared, then a bounded fuzz run. The window's
+# tests run headless. The C++ sources are first held to clang-format's layout.
+test: format-check check test-asan release package-check test-windows test-web test-release-rebuild fuzz
 
 format-check: deps
 	scripts/check-format.sh
@@ -35,16 +36,18 @@ test-asan: deps
 
 # The Windows programs, cross-built with mingw-w64 and statically linked:
 # build/windows/quorvel.exe and quorvel-convert.exe, the 64-bit NSIS installer
-# quorvel-<version>-win64-setup.exe that the build makes, and the zip quorvel-<version>-win64.zip.
+# quorvel-<version>-win64-setup.exe and the zip quorvel-<version>-win64.zip that the build makes.
 windows: deps
 	$(CMAKE) --preset windows
 	$(CMAKE) --build --preset windows
-	$(CMAKE) --build --preset windows --target package
 
-# The Windows build's tests, run under Wine in a prefix of build/windows/ made on first use.
-test-windows: deps
+# The Windows build's tests, run under Wine in a prefix of build/windows/ made on first use;
+# the zip and the installer that they test are first shown to be the released ones.
+test-windows: release-windows
 	$(CMAKE) --preset windows
 	$(CMAKE) --build --preset windows
+	cmp build/windows/$(DIST_ZIP) $(DIST)/$(DIST_ZIP)
+	cmp build/windows/$(DIST_SETUP) $(DIST)/$(DIST_SETUP)
 	$(CTEST) --preset windows -j $(JOBS)
 
 # The web page, compiled to WebAssembly with Debian's emscripten: build/web/ holds index.html
@@ -58,10 +61,12 @@ WEB_PORT ?= 8000
 web-run: web
 	/usr/bin/python3 web/serve.py build/web --port $(WEB_PORT)
 
-# The web page in headless Chromium, served by the test itself on 127.0.0.1.
-test-web: deps
+# The web page in headless Chromium, served by the test itself on 127.0.0.1; the page's files
+# are first shown to be those of the released archive.
+test-web: release-web
 	$(CMAKE) --preset web
 	$(CMAKE) --build --preset web
+	$(PYTHON3) scripts/release-archive.py compare $(DIST)/$(DIST_WEB) build/web
 	$(CTEST) --preset web
 
 # Two libFuzzer targets (clang), each for half of FUZZ_SECONDS, starting from the corpus kept
@@ -131,14 +136,50 @@ package: deps
 	$(CMAKE) --preset package
 	$(CMAKE) --build --preset package --target package
 
-# That package unpacked and run, then held to lintian (only the tags that docs/packaging.md
-# names may remain), the AppStream validator and man.
+# The released package unpacked and run, then held to lintian (only the tags that
+# docs/packaging.md names may remain), the AppStream validator and man.
 SHIPPING_TAGS = hardening-no-fortify-functions [usr/bin/quorvel-convert]
-package-check: deps
-	$(CMAKE) --preset package
-	$(CMAKE) --build --preset package
-	$(CMAKE) -DBUILD_DIR=build/package -DSCRATCH=build/package/scratch \
+package-check: release-deb
+	$(CMAKE) -DPACKAGE=$(DIST)/$(DIST_DEB) -DSCRATCH=build/package/scratch \
 		"-DSHIPPING_TAGS=$(SHIPPING_TAGS)" -P tests/package_test.cmake
+
+# Every artifact of a release, built once into build/dist/: the Debian package, the Windows zip
+# and installer, the web page as one archive, and SHA256SUMS over them. Every build of the same
+# source gives the same bytes, wherever and whenever it runs (docs/release.md).
+PYTHON3 = /usr/bin/python3
+DIST = build/dist
+VERSION = $(shell dpkg-parsechangelog -l resources/debian/changelog -SVersion)
+RELEASE_DATE_EPOCH = $(shell dpkg-parsechangelog -l resources/debian/changelog -STimestamp)
+DIST_DEB = quorvel_$(VERSION)_$(shell dpkg --print-architecture).deb
+DIST_ZIP = quorvel-$(VERSION)-win64.zip
+DIST_SETUP = quorvel-$(VERSION)-win64-setup.exe
+DIST_WEB = quorvel-$(VERSION)-web.tar.gz
+release: release-deb release-windows release-web
+	cd $(DIST) && sha256sum $(DIST_DEB) $(DIST_ZIP) $(DIST_SETUP) $(DIST_WEB) >SHA256SUMS.new
+	mv $(DIST)/SHA256SUMS.new $(DIST)/SHA256SUMS
+	cat $(DIST)/SHA256SUMS
+
+release-deb: package
+	mkdir -p $(DIST)
+	cp build/package/$(DIST_DEB) $(DIST)/
+
+# Only what is shipped: the programs, the zip and the installer, none of the tests.
+release-windows: deps
+	$(CMAKE) --preset windows
+	$(CMAKE) --build --preset windows --target windows_zip windows_installer
+	mkdir -p $(DIST)
+	cp build/windows/$(DIST_ZIP) build/windows/$(DIST_SETUP) $(DIST)/
+
+release-web: web
+	mkdir -p $(DIST)
+	$(PYTHON3) scripts/release-archive.py pack --top quorvel-$(VERSION)-web \
+		--mtime $(RELEASE_DATE_EPOCH) build/web $(DIST)/$(DIST_WEB)
+
+# The release built a second time from a copy of the sources in another folder, at another
+# time, under another time zone, umask, locale and number of jobs, with no build folder or cache
+# of the first, and its SHA256SUMS compared with build/dist/'s; diffoscope shows what differs.
+test-release-rebuild: release
+	tests/release_rebuild_test.sh $(DIST)
 
 clean:
 	rm -rf build

@@ -1,31 +1,40 @@
-# The Windows downloads: quorvel-<version>-win64.zip with the programs, the README and the
-# licence at its top (`make windows`, or the `package` target of a Windows build folder), and
-# the installer of the same files, which every build makes.
+# The Windows downloads, which every build makes: quorvel-<version>-win64.zip with the
+# programs, the README and the licence in one folder named like itself, and the installer of
+# the same files. Both are the same bytes from every build of the same source: the files are
+# laid out by the install rules, dated as the newest changelog entry, and packed in a fixed
+# order.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
 if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
     install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 endif()
 
-set(CPACK_PACKAGE_NAME Quorvel)
-set(CPACK_PACKAGE_VENDOR "Quorvel maintainers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_FILE_NAME ${QUORVEL_WINDOWS_PACKAGE_NAME})
-set(CPACK_STRIP_FILES ON)
-# The zip unpacks into one folder named like itself, not loose into the current one.
-set(CPACK_GENERATOR ZIP)
-
-include(CPack)
-
-# The installer holds what the zip holds, laid out by the same install rules.
+# The installer and the zip hold the same files, laid out by the install rules and stripped.
+# strip writes a time into each program's header, SOURCE_DATE_EPOCH's when it is set. NSIS
+# keeps each file's date for the installed copy, and a zip its members' dates. Files so dated
+# look older than what they are made of, so what is made of them depends on a stamp instead.
 set(stage ${QUORVEL_INSTALLER_FILES})
 set(stagedFiles ${stage}/quorvel.exe ${stage}/quorvel-convert.exe ${stage}/README.md
     ${stage}/LICENSE.txt)
-add_custom_command(OUTPUT ${stagedFiles}
+set(stageStamp ${stage}.stamp)
+add_custom_command(OUTPUT ${stagedFiles} ${stageStamp}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
-    COMMAND ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --prefix ${stage} --strip
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${QUORVEL_SOURCE_DATE_EPOCH}
+        ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --prefix ${stage} --strip
+    COMMAND touch -d @${QUORVEL_SOURCE_DATE_EPOCH} ${stagedFiles}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stageStamp}
     DEPENDS quorvel quorvel-convert ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
     COMMENT "Laying out the installer's files"
     VERBATIM)
+
+find_program(QUORVEL_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+set(archiver ${PROJECT_SOURCE_DIR}/scripts/release-archive.py)
+add_custom_command(OUTPUT ${QUORVEL_WINDOWS_ZIP}
+    COMMAND ${QUORVEL_PYTHON3} ${archiver} pack --top ${QUORVEL_WINDOWS_PACKAGE_NAME}
+        --mtime ${QUORVEL_SOURCE_DATE_EPOCH} ${stage} ${QUORVEL_WINDOWS_ZIP}
+    DEPENDS ${stageStamp} ${archiver}
+    COMMENT "Packing ${QUORVEL_WINDOWS_PACKAGE_NAME}.zip"
+    VERBATIM)
+add_custom_target(windows_zip ALL DEPENDS ${QUORVEL_WINDOWS_ZIP})
 
 # quorvel_add_windows_installer(<target> VERSION <x.y.z> OUTPUT <setup.exe>)
 # Builds resources/quorvel-setup.nsi with NSIS into a 64-bit installer of the laid-out files
@@ -38,7 +47,7 @@ function(quorvel_add_windows_installer target)
         COMMAND ${QUORVEL_MAKENSIS} -WX -V2 -DVERSION=${INSTALLER_VERSION}
             -DFILE_VERSION=${INSTALLER_VERSION}.0 -DHOMEPAGE=${PROJECT_HOMEPAGE_URL}
             -DSTAGE=${stage} -DICON=${QUORVEL_ICON_FILE} -DOUTFILE=${INSTALLER_OUTPUT} ${script}
-        DEPENDS ${script} ${stagedFiles} ${QUORVEL_ICON_FILE}
+        DEPENDS ${script} ${stageStamp} ${QUORVEL_ICON_FILE}
         COMMENT "Building the installer of version ${INSTALLER_VERSION}"
         VERBATIM)
     add_custom_target(${target} ALL DEPENDS ${INSTALLER_OUTPUT})

@@ -3,6 +3,7 @@
 # where `make windows` leaves them.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 set(QUORVEL_WINDOWS_PACKAGE_NAME quorvel-${PROJECT_VERSION}-win64)
+set(QUORVEL_WINDOWS_ZIP ${PROJECT_BINARY_DIR}/${QUORVEL_WINDOWS_PACKAGE_NAME}.zip)
 set(QUORVEL_WINDOWS_INSTALLER ${PROJECT_BINARY_DIR}/${QUORVEL_WINDOWS_PACKAGE_NAME}-setup.exe)
 # What the installer installs, laid out by the install rules (windows-package.cmake).
 set(QUORVEL_INSTALLER_FILES ${PROJECT_BINARY_DIR}/installer-files)
@@ -15,6 +16,11 @@ math(EXPR newerMajor "${PROJECT_VERSION_MAJOR} + 1")
 set(QUORVEL_NEWER_TEST_VERSION ${newerMajor}.0.0)
 set(QUORVEL_NEWER_TEST_INSTALLER
     ${PROJECT_BINARY_DIR}/tests/quorvel-${QUORVEL_NEWER_TEST_VERSION}-win64-setup.exe)
+
+# The linker would write the time of the link into each program's header; builds of the same
+# source must give the same bytes. Paths of the source tree become relative as well.
+add_link_options(-Wl,--no-insert-timestamp)
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.>)
 
 enable_language(RC)
 include(${CMAKE_CURRENT_LIST_DIR}/windows-resources.cmake)

@@ -1,17 +1,24 @@
-# Builds the Debian package from the build folder BUILD_DIR, unpacks it into SCRATCH and
-# runs the packaged quorvel-convert, so that the package is tested as installed, not the
-# build tree; then holds it to Debian's own checks: lintian, the AppStream validator and the
-# manual page formatter. With SHIPPING_TAGS set (the package as released), lintian may report
-# only those tags, each with its file ("tag [path]"); a development build's package is held to
-# no error or warning.
+# Takes the Debian package PACKAGE, or builds one from the build folder BUILD_DIR, unpacks it
+# into SCRATCH and runs the packaged quorvel-convert, so that the package is tested as
+# installed, not the build tree; then holds it to Debian's own checks: lintian, the AppStream
+# validator and the manual page formatter. With SHIPPING_TAGS set (the package as released),
+# lintian may report only those tags, each with its file ("tag [path]"); a development
+# build's package is held to no error or warning.
 cmake_minimum_required(VERSION 3.25)
 
 include(${CMAKE_CURRENT_LIST_DIR}/test_steps.cmake)
 
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
-run(${CMAKE_CPACK_COMMAND} -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${SCRATCH}/out)
-file(GLOB packages ${SCRATCH}/out/*.deb)
+if(DEFINED PACKAGE)
+    if(NOT EXISTS ${PACKAGE})
+        message(FATAL_ERROR "no package ${PACKAGE}")
+    endif()
+    set(packages ${PACKAGE})
+else()
+    run(${CMAKE_CPACK_COMMAND} -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${SCRATCH}/out)
+    file(GLOB packages ${SCRATCH}/out/*.deb)
+endif()
 list(LENGTH packages count)
 if(NOT count EQUAL 1)
     message(FATAL_ERROR "expected one package, found: ${packages}")

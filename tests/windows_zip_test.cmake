@@ -1,14 +1,14 @@
-# Builds the Windows zip from the build folder BUILD_DIR, unpacks it into SCRATCH, checks that
-# it holds PROGRAMS, the README and the licence, that the programs import only DLLs which
-# Windows itself ships, and runs the packed quorvel-convert under Wine through WINE_RUN.
+# Unpacks the Windows zip ZIP, which the build makes, into SCRATCH, checks that it holds
+# PROGRAMS, the README and the licence in one folder PACKAGE_NAME, that the programs import
+# only DLLs which Windows itself ships, and runs the packed quorvel-convert under Wine through
+# WINE_RUN.
 cmake_minimum_required(VERSION 3.25)
 
 include(${CMAKE_CURRENT_LIST_DIR}/test_steps.cmake)
 
 file(REMOVE_RECURSE ${SCRATCH})
-file(MAKE_DIRECTORY ${SCRATCH}/out ${SCRATCH}/unpacked)
-run(${CMAKE_CPACK_COMMAND} -G ZIP --config ${BUILD_DIR}/CPackConfig.cmake -B ${SCRATCH}/out)
-set(zip ${SCRATCH}/out/${PACKAGE_NAME}.zip)
+file(MAKE_DIRECTORY ${SCRATCH}/unpacked)
+set(zip ${ZIP})
 if(NOT EXISTS ${zip})
     message(FATAL_ERROR "no ${zip}")
 endif()
