@@ -273,8 +273,11 @@ void WebWindow::Dispatch(int element, int code, const page::Pointer &pointer) {
         form_->KeyMouseLeave(index);
         break;
     case kClicked:
-        // The second click of a double-click is a press only, never a second click; the
-        // click count goes on rising with each quick click, so every other one types.
+        // A click is the left button's: a browser that reports another button's click too
+        // (WebKit) types nothing for it. The second click of a double-click is a press only,
+        // never a second click; the click count goes on rising with each quick click, so
+        // every other one types.
+        if (pointer.button != 0) break;
         if (pointer.detail % 2 == 0 && pointer.detail > 0) break;
         form_->KeyClick(index);
         break;
@@ -290,14 +293,22 @@ void WebWindow::SetKeyChecked(std::size_t index, bool checked) {
 void WebWindow::Layout() {
     const int viewportWidth = page::ViewportWidth();
     const bool wasNarrow = narrow_;
-    narrow_ = IsNarrow(viewportWidth);
+    narrow_ = IsNarrow(page::WindowWidth());
     if (narrow_ != wasNarrow) SetFace(client_, narrow_ ? NarrowWindowFace : WindowFace);
     if (narrow_) {
         // Below the least width (a phone held upright): the client area is as wide as the
-        // browser's and as high as the controls need, and scrolls only up and down.
-        const Size client{viewportWidth,
-                          std::max(page::ViewportHeight(), NarrowLeastClientHeight(viewportWidth))};
+        // browser's and as high as the controls need, and scrolls only up and down. It is
+        // measured without the scroll bars that its last size brought, and where a scroll
+        // bar comes with its height, the controls take the width that the bar leaves.
+        page::Place(client_, 0, 0, 0, 0);
+        const int height = page::ViewportHeight();
+        Size client{page::ViewportWidth(), 0};
+        client.height = std::max(height, NarrowLeastClientHeight(client.width));
         page::Place(client_, 0, 0, client.width, client.height);
+        if (const int shown = page::ViewportWidth(); shown < client.width) {
+            client = {shown, std::max(height, NarrowLeastClientHeight(shown))};
+            page::Place(client_, 0, 0, client.width, client.height);
+        }
         clientHeight_ = client.height;
         outputHeight_ = ClampOutputHeight(outputHeight_, client.height, kDpi);
         const NarrowArrangement arrangement = ArrangeNarrow(client, outputHeight_);

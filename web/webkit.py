@@ -1,0 +1,125 @@
+"""WebKitGTK for the web page's tests and benchmark: Debian's WebKitWebDriver drives the
+MiniBrowser of libwebkit2gtk-4.1-0 (run with --automation), through Selenium, on an Xvfb
+display of its own: the WebKit layer of web/browser.py.
+
+The page cannot write the clipboard here (WebKit refuses navigator.clipboard to a script
+without a user's gesture), so the text to paste is put on the display's own clipboard with
+xclip, as another program would, and Ctrl+V pastes it; a copy is read back the same way.
+"""
+import os
+import shutil
+import subprocess
+import tempfile
+
+from selenium import webdriver
+
+from browser import SeleniumBrowser, text
+
+MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+DRIVER = "/usr/bin/WebKitWebDriver"
+
+# The resize of the browser's window to a client area of that size, as [width, height]
+# after it.
+CLIENT_SIZE = "return [document.documentElement.clientWidth, document.documentElement.clientHeight]"
+
+
+def clipboard_text(code_units):
+    """A text as a system's clipboard holds it: a lone surrogate as U+FFFD."""
+    return text(code_units).encode("utf-16-le", "surrogatepass").decode("utf-16-le", "replace")
+
+
+class Display:
+    """An Xvfb server on a free display number."""
+
+    def __init__(self):
+        read, write = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"],
+            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            stdin=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as number:
+            self.name = ":" + number.readline().strip()
+        if self.name == ":":
+            raise RuntimeError("Xvfb did not start")
+
+    def stop(self):
+        self.server.terminate()
+        self.server.wait()
+
+
+class WebKit(SeleniumBrowser):
+    name = "webkit"
+    cannot = {
+        "console": "WebKitWebDriver gives no log of the page's console",
+        "accessibility tree": "WebKitWebDriver gives no accessibility tree",
+        "installability": "only Chromium tells whether a page installs as an application",
+        "phone": "MiniBrowser's window is never narrower than 447 CSS px, and WebKitWebDriver "
+                 "emulates no device",
+    }
+
+    def __init__(self, width, height):
+        self.display = Display()
+        self.home = tempfile.mkdtemp(prefix="quorvel-webkit-")
+        self.environment = dict(os.environ, DISPLAY=self.display.name, HOME=self.home,
+                                XDG_CACHE_HOME=os.path.join(self.home, "cache"),
+                                XDG_DATA_HOME=os.path.join(self.home, "data"),
+                                XDG_CONFIG_HOME=os.path.join(self.home, "config"))
+        options = webdriver.WebKitGTKOptions()
+        options.binary_location = MINIBROWSER
+        options.add_argument("--automation")
+        saved = dict(os.environ)
+        os.environ.update(self.environment)
+        try:
+            driver = webdriver.WebKitGTK(executable_path=DRIVER, options=options)
+        except Exception:
+            self.display.stop()
+            shutil.rmtree(self.home, ignore_errors=True)
+            raise
+        finally:
+            os.environ.clear()
+            os.environ.update(saved)
+        super().__init__(driver)
+        self.resize(width, height)
+
+    def close(self):
+        try:
+            self.driver.quit()
+        finally:
+            self.display.stop()
+            shutil.rmtree(self.home, ignore_errors=True)
+
+    def resize(self, width, height):
+        # The window's size is its outer size: grown by what its frame and bars take.
+        self.driver.set_window_size(width, height)
+        got = self.driver.execute_script(CLIENT_SIZE)
+        if got != [width, height]:
+            outer = self.driver.get_window_size()
+            self.driver.set_window_size(outer["width"] + width - got[0],
+                                        outer["height"] + height - got[1])
+
+    def put_on_clipboard(self, code_units):
+        subprocess.run(["xclip", "-selection", "clipboard", "-i"],
+                       input=clipboard_text(code_units).encode("utf-8"), check=True,
+                       env=self.environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def copy(self):
+        self.put_on_clipboard([])
+        self.key("c", ctrl=True)
+        copied = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True,
+                                env=self.environment).stdout.decode("utf-8", "replace")
+        data = copied.encode("utf-16-le", "surrogatepass")
+        return [int.from_bytes(data[i:i + 2], "little") for i in range(0, len(data), 2)]
+
+    def console_errors(self):
+        return None
+
+    def accessible(self, element_id):
+        return None
+
+    def installability_errors(self):
+        return None
+
+
+def open_browser(width, height):
+    return WebKit(width, height)
