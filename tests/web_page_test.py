@@ -266,7 +266,8 @@ class WindowTest(PageTest):
         # takes from its width.)
         for width, height in [(WIDTH, HEIGHT), (1000, 700), (least_width, 200), (300, 300)]:
             with self.subTest(f"{width} x {height}"):
-                if width < least_width and not self.can("phone"):
+                if width < self.browser.least_width:
+                    self.can("phone")
                     continue
                 self.browser.resize(width, height)
                 if width < least_width:
@@ -308,6 +309,8 @@ class WindowTest(PageTest):
             ("RadioButton2", "Type_Edit", False, None),
         ]
         for mode, start, backward, expected in rows:
+            if expected is None and not self.can("focus leaving the page"):
+                continue
             with self.subTest(f"{mode} {start} {'Shift+Tab' if backward else 'Tab'}"):
                 self.load()
                 if mode:

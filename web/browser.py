@@ -65,6 +65,8 @@ class Browser:
     name = ""
     # What this engine's driver cannot do: a step's name and the reason it is skipped.
     cannot = {}
+    # The narrowest page the driver can make (its window's least width).
+    least_width = 0
 
     def close(self):
         raise NotImplementedError

@@ -10,6 +10,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import time
 
 from selenium import webdriver
 
@@ -50,7 +51,11 @@ class Display:
 
 class WebKit(SeleniumBrowser):
     name = "webkit"
+    least_width = 447
     cannot = {
+        "focus leaving the page": "MiniBrowser under automation has nothing outside the page to "
+                                  "take the focus: Tab past the last control, or Shift+Tab "
+                                  "before the first, comes round to the page's other end",
         "console": "WebKitWebDriver gives no log of the page's console",
         "accessibility tree": "WebKitWebDriver gives no accessibility tree",
         "installability": "only Chromium tells whether a page installs as an application",
@@ -99,15 +104,28 @@ class WebKit(SeleniumBrowser):
                                         outer["height"] + height - got[1])
 
     def put_on_clipboard(self, code_units):
-        subprocess.run(["xclip", "-selection", "clipboard", "-i"],
-                       input=clipboard_text(code_units).encode("utf-8"), check=True,
+        # xclip stays behind to hand the text over; the paste waits until the display's
+        # clipboard holds it, rather than the text before.
+        wanted = clipboard_text(code_units).encode("utf-8")
+        subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=wanted, check=True,
                        env=self.environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 10
+        while self.clipboard() != wanted:
+            if time.monotonic() > deadline:
+                raise AssertionError("the display's clipboard did not take the text")
+            time.sleep(0.05)
+
+    def clipboard(self):
+        return subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True,
+                              env=self.environment).stdout
 
     def copy(self):
         self.put_on_clipboard([])
         self.key("c", ctrl=True)
-        copied = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True,
-                                env=self.environment).stdout.decode("utf-8", "replace")
+        deadline = time.monotonic() + 10
+        while not self.clipboard() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        copied = self.clipboard().decode("utf-8", "replace")
         data = copied.encode("utf-16-le", "surrogatepass")
         return [int.from_bytes(data[i:i + 2], "little") for i in range(0, len(data), 2)]
 
