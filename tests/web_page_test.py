@@ -255,6 +255,8 @@ class WindowTest(PageTest):
         face = self.script(
             "const s = getComputedStyle(document.querySelector('main'));"
             "return [s.fontFamily, s.fontSize]")
+        # Engines serialise a family name with quotes around it (Firefox) or without.
+        face[0] = face[0].replace('"', "")
         self.assertEqual(face, [f'{description["windowFace"]["family"]}, sans-serif',
                                 f'{description["windowFace"]["pixelHeight"]}px'])
 

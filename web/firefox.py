@@ -22,6 +22,8 @@ KEYS = {"a": "KeyA", "c": "KeyC", "v": "KeyV"}
 class Firefox(Browser):
     name = "firefox"
     cannot = {
+        "focus leaving the page": "headless Firefox driven over WebDriver BiDi leaves the focus "
+                                  "on the last control when Tab goes past it",
         "accessibility tree": "puppeteer-core gives no accessibility tree over WebDriver BiDi",
         "installability": "only Chromium tells whether a page installs as an application",
     }
