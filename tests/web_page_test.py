@@ -569,6 +569,10 @@ class ModeTest(PageTest):
         text = "Η ζωή\n\tκαι  το\u00a0φως \u2028x\u2029\U0001F600 τέλος\n\n"
         self.choose("RadioButton1")
         self.paste(text)
+        # WebKit drops a line break that ends a pasted text: the user types it.
+        wait_for(lambda: self.value("In_Memo").startswith(text[:-2]), "the paste")
+        for _ in range(len(text) - len(self.value("In_Memo"))):
+            self.browser.key("Enter")
         self.wait_value("In_Memo", text)
         wait_for(lambda: self.value("Out_Memo").endswith(";\n\n"), "Out_Memo's text")
         output = self.value("Out_Memo")
@@ -670,6 +674,8 @@ class KeysTest(PageTest):
             ("backspace on nothing", [(click, BACKSPACE)], "", "false", "false"),
         ]
         for name, actions, typed, shift, tonos in rows:
+            if right in [action for action, _ in actions] and not self.can("right button"):
+                continue
             with self.subTest(name):
                 for action, key in actions:
                     action(key)

@@ -158,6 +158,7 @@ class SeleniumBrowser(Browser):
     Selenium."""
 
     KEYS = {"Delete": "\ue017", "End": "\ue010", "Escape": "\ue00c", "Tab": "\ue004",
+            "Enter": "\ue007",
             "Control": "\ue009", "Shift": "\ue008"}
 
     def __init__(self, driver):

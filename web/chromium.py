@@ -32,6 +32,7 @@ KEYS = {
     "End": ("End", 35, ["moveToEndOfDocument"], ["moveToEndOfLine"]),
     "Escape": ("Escape", 27, [], []),
     "Tab": ("Tab", 9, [], []),
+    "Enter": ("Enter", 13, [], ["insertNewline"]),
 }
 
 

@@ -4,7 +4,8 @@ display of its own: the WebKit layer of web/browser.py.
 
 The page cannot write the clipboard here (WebKit refuses navigator.clipboard to a script
 without a user's gesture), so the text to paste is put on the display's own clipboard with
-xclip, as another program would, and Ctrl+V pastes it; a copy is read back the same way.
+xclip, as another program would, and Ctrl+V pastes it. A copy is read from the copy event's
+data, since WebKit writes a no-break space to the display's clipboard as a space.
 """
 import os
 import shutil
@@ -53,6 +54,8 @@ class WebKit(SeleniumBrowser):
     name = "webkit"
     least_width = 447
     cannot = {
+        "right button": "WebKitWebDriver releases a right-button press as the left button (a "
+                        "mouseup and a click with button 0), which no mouse does",
         "focus leaving the page": "MiniBrowser under automation has nothing outside the page to "
                                   "take the focus: Tab past the last control, or Shift+Tab "
                                   "before the first, comes round to the page's other end",
@@ -70,6 +73,8 @@ class WebKit(SeleniumBrowser):
                                 XDG_CACHE_HOME=os.path.join(self.home, "cache"),
                                 XDG_DATA_HOME=os.path.join(self.home, "data"),
                                 XDG_CONFIG_HOME=os.path.join(self.home, "config"))
+        for folder in ("cache", "data", "config"):
+            os.makedirs(os.path.join(self.home, folder))
         options = webdriver.WebKitGTKOptions()
         options.binary_location = MINIBROWSER
         options.add_argument("--automation")
@@ -103,6 +108,12 @@ class WebKit(SeleniumBrowser):
             self.driver.set_window_size(outer["width"] + width - got[0],
                                         outer["height"] + height - got[1])
 
+    def click(self, selector, dx=0, dy=0):
+        # WebKit counts the driver's quick clicks at one place as one multiple click, as it
+        # counts a user's within GTK's double-click time: a single click waits that time out.
+        super().click(selector, dx, dy)
+        time.sleep(1.0)
+
     def put_on_clipboard(self, code_units):
         # xclip stays behind to hand the text over; the paste waits until the display's
         # clipboard holds it, rather than the text before.
@@ -120,14 +131,9 @@ class WebKit(SeleniumBrowser):
                               env=self.environment).stdout
 
     def copy(self):
-        self.put_on_clipboard([])
-        self.key("c", ctrl=True)
-        deadline = time.monotonic() + 10
-        while not self.clipboard() and time.monotonic() < deadline:
-            time.sleep(0.05)
-        copied = self.clipboard().decode("utf-8", "replace")
-        data = copied.encode("utf-16-le", "surrogatepass")
-        return [int.from_bytes(data[i:i + 2], "little") for i in range(0, len(data), 2)]
+        # WebKit writes a no-break space to the display's clipboard as a plain space: what a
+        # copy gave is read from the copy event's own data (see Browser.copy).
+        return super().copy()
 
     def console_errors(self):
         return None
