@@ -16,9 +16,10 @@ run: deps
 
 # The whole suite: a warnings-as-errors debug build, then again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the release (below) with the released package under Debian's
-# checks, the Windows build's tests under Wine, the web page's tests in headless Chromium, the
-# release built a second time elsewhere and compared, then a bounded fuzz run. The window's
-# tests run headless. The C++ sources are first held to clang-format's layout.
+# checks, the Windows build's tests under Wine, the web page's tests in Chromium, Firefox ESR and
+# WebKitGTK with Lighthouse's audits, the release built a second time elsewhere and compared,
+# then a bounded fuzz run. The window's tests run headless. The C++ sources are first held to
+# clang-format's layout.
 test: format-check check test-asan release package-check test-windows test-web test-release-rebuild fuzz
 
 format-check: deps
@@ -61,9 +62,11 @@ WEB_PORT ?= 8000
 web-run: web
 	/usr/bin/python3 web/serve.py build/web --port $(WEB_PORT)
 
-# The web page in headless Chromium, served by the test itself on 127.0.0.1; the page's files
-# are first shown to be those of the released archive.
+# The web page's tests in Chromium, Firefox ESR and WebKitGTK, then Lighthouse's audits, each
+# serving the page itself on 127.0.0.1 (see docs/web-engines.md); the page's files are first
+# shown to be those of the released archive.
 test-web: release-web
+	scripts/install-node-tools.sh
 	$(CMAKE) --preset web
 	$(CMAKE) --build --preset web
 	$(PYTHON3) scripts/release-archive.py compare $(DIST)/$(DIST_WEB) build/web
@@ -111,15 +114,19 @@ bench-windows: deps
 	QUORVEL_WINE_DISPLAY=1 scripts/wine-run.sh --prefix build/windows/wine \
 		build/windows/win32-window-bench.exe $(WINDOW_BENCH_BYTES)
 
-# The web page in headless Chromium: one more character and a paste of the whole text into
-# WEB_BENCH_BYTES of text (1 MiB unless told), in the page's input handler and until drawn,
-# beside a plain textarea. Not part of the tests.
+# The web page in each engine of WEB_BENCH_ENGINES (Chromium, Firefox ESR and WebKitGTK unless
+# told): one more character and a paste of the whole text into WEB_BENCH_BYTES of text (1 MiB
+# unless told), in the page's input handler and until drawn, beside a plain textarea; then
+# Lighthouse's Performance score of the page, mobile and desktop. Not part of the tests.
 WEB_BENCH_BYTES ?= 1048576
+WEB_BENCH_ENGINES ?= chromium,firefox,webkit
 bench-web: deps
+	scripts/install-node-tools.sh
 	$(CMAKE) --preset web
 	$(CMAKE) --build --preset web
 	/usr/bin/python3 bench/web_bench.py --page build/web --probe build/web-build/tests/web_probe.js \
-		--bytes $(WEB_BENCH_BYTES)
+		--bytes $(WEB_BENCH_BYTES) --engines $(WEB_BENCH_ENGINES) \
+		--lighthouse build/node-tools/node_modules
 
 # The converter timed, whole process, on about 10 MB of generated Greek and its encoded form:
 # against cat of the same bytes (file to file and through pipes) and against Python, Perl's

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""The web page in headless Chromium with a large text in In_Memo: how long one more typed
-character and one paste of the whole text take, in the page's own input handler and until
+"""The web page in each browser engine (Chromium, Firefox ESR, WebKitGTK) with a large text in
+In_Memo: how long one more typed character and one paste of the whole text take, in the page's own input handler and until
 the browser has drawn the next frame, beside a plain textarea given the same text.
 
     web_bench.py --page build/web --probe web_probe.js [--node node] [--bytes 1048576]
-                 [--scenarios 3]
+                 [--scenarios 3] [--engines chromium,firefox,webkit]
+                 [--lighthouse build/node-tools/node_modules]
 
 The handler's time is measured from the input event's arrival at the window to its return
 there, around the page's own listener on In_Memo; apart, the part of it spent in the browser's
@@ -14,8 +15,13 @@ the paste) to the first task after the next frame. A plain textarea is measured 
 way, with no listener: what the browser itself costs for that keystroke or paste. The last
 column is one setRangeText of a single reference in a plain textarea holding the result:
 what a keystroke's one write of Out_Memo would take in a textarea, which Out_Memo was.
+
+Each engine is driven through its own layer (web/browser.py); a key is typed as its driver
+types one. With --lighthouse, Lighthouse's Performance score of the served page follows, with
+its mobile and desktop presets, in Chromium.
 """
 import argparse
+import contextlib
 import json
 import os
 import statistics
@@ -24,7 +30,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web"))
-import chromium  # noqa: E402
+import browser  # noqa: E402
+import lighthouse  # noqa: E402
 from serve import PageServer  # noqa: E402
 
 KEYSTROKES = 21
@@ -107,6 +114,14 @@ class Bench:
         self.options = options
         self.server = PageServer(options.page, 0, "/quorvel/").start()
 
+    @contextlib.contextmanager
+    def browser(self):
+        opened = browser.open_browser(self.engine, WIDTH, HEIGHT)
+        try:
+            yield opened
+        finally:
+            opened.close()
+
     def probe(self, *arguments):
         run = subprocess.run([self.options.node, self.options.probe, *map(str, arguments)],
                              check=True, capture_output=True, encoding="utf-8")
@@ -115,49 +130,46 @@ class Bench:
     def wait_times(self, driver, count):
         deadline = time.monotonic() + 120
         while time.monotonic() < deadline:
-            times = driver.execute_script("return quorvelTimes")
+            times = driver.script("return quorvelTimes")
             if len(times) >= count:
                 return times
             time.sleep(0.02)
         raise TimeoutError("the page did not draw")
 
     def open(self, driver, mode):
-        driver.get(self.server.url)
-        driver.execute_script(TIMING)
-        while not driver.execute_script("return !!document.getElementById('RadioButton1')"):
+        driver.open(self.server.url)
+        driver.script(TIMING)
+        while not driver.script("return !!document.getElementById('RadioButton1')"):
             time.sleep(0.02)
-        driver.find_element("id", mode).click()
-        driver.find_element("id", "In_Memo").click()
+        driver.click("#" + mode)
+        driver.click("#In_Memo")
 
     def paste(self, driver, text, box="In_Memo"):
-        driver.execute_script("document.getElementById(arguments[0]).focus()", box)
-        before = len(driver.execute_script("return quorvelTimes"))
-        chromium.paste(driver, chromium.units(text))
+        driver.script("document.getElementById(arguments[0]).focus()", box)
+        before = len(driver.script("return quorvelTimes"))
+        driver.paste(browser.units(text))
         return self.wait_times(driver, before + 1)[-1]
 
     def keystroke(self, driver, character, box, position):
-        driver.execute_script(
+        driver.script(
             "const box = document.getElementById(arguments[0]); box.focus();"
             "box.setSelectionRange(arguments[1], arguments[1]);", box, position)
         time.sleep(0.3)
-        before = len(driver.execute_script("return quorvelTimes"))
-        driver.execute_cdp_cmd("Input.dispatchKeyEvent",
-                               {"type": "keyDown", "key": character, "text": character,
-                                "unmodifiedText": character})
-        driver.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyUp", "key": character})
+        before = len(driver.script("return quorvelTimes"))
+        driver.type(character)
         return self.wait_times(driver, before + 1)[-1]
 
     def measure(self, mode, text, character, positions):
         row = {}
-        with chromium.chromium(WIDTH, HEIGHT) as driver:
+        with self.browser() as driver:
             pastes, plain_pastes, fresh_boxes = [], [], []
             for _ in range(PASTES):
                 self.open(driver, mode)
                 pastes.append(self.paste(driver, text))
-                result = driver.execute_script(OUT_MEMO_TEXT)
-                driver.execute_script(PLAIN_BOX)
+                result = driver.script(OUT_MEMO_TEXT)
+                driver.script(PLAIN_BOX)
                 plain_pastes.append(self.paste(driver, text, "PlainBox"))
-                fresh_boxes.append(driver.execute_async_script(
+                fresh_boxes.append(driver.async_script(
                     "const done = arguments[1]; const box = document.createElement('textarea');"
                     "const out = document.getElementById('Out_Memo').getBoundingClientRect();"
                     "Object.assign(box.style, {position: 'absolute', left: out.left + 'px',"
@@ -173,8 +185,8 @@ class Bench:
             self.open(driver, mode)
             self.paste(driver, text)
             typed = [self.keystroke(driver, character, "In_Memo", at) for at in positions]
-            result = driver.execute_script(OUT_MEMO_TEXT)
-            writes = driver.execute_script(
+            result = driver.script(OUT_MEMO_TEXT)
+            writes = driver.script(
                 "const box = document.createElement('textarea'); box.readOnly = true;"
                 "document.body.appendChild(box); box.value = arguments[0]; box.offsetHeight;"
                 "const times = [];"
@@ -182,7 +194,7 @@ class Bench:
                 "  const begun = performance.now(); box.setRangeText('&#945;', at, at);"
                 "  times.push(performance.now() - begun); }"
                 "box.remove(); return times;", result)
-            driver.execute_script(PLAIN_BOX)
+            driver.script(PLAIN_BOX)
             self.paste(driver, text, "PlainBox")
             plain = [self.keystroke(driver, character, "PlainBox", at) for at in positions]
             row["keystroke"] = (median([t["handler"] for t in typed]),
@@ -198,10 +210,10 @@ class Bench:
         paragraph = first_bytes(self.probe("prose", size, "paragraph"), size)
         # The references of the prose, each line break also written as &#10;: HTML -> Greek
         # then gives paragraphs. The page itself encodes the prose.
-        with chromium.chromium(WIDTH, HEIGHT) as driver:
+        with self.browser() as driver:
             self.open(driver, "RadioButton1")
             self.paste(driver, prose)
-            encoded = driver.execute_script(OUT_MEMO_TEXT)
+            encoded = driver.script(OUT_MEMO_TEXT)
         references = first_bytes(encoded.replace("\n", "&#10;\n"), size)
         references = references[:references.rfind(";") + 1]
 
@@ -215,7 +227,8 @@ class Bench:
             ("HTML -> Greek", "references, line breaks also as &#10;", "RadioButton3", references,
              "4", True),
         ]
-        print(f"In_Memo holds {size} bytes of text as UTF-8; the page is {WIDTH} x {HEIGHT}. "
+        print(f"{self.engine}: In_Memo holds {size} bytes of text as UTF-8; the page is "
+              f"{WIDTH} x {HEIGHT}. "
               f"Milliseconds, median of {KEYSTROKES} keystrokes in the middle of the text or "
               f"{PASTES} pastes.\n")
         print("| Mode and text (characters) | Change | Handler | of which Out_Memo's write | "
@@ -231,7 +244,16 @@ class Bench:
                       f"{drawn:.0f} | {plain:.0f} | {browser:.1f} |", flush=True)
             print(f"|  | worst keystroke in the handler | {row['worst keystroke']:.1f} | | | | |",
                   flush=True)
-        self.server.stop()
+        print()
+
+    def lighthouse(self, modules):
+        print("Lighthouse's Performance score of the served page, in Chromium:\n")
+        print("| Preset | Performance |")
+        print("|---|---:|")
+        for preset in ("mobile", "desktop"):
+            report = lighthouse.run(self.options.node, modules, self.server.url, preset,
+                                    ["performance"])
+            print(f"| {preset} | {lighthouse.scores(report)['performance']} |", flush=True)
 
 
 def main():
@@ -241,7 +263,20 @@ def main():
     parser.add_argument("--node", default="node")
     parser.add_argument("--bytes", type=int, default=1 << 20)
     parser.add_argument("--scenarios", type=int, default=3, help="how many of the three to run")
-    Bench(parser.parse_args()).run()
+    parser.add_argument("--engines", default=",".join(browser.ENGINES),
+                        help="the engines to time, by name, comma-separated")
+    parser.add_argument("--lighthouse", metavar="MODULES",
+                        help="the node_modules holding lighthouse: prints its Performance score")
+    options = parser.parse_args()
+    bench = Bench(options)
+    try:
+        for engine in options.engines.split(","):
+            bench.engine = engine
+            bench.run()
+        if options.lighthouse:
+            bench.lighthouse(options.lighthouse)
+    finally:
+        bench.server.stop()
 
 
 if __name__ == "__main__":

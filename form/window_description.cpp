@@ -157,3 +157,94 @@ std::u16string_view KeyAccessibleName(std::size_t index) {
         return {};
     }
 }
+
+std::u16string_view LanguageOf(std::u16string_view text) {
+    const bool cyrillic = std::any_of(
+        text.begin(), text.end(), [](char16_t unit) { return unit >= 0x0400 && unit <= 0x052F; });
+    return cyrillic ? u"ru" : u"en";
+}
+
+namespace {
+
+// Below the least width: the keys' height and the gap between keys, the letters in a row at
+// most, the radio buttons' rows in the group (below its caption), the gap above the typing
+// line.
+constexpr int kNarrowKeyHeight = 32;
+constexpr int kNarrowKeyGap = 4;
+constexpr int kNarrowMostColumns = 10;
+constexpr int kNarrowGroupCaption = 18;
+constexpr int kNarrowRadioPitch = 28;
+constexpr int kNarrowGap = 8;
+
+int NarrowColumns(int clientWidth) {
+    const int fit =
+        (clientWidth - 2 * NarrowMargin + kNarrowKeyGap) / (NarrowTargetSize + kNarrowKeyGap);
+    return std::clamp(fit, 1, kNarrowMostColumns);
+}
+
+int NarrowRows(int clientWidth) {
+    const int columns = NarrowColumns(clientWidth);
+    return (static_cast<int>(LetterKeyCount) + columns - 1) / columns + 1;
+}
+
+Place NarrowGroup(int clientWidth) {
+    const int radioButtons = 3;
+    return {NarrowMargin, KeyTop, std::max(0, clientWidth - 2 * NarrowMargin),
+            kNarrowGroupCaption + radioButtons * kNarrowRadioPitch + kNarrowGap};
+}
+
+Place NarrowTypeEdit(int clientWidth) {
+    const Place group = NarrowGroup(clientWidth);
+    const int keysBottom =
+        KeyTop + NarrowRows(clientWidth) * (kNarrowKeyHeight + kNarrowKeyGap) - kNarrowKeyGap;
+    return {NarrowMargin, std::max(group.top + group.height, keysBottom) + kNarrowGap,
+            std::max(0, clientWidth - 2 * NarrowMargin), NarrowTargetSize};
+}
+
+} // namespace
+
+bool IsNarrow(int clientWidth) {
+    return clientWidth < MinimumOuterSize.width;
+}
+
+int NarrowLeastClientHeight(int clientWidth) {
+    const Place typeEdit = NarrowTypeEdit(clientWidth);
+    const int splitter = DescriptionOf(Control::Splitter1).place.height;
+    return typeEdit.top + typeEdit.height + 4 * AlignMargin + splitter +
+           DescriptionOf(Control::Out_Memo).place.height + AlignMargin;
+}
+
+NarrowArrangement ArrangeNarrow(Size client, int outputHeight) {
+    NarrowArrangement narrow;
+    // The memos and the splitter as at the least width and above.
+    narrow.controls = Arrange(client, outputHeight, 96);
+    const Place group = NarrowGroup(client.width);
+    narrow.controls.places[IndexOf(Control::GroupBox1)] = group;
+    const Control radioButtons[] = {Control::RadioButton1, Control::RadioButton2,
+                                    Control::RadioButton3};
+    for (int row = 0; row < 3; ++row)
+        narrow.controls.places[IndexOf(radioButtons[row])] = {
+            kNarrowGap, kNarrowGroupCaption + row * kNarrowRadioPitch,
+            std::max(0, group.width - 2 * kNarrowGap), NarrowTargetSize};
+    narrow.controls.places[IndexOf(Control::Type_Edit)] = NarrowTypeEdit(client.width);
+
+    const int columns = NarrowColumns(client.width);
+    const int inside = client.width - 2 * NarrowMargin;
+    const int pitch = kNarrowKeyHeight + kNarrowKeyGap;
+    const int letterWidth =
+        std::max(NarrowTargetSize, (inside - (columns - 1) * kNarrowKeyGap) / columns);
+    for (std::size_t index = 0; index < LetterKeyCount; ++index) {
+        const int column = static_cast<int>(index) % columns;
+        const int row = static_cast<int>(index) / columns;
+        narrow.keys[index] = {NarrowMargin + column * (letterWidth + kNarrowKeyGap),
+                              KeyTop + row * pitch, letterWidth, kNarrowKeyHeight};
+    }
+    // The last row: shift, tonos, space, backspace, a quarter of the width each.
+    const std::size_t roleKeys[] = {ShiftKey, TonosKey, SpaceKey, BackspaceKey};
+    const int roleWidth = std::max(NarrowTargetSize, (inside - 3 * kNarrowKeyGap) / 4);
+    const int roleTop = KeyTop + (NarrowRows(client.width) - 1) * pitch;
+    for (int at = 0; at < 4; ++at)
+        narrow.keys[roleKeys[at]] = {NarrowMargin + at * (roleWidth + kNarrowKeyGap), roleTop,
+                                     roleWidth, kNarrowKeyHeight};
+    return narrow;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "form/controls.h"
+#include "keyboard/key_rows.h"
 
 #include <array>
 #include <cstddef>
@@ -211,3 +212,46 @@ bool KeyIsToggle(std::size_t index);
 // key is named by the letter it types, its caption, so this is empty for it.
 // Example: KeyAccessibleName(ShiftKey) -> u"Shift".
 std::u16string_view KeyAccessibleName(std::size_t index);
+
+// The language of a text the window shows, as a language tag: "ru" for a text in Cyrillic,
+// "en" for any other (the window's texts are Russian and English).
+// Example: LanguageOf(u"Typing") -> u"en"; LanguageOf(DescriptionOf(Control::GroupBox1).caption)
+// -> u"ru".
+std::u16string_view LanguageOf(std::u16string_view text);
+// The language of the window as a whole: that of its captions.
+inline constexpr std::u16string_view WindowLanguage = u"en";
+
+// Below the least width. A desktop window never gets narrower than MinimumOuterSize, but a
+// page shown on a phone held upright has a client area as narrow as the phone, and must not
+// be zoomed out to fit. There the controls stand one above the other in the width there is,
+// with text no smaller than 12 pixels and every control and key at least 24 x 24 pixels: the
+// mode group holds the radio buttons one under the other; the keys stand in rows of up to ten
+// letters with a last row for shift, tonos, space and backspace, above the typing line; the
+// memos and the splitter stack up from the bottom as at the least width and above. Lengths
+// are CSS pixels (96 dpi). At and above the least width, Arrange and KeyPlaceOf hold.
+inline constexpr Face NarrowWindowFace{u"Tahoma", 12, false};
+// The least width and height of anything that a finger presses (WCAG's target size minimum).
+inline constexpr int NarrowTargetSize = 24;
+// The margin at the left and right of the group, the keys and the typing line.
+inline constexpr int NarrowMargin = 8;
+
+// Whether a client area `clientWidth` CSS pixels wide is below the least width.
+bool IsNarrow(int clientWidth);
+
+struct NarrowArrangement {
+    // The controls' places, in their parents' coordinates as for Arrange.
+    Arrangement controls;
+    // Each key's place in the client area.
+    std::array<Place, KeyCount> keys{};
+};
+
+// The height the client area takes at least below the least width, `clientWidth` wide: all
+// that stands above the typing line, then the splitter and Out_Memo at its designed height.
+// Example: NarrowLeastClientHeight(360) -> 288.
+int NarrowLeastClientHeight(int clientWidth);
+
+// Where the controls and keys stand in a client area of `client` CSS pixels below the least
+// width (its height at least NarrowLeastClientHeight), with Out_Memo `outputHeight` high.
+// Example: ArrangeNarrow({360, 640}, 89).keys[0] -> {8, 10, 30, 32};
+// ArrangeNarrow({360, 640}, 89).controls[Control::Type_Edit] -> {8, 158, 344, 24}.
+NarrowArrangement ArrangeNarrow(Size client, int outputHeight);

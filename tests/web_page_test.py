@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""The web page in headless Chromium, driven as a user drives it.
+"""The web page in a browser engine, driven as a user drives it: Chromium, Firefox ESR or
+WebKitGTK (--engine).
 
 The test serves the page's folder under /quorvel/ on 127.0.0.1 with web/serve.py, which it
-starts and stops, and drives Debian's Chromium through chromedriver: real mouse clicks and
-keys, and pastes through the browser's clipboard. What the page must show comes from the
-window's description, which web_probe (run by node) prints. Texts that may hold lone
-surrogates cross between the test and the page as lists of UTF-16 code units.
+starts and stops, and drives the engine through its own driver (web/browser.py and the layer
+of each engine): real mouse clicks and keys, and pastes through the clipboard. What the page
+must show comes from the window's description, which web_probe (run by node) prints. Texts
+that may hold lone surrogates cross between the test and the page as lists of UTF-16 code
+units. A step that an engine's driver cannot do is skipped, with the reason.
 """
 import argparse
 import json
@@ -19,15 +21,16 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "web"))
-import chromium  # noqa: E402
+import browser  # noqa: E402
 from serve import PageServer  # noqa: E402
 from display_session import wait_for  # noqa: E402
-from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 
 SHIFT, TONOS, BACKSPACE, SPACE = 26, 27, 28, 25
 HTML_SAMPLE = "Paste HTML code like: &#919; &#950;&#969;&#942;  here..."
 # A page of this size shows the whole window, the keys included.
 WIDTH, HEIGHT = 600, 400
+# Phones held upright, as CSS pixels and device pixels to the CSS pixel.
+PHONES = [(360, 640, 3), (390, 844, 2)]
 
 options = None
 
@@ -41,12 +44,12 @@ def probe(*arguments):
 def decoded(text):
     """What HTML -> Greek shows for a text whose references all decode: the units that its
     decimal references name, each number taken modulo 65536."""
-    return chromium.text([int(number) % 65536 for number in re.findall(r"&#(\d+);", text)])
+    return browser.text([int(number) % 65536 for number in re.findall(r"&#(\d+);", text)])
 
 
 def held_length(text):
     """The length of a text in a textarea: UTF-16 code units, each CR LF one LF."""
-    return len(chromium.units(text.replace("\r\n", "\n")))
+    return len(browser.units(text.replace("\r\n", "\n")))
 
 
 # Reads run in the page: a box's text as code units (a textarea's or a line's value, the text
@@ -91,29 +94,58 @@ class PageTest(unittest.TestCase):
     def setUp(self):
         self.server = PageServer(options.page, 0, "/quorvel/").start()
         self.addCleanup(self.server.stop)
-        browser = chromium.chromium(WIDTH, HEIGHT)
-        self.driver = browser.__enter__()
-        self.addCleanup(browser.__exit__, None, None, None)
+        self.browser = browser.open_browser(options.engine, WIDTH, HEIGHT)
+        self.addCleanup(self.browser.close)
         self.load()
 
     def load(self):
-        self.driver.get(self.server.url)
-        wait_for(lambda: self.driver.execute_script(
-            "return !!document.getElementById('RadioButton1')"), "the page's window")
+        self.browser.open(self.server.url)
+        wait_for(lambda: self.script("return !!document.getElementById('RadioButton1')"),
+                 "the page's window")
 
     def tearDown(self):
         # Nothing the page did may have failed in its console (a failed request, a script
         # error, a refused policy).
-        errors = [entry["message"] for entry in self.driver.get_log("browser")
-                  if entry["level"] == "SEVERE"]
-        self.assertEqual(errors, [])
+        if self.can("console"):
+            self.assertEqual(self.browser.console_errors(), [])
+
+    def can(self, step):
+        """Whether this engine's driver can do `step`; where it cannot, the step is skipped
+        with the reason."""
+        reason = self.browser.cannot.get(step)
+        if reason is None:
+            return True
+        with self.subTest(step):
+            self.skipTest(f"{self.browser.name}: {reason}")
+        return False
+
+    def script(self, body, *args):
+        return self.browser.script(body, *args)
 
     # Looking.
-    def element(self, name):
-        return self.driver.find_element("id", name if isinstance(name, str) else f"Key{name}")
+    @staticmethod
+    def selector(name):
+        return "#" + (name if isinstance(name, str) else f"Key{name}")
+
+    def attribute(self, name, attribute):
+        return self.script("return document.querySelector(arguments[0]).getAttribute(arguments[1])",
+                           self.selector(name), attribute)
+
+    def property(self, name, property_name):
+        return self.script("return document.querySelector(arguments[0])[arguments[1]]",
+                           self.selector(name), property_name)
+
+    def text_of(self, name):
+        """An element's text as it is drawn, as WebDriver reads it."""
+        return self.script("return document.querySelector(arguments[0]).innerText.trim()",
+                           self.selector(name))
+
+    def displayed(self, name):
+        return self.script("const e = document.querySelector(arguments[0]);"
+                           "return !!e && e.checkVisibility()", self.selector(name))
 
     def value(self, name):
-        return chromium.text(self.driver.execute_script(UNITS_OF, name))
+        return browser.text(self.script(UNITS_OF, name))
 
     def wait_value(self, name, expected):
         try:
@@ -122,39 +154,31 @@ class PageTest(unittest.TestCase):
             self.assertEqual(self.value(name), expected)
 
     def shown(self, name):
-        return self.driver.execute_script(
+        return self.script(
             "const e = document.getElementById(arguments[0]);"
             "return !!e && (e.type === 'radio' ? e.closest('label') : e).checkVisibility()", name)
 
     def focused(self):
-        return self.driver.execute_script("return document.activeElement.id")
+        return self.script("return document.activeElement.id")
 
     def accessible(self, name):
-        """What Chromium's accessibility tree says of an element: role, name, description,
+        """What the engine's accessibility tree says of an element: role, name, description,
         whether it is pressed, read-only, multi-line and focusable."""
-        document = self.driver.execute_cdp_cmd("DOM.getDocument", {})["root"]["nodeId"]
-        node = self.driver.execute_cdp_cmd(
-            "DOM.querySelector", {"nodeId": document, "selector": "#" + name})["nodeId"]
-        found = self.driver.execute_cdp_cmd(
-            "Accessibility.getPartialAXTree", {"nodeId": node, "fetchRelatives": False})["nodes"]
-        node = next(n for n in found if not n.get("ignored"))
-        properties = {p["name"]: p["value"]["value"] for p in node.get("properties", [])}
-        return {"role": node["role"]["value"], "name": node.get("name", {}).get("value", ""),
-                "description": node.get("description", {}).get("value", ""),
-                "pressed": properties.get("pressed"), "readonly": properties.get("readonly", False),
-                "multiline": properties.get("multiline", False),
-                "focusable": properties.get("focusable", False)}
+        return self.browser.accessible(name)
 
     # Acting.
+    def click(self, name):
+        self.browser.click(self.selector(name))
+
     def choose(self, radio_button):
-        self.element(radio_button).click()
+        self.click(radio_button)
         wait_for(lambda: not self.shown("GroupBox1"), "the mode group to go")
 
     def paste(self, text):
-        chromium.paste(self.driver, chromium.units(text))
+        self.browser.paste(browser.units(text))
 
     def select_all(self):
-        chromium.press(self.driver, "a", "KeyA", 65, modifiers=2, commands=["selectAll"])
+        self.browser.key("a", ctrl=True)
 
     def replace_selection(self, text):
         """Pastes over the selection, or deletes it for no text."""
@@ -164,16 +188,16 @@ class PageTest(unittest.TestCase):
             self.delete()
 
     def delete(self):
-        chromium.press(self.driver, "Delete", "Delete", 46, commands=["deleteForward"])
+        self.browser.key("Delete")
 
     def end(self):
-        chromium.press(self.driver, "End", "End", 35, modifiers=2, commands=["moveToEndOfDocument"])
+        self.browser.key("End", ctrl=True)
 
     def type(self, text):
-        ActionChains(self.driver).send_keys(text).perform()
+        self.browser.type(text)
 
     def select(self, name, start, end):
-        self.driver.execute_script(
+        self.script(
             "const box = document.getElementById(arguments[0]); box.focus();"
             "box.setSelectionRange(arguments[1], arguments[2]);", name, start, end)
 
@@ -181,76 +205,98 @@ class PageTest(unittest.TestCase):
 class WindowTest(PageTest):
     def assert_places(self, description, names):
         for name in names:
-            self.assertEqual(self.driver.execute_script(PLACE_OF, name),
+            self.assertEqual(self.script(PLACE_OF, name),
                              description["controls"][name]["client"], name)
 
     def test_elements_are_the_description_at_every_size(self):
         description = probe("describe", WIDTH, HEIGHT, 89)
         controls = description["controls"]
-        self.assertEqual(self.driver.title, description["caption"])
+        self.assertEqual(self.browser.title(), description["caption"])
         tags = {"Splitter1": "div", "In_Memo": "textarea", "Out_Memo": "div",
                 "GroupBox1": "fieldset", "RadioButton1": "input", "RadioButton2": "input",
                 "RadioButton3": "input", "Type_Edit": "input"}
         self.assertEqual(set(tags), set(controls))
+        accessibility_tree = self.can("accessibility tree")
         for name, control in controls.items():
             with self.subTest(name):
-                element = self.element(name)
-                self.assertEqual(element.tag_name, tags[name])
+                self.assertEqual(self.property(name, "tagName").lower(), tags[name])
                 self.assertEqual(self.shown(name), control["shown"])
-                self.assertEqual(element.get_attribute("title") or "", control["hint"])
+                self.assertEqual(self.attribute(name, "title") or "", control["hint"])
                 if control["caption"]:
-                    self.assertEqual(self.driver.execute_script(
+                    self.assertEqual(self.script(
                         "const e = document.getElementById(arguments[0]);"
                         "return (e.closest('label') || e.querySelector('legend')).textContent",
                         name), control["caption"])
-                if control["shown"] and name != "Splitter1":
+                if control["shown"] and name != "Splitter1" and accessibility_tree:
                     seen = self.accessible(name)
                     # Chromium trims the spaces around a description (a name it keeps).
                     self.assertEqual(seen["name"], control["accessibleName"])
                     self.assertEqual(seen["description"], control["accessibleDescription"].strip())
-        self.assertEqual([self.element(f"RadioButton{n}").get_attribute("type") for n in (1, 2, 3)],
+        self.assertEqual([self.attribute(f"RadioButton{n}", "type") for n in (1, 2, 3)],
                          ["radio"] * 3)
+        # Each text is marked with its language: the page's is English, the group's caption
+        # and the radio buttons' hints (on the buttons themselves) Russian.
+        self.assertEqual(self.script(
+            "return [document.documentElement.lang, document.querySelector('legend').lang]"
+            ".concat([1, 2, 3].map((n) => document.getElementById('RadioButton' + n).lang),"
+            " [1, 2, 3].map((n) => document.getElementById('RadioButton' + n).closest('label')"
+            ".querySelector('span').closest('[lang]').lang))"),
+            ["en", "ru", "ru", "ru", "ru", "en", "en", "en"])
         # Out_Memo is a text view, not a textarea: assistive technology takes it for a
         # read-only multi-line text box, as it took the textarea.
-        seen = self.accessible("Out_Memo")
-        self.assertEqual([seen["role"], seen["readonly"], seen["multiline"], seen["focusable"]],
-                         ["textbox", True, True, True])
-        self.assertTrue(self.element("Type_Edit").get_property("readOnly"))
-        face = self.driver.execute_script(
+        if accessibility_tree:
+            seen = self.accessible("Out_Memo")
+            self.assertEqual([seen["role"], seen["readonly"], seen["multiline"], seen["focusable"]],
+                             ["textbox", True, True, True])
+        self.assertEqual([self.attribute("Out_Memo", a) for a in
+                          ("role", "aria-readonly", "aria-multiline", "tabindex")],
+                         ["textbox", "true", "true", "0"])
+        self.assertTrue(self.property("Type_Edit", "readOnly"))
+        face = self.script(
             "const s = getComputedStyle(document.querySelector('main'));"
             "return [s.fontFamily, s.fontSize]")
+        # Engines serialise a family name with quotes around it (Firefox) or without.
+        face[0] = face[0].replace('"', "")
         self.assertEqual(face, [f'{description["windowFace"]["family"]}, sans-serif',
                                 f'{description["windowFace"]["pixelHeight"]}px'])
 
         # The places follow the browser window's size as the description arranges them, never
-        # below the least size; the splitter moves Out_Memo within its limits.
+        # below the least size, and below the least width as it arranges them there; the
+        # splitter moves Out_Memo within its limits.
         least_width, least_height = description["minimumOuter"]
-        for width, height in [(WIDTH, HEIGHT), (1000, 700), (300, 200)]:
+        # (Below the least width the page is high enough not to scroll, so that no scroll bar
+        # takes from its width.)
+        for width, height in [(WIDTH, HEIGHT), (1000, 700), (least_width, 200), (300, 300)]:
             with self.subTest(f"{width} x {height}"):
-                self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                                            {"width": width, "height": height,
-                                             "deviceScaleFactor": 1, "mobile": False})
-                client = (max(width, least_width), max(height, least_height))
-                expected = probe("describe", *client, description["designedOutputHeight"])
-                wait_for(lambda: self.driver.execute_script(PLACE_OF, "Out_Memo")
+                if width < self.browser.least_width:
+                    self.can("phone")
+                    continue
+                self.browser.resize(width, height)
+                if width < least_width:
+                    expected = probe("narrow", width, height, description["designedOutputHeight"])
+                    self.assertTrue(expected["narrow"])
+                else:
+                    client = (max(width, least_width), max(height, least_height))
+                    expected = probe("describe", *client, description["designedOutputHeight"])
+                wait_for(lambda: self.script(PLACE_OF, "Out_Memo")
                          == expected["controls"]["Out_Memo"]["client"], "the new layout")
                 self.assert_places(expected, controls)
-        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                                    {"width": WIDTH, "height": HEIGHT, "deviceScaleFactor": 1,
-                                     "mobile": False})
+        self.browser.resize(WIDTH, HEIGHT)
+        wait_for(lambda: self.script(PLACE_OF, "Out_Memo") == controls["Out_Memo"]["client"],
+                 "the layout back")
         least, most = description["outputRange"]
         for name, distance, output_height in [("up", -30, 89 + 30), ("down past the least", 90, least),
                                               ("up past the most", -300, most)]:
             with self.subTest(name):
-                ActionChains(self.driver).click_and_hold(self.element("Splitter1")) \
-                    .move_by_offset(0, distance // 2).move_by_offset(0, distance - distance // 2) \
-                    .release().perform()
+                self.browser.pointer([("move", "#Splitter1", 0, 0), ("down", 0),
+                                      ("by", 0, distance // 2), ("by", 0, distance - distance // 2),
+                                      ("up", 0)])
                 self.assert_places(probe("describe", WIDTH, HEIGHT, output_height),
                                    ("Out_Memo", "Splitter1", "In_Memo"))
 
     def test_tab_moves_as_in_the_desktop_windows(self):
         order = probe("describe", WIDTH, HEIGHT, 89)["tabOrder"]
-        self.assertEqual(self.driver.execute_script(
+        self.assertEqual(self.script(
             "return arguments[0].slice().sort((a, b) => document.getElementById(a)"
             ".compareDocumentPosition(document.getElementById(b)) & 2 ? 1 : -1)", order), order)
         rows = [
@@ -265,12 +311,14 @@ class WindowTest(PageTest):
             ("RadioButton2", "Type_Edit", False, None),
         ]
         for mode, start, backward, expected in rows:
+            if expected is None and not self.can("focus leaving the page"):
+                continue
             with self.subTest(f"{mode} {start} {'Shift+Tab' if backward else 'Tab'}"):
                 self.load()
                 if mode:
                     self.choose(mode)
-                self.element(start).click()
-                chromium.press(self.driver, "Tab", "Tab", 9, modifiers=8 if backward else 0)
+                self.click(start)
+                self.browser.key("Tab", shift=backward)
                 focused = self.focused()
                 self.assertEqual(focused if focused in order else None, expected)
 
@@ -279,7 +327,7 @@ class WindowTest(PageTest):
         # otherwise: a textarea given each, whole and through setRangeText, holds what the rule
         # of form/line_breaks.h says.
         rows = probe("textarea-rule")
-        differences = self.driver.execute_script("""
+        differences = self.script("""
             const box = document.createElement('textarea');
             document.body.appendChild(box);
             const text = (units) => String.fromCharCode.apply(null, units);
@@ -301,14 +349,14 @@ class WindowTest(PageTest):
 class ModeTest(PageTest):
     def test_copy_paste_encodes_each_change_and_the_first_click_keeps_the_users_text(self):
         self.choose("RadioButton1")
-        self.assertTrue(self.element("RadioButton1").is_selected())
+        self.assertTrue(self.property("RadioButton1", "checked"))
         self.assertTrue(self.shown("In_Memo"))
         self.assertFalse(self.shown("Type_Edit"))
         self.assertEqual(self.focused(), "In_Memo")
         self.paste("Ηλιος")
         self.wait_value("Out_Memo", "&#919;&#955;&#953;&#959;&#962;")
-        self.element("In_Memo").click()
-        self.element("In_Memo").click()
+        self.click("In_Memo")
+        self.click("In_Memo")
         self.assertEqual((self.value("In_Memo"), self.value("Out_Memo")),
                          ("Ηλιος", "&#919;&#955;&#953;&#959;&#962;"))
         rows = [
@@ -333,10 +381,10 @@ class ModeTest(PageTest):
         self.choose("RadioButton3")
         self.assertEqual((self.value("In_Memo"), self.value("Out_Memo")), (HTML_SAMPLE, ""))
         # The sample is selected, so that the first paste replaces it.
-        self.assertEqual(self.driver.execute_script(
+        self.assertEqual(self.script(
             "const m = document.getElementById('In_Memo'); return [m.selectionStart, m.selectionEnd]"),
             [0, len(HTML_SAMPLE)])
-        self.element("In_Memo").click()
+        self.click("In_Memo")
         self.wait_value("In_Memo", "")
         rows = [
             # name, pasted over everything, Out_Memo afterwards, error box text, how it closes
@@ -355,26 +403,28 @@ class ModeTest(PageTest):
                 self.paste(pasted)
                 self.wait_value("In_Memo", pasted)
                 if error is not None:
-                    box = self.element("ErrorBox")
-                    wait_for(box.is_displayed, "the error box")
-                    self.assertTrue(self.driver.execute_script(
+                    wait_for(lambda: self.displayed("ErrorBox"), "the error box")
+                    self.assertTrue(self.script(
                         "return document.getElementById('ErrorBox').matches(':modal')"))
-                    self.assertEqual(self.element("ErrorBoxText").text, error)
-                    self.assertEqual(self.accessible("ErrorBox")["name"],
+                    self.assertEqual(self.text_of("ErrorBoxText"), error)
+                    if "accessibility tree" not in self.browser.cannot:
+                        self.assertEqual(self.accessible("ErrorBox")["name"],
+                                         description["errorBoxCaption"])
+                    self.assertEqual(self.attribute("ErrorBox", "aria-label"),
                                      description["errorBoxCaption"])
-                    self.assertIn(description["errorBoxCaption"], box.text)
+                    self.assertIn(description["errorBoxCaption"], self.text_of("ErrorBox"))
                     if closing == "Escape":
-                        chromium.press(self.driver, "Escape", "Escape", 27)
+                        self.browser.key("Escape")
                     else:
-                        box.find_element("tag name", "button").click()
-                    wait_for(lambda: not box.is_displayed(), "the error box to close")
+                        self.browser.click("#ErrorBox button")
+                    wait_for(lambda: not self.displayed("ErrorBox"), "the error box to close")
                     self.assertEqual(self.focused(), "In_Memo")
-                self.assertFalse(self.element("ErrorBox").is_displayed())
+                self.assertFalse(self.displayed("ErrorBox"))
                 self.wait_value("Out_Memo", output)
 
     def start_html_to_greek(self):
         self.choose("RadioButton3")
-        self.element("In_Memo").click()
+        self.click("In_Memo")
         self.wait_value("In_Memo", "")
 
     def test_html_to_greek_keeps_decoded_line_breaks_and_nul_in_place(self):
@@ -406,7 +456,7 @@ class ModeTest(PageTest):
         """The lengths of the Text nodes that hold Out_Memo's text, each alone in a block of
         its own; none is empty and none ends between the halves of a surrogate pair, which
         would be drawn as two characters."""
-        nodes = self.driver.execute_script(
+        nodes = self.script(
             "return Array.from(document.getElementById('Out_Memo').childNodes, (b) =>"
             " b.nodeName === 'DIV' && b.childNodes.length === 1 &&"
             " b.firstChild.nodeType === Node.TEXT_NODE ? [b.firstChild.length,"
@@ -440,7 +490,7 @@ class ModeTest(PageTest):
                 self.wait_value("In_Memo", whole)
                 live = self.value("Out_Memo")
                 most_nodes = max(most_nodes, len(self.view_nodes()))
-                self.assertIn(self.driver.execute_script(OUT_MEMO_STATE),
+                self.assertIn(self.script(OUT_MEMO_STATE),
                               ([None, [0, 0]], [[0, 0], [0, 0]]))
                 self.select_all()
                 self.delete()
@@ -460,18 +510,18 @@ class ModeTest(PageTest):
                   "&#8233;", "&#55357;&#56832;", "&#55357;", "&#56832;", "&#65279;", "x", "\r\n"]
         self.start_html_to_greek()
         whole, _ = self.follow_random_edits(pieces, random.Random(20261215))
-        box = self.driver.execute_script(
+        box = self.script(
             "const box = document.createElement('textarea');"
             "box.value = String.fromCharCode.apply(null, arguments[0]);"
             "return Array.from({length: box.value.length}, (_, i) => box.value.charCodeAt(i));",
-            chromium.units(decoded(whole)))
-        self.assertEqual(self.value("Out_Memo"), chromium.text(box))
+            browser.units(decoded(whole)))
+        self.assertEqual(self.value("Out_Memo"), browser.text(box))
 
     def test_copy_paste_live_output_equals_a_whole_replace_after_random_edits(self):
         pieces = ["ζωή", "Καλημέρα κόσμε", "text", " ", "\n", "\r\n", "\u2028", "\u2029",
                   "\U0001F600", "&#945;", ";", "\uFEFF"]
         self.choose("RadioButton1")
-        self.element("In_Memo").click()
+        self.click("In_Memo")
         self.follow_random_edits(pieces, random.Random(20261216))
 
     def test_copy_paste_live_output_equals_a_whole_replace_across_many_text_nodes(self):
@@ -482,7 +532,7 @@ class ModeTest(PageTest):
         pieces = [probe("prose", 1500), probe("prose", 700, "paragraph"), probe("prose", 60),
                   "\U0001F600" * 1500, "ζ", "x", "\r\n"]
         self.choose("RadioButton1")
-        self.element("In_Memo").click()
+        self.click("In_Memo")
         _, most_nodes = self.follow_random_edits(pieces, random.Random(20261217))
         self.assertGreater(most_nodes, 5)
 
@@ -506,7 +556,7 @@ class ModeTest(PageTest):
             self.wait_value("In_Memo", held[:at] + held[at + 1:])
             wait_for(lambda: self.value("Out_Memo").count("\n") == output.count("\n") - 1,
                      "the line break to go")
-        heights = self.driver.execute_script(
+        heights = self.script(
             "const o = document.getElementById('Out_Memo'), box = document.createElement('textarea');"
             "box.readOnly = true; box.style.cssText = o.style.cssText; box.style.fontFamily ="
             " getComputedStyle(o).fontFamily; box.style.fontSize = getComputedStyle(o).fontSize;"
@@ -519,91 +569,93 @@ class ModeTest(PageTest):
         text = "Η ζωή\n\tκαι  το\u00a0φως \u2028x\u2029\U0001F600 τέλος\n\n"
         self.choose("RadioButton1")
         self.paste(text)
+        # WebKit drops a line break that ends a pasted text: the user types it.
+        wait_for(lambda: self.value("In_Memo").startswith(text[:-2]), "the paste")
+        for _ in range(len(text) - len(self.value("In_Memo"))):
+            self.browser.key("Enter")
         self.wait_value("In_Memo", text)
         wait_for(lambda: self.value("Out_Memo").endswith(";\n\n"), "Out_Memo's text")
         output = self.value("Out_Memo")
         self.assertTrue(output.startswith("&#919; &#950;"), output)
 
-        def clipboard():
-            return self.driver.execute_async_script(
-                "const done = arguments[0]; navigator.clipboard.readText().then(done, String)")
-
         def copy():
-            self.driver.execute_script("navigator.clipboard.writeText('')")
-            chromium.press(self.driver, "c", "KeyC", 67, modifiers=2, commands=["copy"])
-            wait_for(clipboard, "the copy")
-            return clipboard()
+            # Ctrl+C, and what the clipboard holds then.
+            return browser.text(self.browser.copy() or [])
 
         # Ctrl+A in Out_Memo selects its text and nothing else on the page.
-        self.element("Out_Memo").click()
+        self.click("Out_Memo")
         self.assertEqual(self.focused(), "Out_Memo")
         self.select_all()
-        self.assertEqual(self.driver.execute_script(OUT_MEMO_STATE)[0],
-                         [0, len(chromium.units(output))])
-        self.assertTrue(self.driver.execute_script(
+        self.assertEqual(self.script(OUT_MEMO_STATE)[0],
+                         [0, len(browser.units(output))])
+        self.assertTrue(self.script(
             "const o = document.getElementById('Out_Memo'), r = getSelection().getRangeAt(0);"
             "return o.contains(r.startContainer) && o.contains(r.endContainer)"))
         self.assertEqual(copy(), output)
         # A selection made with the mouse, from the first line down.
-        ActionChains(self.driver).move_to_element_with_offset(self.element("Out_Memo"), 0, 0) \
-            .move_by_offset(-60, -30).click_and_hold().move_by_offset(120, 16).release().perform()
-        start, end = self.driver.execute_script(OUT_MEMO_STATE)[0]
+        self.browser.pointer([("move", "#Out_Memo", -60, -30), ("down", 0), ("by", 120, 16),
+                              ("up", 0)])
+        start, end = self.script(OUT_MEMO_STATE)[0]
         self.assertLess(start, end)
-        self.assertEqual(copy(), chromium.text(chromium.units(output)[start:end]))
+        self.assertEqual(copy(), browser.text(browser.units(output)[start:end]))
         # Ctrl+A elsewhere is the browser's, and Out_Memo's own handling leaves In_Memo's alone.
-        self.element("In_Memo").click()
+        self.click("In_Memo")
         self.select_all()
-        self.assertEqual(self.driver.execute_script(
+        self.assertEqual(self.script(
             "const m = document.getElementById('In_Memo'); return [m.selectionStart, m.selectionEnd]"),
-            [0, len(chromium.units(text.replace("\r\n", "\n")))])
+            [0, len(browser.units(text.replace("\r\n", "\n")))])
 
 
 class KeysTest(PageTest):
     def test_typing_widens_the_window_and_the_keys_type(self):
         description = probe("describe", WIDTH, HEIGHT, 89)
-        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                                    {"width": 420, "height": HEIGHT, "deviceScaleFactor": 1,
-                                     "mobile": False})
+        self.browser.resize(420, HEIGHT)
         self.choose("RadioButton2")
-        keys = self.driver.execute_script(
+        keys = self.script(
             "return Array.from(document.querySelectorAll('main > button'), (k) => k.id)")
         self.assertEqual(keys, [f"Key{i}" for i in range(29)])
-        self.assertEqual(self.driver.execute_script(
+        self.assertEqual(self.script(
             "return document.querySelector('main').getBoundingClientRect().width"),
             description["typingOuterWidth"])
-        self.assertEqual([self.driver.execute_script(PLACE_OF, key) for key in keys],
+        self.assertEqual([self.script(PLACE_OF, key) for key in keys],
                          [key["client"] for key in description["keys"]])
         self.assertTrue(self.shown("Type_Edit"))
         self.assertFalse(self.shown("In_Memo"))
         self.assertEqual(self.focused(), "Type_Edit")
-        self.assertEqual([self.element(i).text for i in range(25)],
+        self.assertEqual([self.text_of(i) for i in range(25)],
                          [key["caption"] for key in description["keys"][:25]])
-        self.assertEqual([self.element(i).text for i in (SPACE, SHIFT, TONOS, BACKSPACE)],
+        self.assertEqual([self.text_of(i) for i in (SPACE, SHIFT, TONOS, BACKSPACE)],
                          [description["keys"][i]["caption"] for i in (SPACE, SHIFT, TONOS, BACKSPACE)])
+        accessibility_tree = self.can("accessibility tree")
         for index in range(29):
-            seen = self.accessible(f"Key{index}")
-            self.assertEqual(seen["role"], "button")
-            self.assertEqual(seen["name"], description["keys"][index]["accessibleName"]
-                             or description["keys"][index]["caption"])
-            self.assertEqual(seen["pressed"], "false" if index in (SHIFT, TONOS) else None)
-            self.assertEqual(self.element(index).get_attribute("tabindex"), "-1")
+            if accessibility_tree:
+                seen = self.accessible(f"Key{index}")
+                self.assertEqual(seen["role"], "button")
+                self.assertEqual(seen["name"], description["keys"][index]["accessibleName"]
+                                 or description["keys"][index]["caption"])
+                self.assertEqual(seen["pressed"], "false" if index in (SHIFT, TONOS) else None)
+            self.assertEqual(self.property(index, "tagName"), "BUTTON")
+            self.assertEqual(self.attribute(index, "aria-label") or "",
+                             description["keys"][index]["accessibleName"])
+            self.assertEqual(self.attribute(index, "tabindex"), "-1")
 
         def click(key):
-            self.element(key).click()
+            self.click(key)
 
         def press_accessibly(key):
             # What assistive technology's press does: a click that no mouse made.
-            self.driver.execute_script("arguments[0].click()", self.element(key))
+            self.script("document.querySelector(arguments[0]).click()", self.selector(key))
 
         def double(key):
-            ActionChains(self.driver).double_click(self.element(key)).perform()
+            self.browser.pointer([("move", self.selector(key), 0, 0), ("down", 0), ("up", 0),
+                                  ("down", 0), ("up", 0)])
 
         def right(key):
-            ActionChains(self.driver).context_click(self.element(key)).perform()
+            self.browser.pointer([("move", self.selector(key), 0, 0), ("down", 2), ("up", 2)])
 
         def outside(key):
-            ActionChains(self.driver).click_and_hold(self.element(key)).move_by_offset(0, 60) \
-                .release().perform()
+            self.browser.pointer([("move", self.selector(key), 0, 0), ("down", 0), ("by", 0, 60),
+                                  ("up", 0)])
 
         rows = [
             # name, what is done to which keys, typed afterwards, Shift and Tonos pressed
@@ -622,60 +674,134 @@ class KeysTest(PageTest):
             ("backspace on nothing", [(click, BACKSPACE)], "", "false", "false"),
         ]
         for name, actions, typed, shift, tonos in rows:
+            if right in [action for action, _ in actions] and not self.can("right button"):
+                continue
             with self.subTest(name):
                 for action, key in actions:
                     action(key)
                 self.wait_value("Type_Edit", typed)
                 self.assertEqual(self.value("Out_Memo"),
                                  "".join(f"&#{ord(c)};" if c > "\u0380" else c for c in typed))
-                self.assertEqual([self.element(SHIFT).get_attribute("aria-pressed"),
-                                  self.element(TONOS).get_attribute("aria-pressed")], [shift, tonos])
-                self.assertEqual(self.driver.execute_script(
+                self.assertEqual([self.attribute(SHIFT, "aria-pressed"),
+                                  self.attribute(TONOS, "aria-pressed")], [shift, tonos])
+                self.assertEqual(self.script(
                     "const e = document.getElementById('Type_Edit');"
                     "return [e.selectionStart, e.selectionEnd]"), [len(typed)] * 2)
                 self.assertEqual(self.focused(), "Type_Edit")
-        self.assertEqual(self.accessible(f"Key{SHIFT}")["pressed"], "false")
+        if accessibility_tree:
+            self.assertEqual(self.accessible(f"Key{SHIFT}")["pressed"], "false")
 
         # Colours under the mouse: the face turns blue with the caption in the face's colour,
         # a press reddens the caption, leaving puts both back.
         def colours(key):
-            return self.driver.execute_script(
-                "const s = getComputedStyle(arguments[0]); return [s.backgroundColor, s.color]",
-                self.element(key))
+            return self.script(
+                "const s = getComputedStyle(document.querySelector(arguments[0]));"
+                "return [s.backgroundColor, s.color]", self.selector(key))
         at_rest = colours(6)
-        ActionChains(self.driver).move_to_element(self.element(5)).perform()
+        self.browser.pointer([("move", self.selector(5), 0, 0)])
         self.assertEqual(colours(5), ["rgb(0, 0, 255)", at_rest[0]])
-        ActionChains(self.driver).click_and_hold().perform()
+        self.browser.pointer([("down", 0)])
         self.assertEqual(colours(5)[1], "rgb(255, 0, 0)")
-        ActionChains(self.driver).move_to_element(self.element("Out_Memo")).release().perform()
+        self.browser.pointer([("move", "#Out_Memo", 0, 0), ("up", 0)])
         self.assertEqual(colours(5), at_rest)
         self.assertEqual(at_rest[1], "rgb(0, 0, 255)")
 
 
+# The page as a phone shows it: how wide it is laid out and scrolls, whether it is zoomed, and
+# each control and key that shows, as [id, width, height, left and right after scrolling it
+# into view, its top and bottom then]; and every element whose own text is smaller than 12 px.
+PHONE_STATE = """
+const root = document.documentElement;
+const shown = Array.from(document.querySelectorAll('main > *, fieldset > label'))
+  .filter((e) => e.checkVisibility());
+const places = shown.map((e) => {
+  e.scrollIntoView({block: 'nearest', inline: 'nearest'});
+  const box = e.getBoundingClientRect();
+  const named = e.id || e.querySelector('input').id;
+  return [named, box.width, box.height, box.left, box.right, box.top, box.bottom];
+});
+scrollTo(0, 0);
+const small = Array.from(document.querySelectorAll('body *')).filter((e) =>
+  e.checkVisibility() && Array.from(e.childNodes).some((n) =>
+    n.nodeType === Node.TEXT_NODE && n.data.trim() !== '') &&
+  parseFloat(getComputedStyle(e).fontSize) < 12).map((e) => e.id || e.tagName);
+return {clientWidth: root.clientWidth, scrollWidth: root.scrollWidth, innerWidth: innerWidth,
+        innerHeight: innerHeight, scale: visualViewport.scale, scrolledSideways: scrollX,
+        places: places, small: small};
+"""
+
+
+class PhoneTest(PageTest):
+    def test_a_phone_held_upright_shows_everything_without_sideways_scrolling(self):
+        # Every mode on each phone: the page is as wide as the phone and not zoomed out, the
+        # controls and keys stand where the description puts them below the least width,
+        # each can be scrolled to up or down, fits the width, and takes a finger; no text is
+        # smaller than 12 px.
+        if not self.can("phone"):
+            return
+        for width, height, scale in PHONES:
+            description = probe("narrow", width, height, 89)
+            self.assertTrue(description["narrow"])
+            target = description["targetSize"]
+            for mode in (None, "RadioButton1", "RadioButton2", "RadioButton3"):
+                with self.subTest(f"{width} x {height}, {mode or 'before a mode is chosen'}"):
+                    self.browser.phone(width, height, scale)
+                    self.load()
+                    if mode:
+                        self.choose(mode)
+                    wait_for(lambda: self.script(PLACE_OF, "Out_Memo")
+                             == description["controls"]["Out_Memo"]["client"], "the phone's layout")
+                    for name, control in description["controls"].items():
+                        # The radio buttons stand in the group, which goes once a mode is chosen.
+                        if mode is None or not name.startswith("RadioButton"):
+                            self.assertEqual(self.script(PLACE_OF, name), control["client"], name)
+                    if mode == "RadioButton2":
+                        self.assertEqual([self.script(PLACE_OF, f"Key{i}") for i in range(29)],
+                                         [key["client"] for key in description["keys"]])
+                    state = self.script(PHONE_STATE)
+                    self.assertEqual([state["clientWidth"], state["scrollWidth"], state["innerWidth"],
+                                      state["scale"], state["scrolledSideways"]],
+                                     [width, width, width, 1, 0])
+                    self.assertEqual(state["small"], [])
+                    for name, box_width, box_height, left, right, top, bottom in state["places"]:
+                        self.assertGreaterEqual(left, 0, name)
+                        self.assertLessEqual(right, width, name)
+                        self.assertGreaterEqual(top, 0, name)
+                        self.assertLessEqual(min(bottom, top + state["innerHeight"]),
+                                             state["innerHeight"], name)
+                        if name.startswith(("Key", "RadioButton")) or name == "Type_Edit":
+                            self.assertGreaterEqual(min(box_width, box_height), target, name)
+                    if mode == "RadioButton2":
+                        self.assertEqual(len([p for p in state["places"] if p[0].startswith("Key")]), 29)
+                        self.click(0)
+                        self.click(SHIFT)
+                        self.click(1)
+                        self.wait_value("Type_Edit", "αΒ")
+
+
 class OfflineTest(PageTest):
     def test_requests_stay_in_the_folder_and_a_second_load_works_offline(self):
-        driver = self.driver
-        self.assertEqual(driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})
-                         ["installabilityErrors"], [])
+        if self.can("installability"):
+            self.assertEqual(self.browser.installability_errors(), [])
         # The worker has fetched the page's files into its cache and controls the page.
-        wait_for(lambda: driver.execute_script(
+        wait_for(lambda: self.script(
             "return !!navigator.serviceWorker.controller"), "the service worker", 20)
-        kept = driver.execute_async_script(
+        kept = self.browser.async_script(
             "const done = arguments[0]; caches.keys().then((names) => Promise.all(names.map("
             "(name) => caches.open(name).then((cache) => cache.keys())))).then((all) =>"
             " done(all.flat().map((request) => request.url)))")
         self.assertIn(self.server.url, kept)
         self.assertIn(self.server.url + "quorvel.wasm", kept)
         # The browser's own pages (chrome://) are no requests of the page.
-        requests = [url for url in chromium.network_requests(driver) + kept
+        requests = [url for url in self.browser.requests() + kept
                     if re.match("(http|ws)s?:", url)]
         self.assertEqual([url for url in requests if not url.startswith(self.server.url)], [])
         self.assertEqual([path for path in self.server.requests if not path.startswith("/quorvel/")], [])
 
         # Nothing answers on the page's address any more.
         self.server.stop()
-        driver.refresh()
-        wait_for(lambda: driver.execute_script("return !!document.getElementById('RadioButton1')"),
+        self.browser.reload()
+        wait_for(lambda: self.script("return !!document.getElementById('RadioButton1')"),
                  "the page's window without the network")
         self.choose("RadioButton1")
         self.paste("Η ζωή")
@@ -688,6 +814,7 @@ def main():
     parser.add_argument("--page", required=True, help="the page's folder (build/web)")
     parser.add_argument("--probe", required=True, help="web_probe.js")
     parser.add_argument("--node", default="node")
+    parser.add_argument("--engine", choices=browser.ENGINES, default="chromium")
     options, rest = parser.parse_known_args()
     result = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2).result
     return 0 if result.wasSuccessful() else 1

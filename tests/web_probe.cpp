@@ -4,6 +4,8 @@
 //                                  HEIGHT CSS pixels with Out_Memo OUTPUT high: each control's
 //                                  name, texts, accessible name and place, the tab order, the
 //                                  keys' places and names, the window's sizes and faces
+//   narrow WIDTH HEIGHT OUTPUT     what the description says below the least width for a client
+//                                  area of WIDTH x HEIGHT CSS pixels (see DescribeNarrowJson)
 //   textarea-rule                  how the textarea rule holds each of the 65,536 code units
 //                                  between two letters, and each pair of the units that a box
 //                                  may hold otherwise
@@ -80,13 +82,18 @@ int main(int argc, char **argv) {
         std::cout << DescribeWindowJson({std::atoi(argv[2]), std::atoi(argv[3])},
                                         std::atoi(argv[4]), 96, 0, 0)
                   << std::endl;
+    } else if (command == "narrow" && argc == 5) {
+        std::cout << DescribeNarrowJson({std::atoi(argv[2]), std::atoi(argv[3])},
+                                        std::atoi(argv[4]))
+                  << std::endl;
     } else if (command == "textarea-rule" && argc == 2) {
         std::cout << TextAreaRule() << std::endl;
     } else if (command == "prose" && (argc == 3 || argc == 4)) {
         const bool lineBreaks = argc == 3;
         std::cout << Json(GreekProse(std::strtoul(argv[2], nullptr, 10), lineBreaks)) << std::endl;
     } else {
-        std::cerr << "usage: web_probe describe WIDTH HEIGHT OUTPUT | textarea-rule | prose UNITS "
+        std::cerr << "usage: web_probe describe WIDTH HEIGHT OUTPUT | narrow WIDTH HEIGHT OUTPUT | "
+                     "textarea-rule | prose UNITS "
                      "[paragraph]\n";
         return 64;
     }

@@ -2,6 +2,7 @@
 
 #include "keyboard/key_rows.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -96,6 +97,31 @@ std::string DescribeWindowJson(Size client, int outputHeight, int dpi, int first
             << ",\"accessibleName\":" << Json(KeyAccessibleName(index))
             << ",\"toggle\":" << (KeyIsToggle(index) ? "true" : "false") << "}";
     }
+    out << "]}";
+    return out.str();
+}
+
+std::string DescribeNarrowJson(Size client, int outputHeight) {
+    const Size taken{client.width, std::max(client.height, NarrowLeastClientHeight(client.width))};
+    const int output = ClampOutputHeight(outputHeight, taken.height, 96);
+    const NarrowArrangement narrow = ArrangeNarrow(taken, output);
+    const Place &group = narrow.controls[Control::GroupBox1];
+    std::ostringstream out;
+    out << "{\"narrow\":" << (IsNarrow(client.width) ? "true" : "false")
+        << ",\"client\":" << Json(taken) << ",\"windowFace\":" << Json(NarrowWindowFace)
+        << ",\"targetSize\":" << NarrowTargetSize << ",\"controls\":{";
+    for (const ControlDescription &control : WindowControls) {
+        Place place = narrow.controls[control.control];
+        if (control.inGroup) {
+            place.left += group.left;
+            place.top += group.top;
+        }
+        out << (control.control == WindowControls.front().control ? "" : ",") << "\""
+            << control.name << "\":{\"client\":" << Json(place) << "}";
+    }
+    out << "},\"keys\":[";
+    for (std::size_t index = 0; index < KeyCount; ++index)
+        out << (index ? "," : "") << "{\"client\":" << Json(narrow.keys[index]) << "}";
     out << "]}";
     return out.str();
 }

@@ -19,3 +19,10 @@ std::string JsonString(std::u16string_view text);
 // window's and the keys' faces.
 std::string DescribeWindowJson(Size client, int outputHeight, int dpi, int firstControlId,
                                int firstKeyId);
+
+// What the window's description says below the least width (see ArrangeNarrow), as one line
+// of JSON, for a browser's client area of `client` CSS pixels with Out_Memo `outputHeight`
+// high: whether that width is below the least, the client area the page then takes, the
+// window's face, the least size of a target, each control's place in the client area (radio
+// buttons included) and each key's.
+std::string DescribeNarrowJson(Size client, int outputHeight);

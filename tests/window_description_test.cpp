@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -128,6 +129,72 @@ TEST(WindowDescription, EveryControlHasItsOwnNameAndAccessibleName) {
     EXPECT_EQ(KeyAccessibleName(ShiftKey), u"Shift");
     EXPECT_EQ(KeyAccessibleName(TonosKey), TonosCaption);
     EXPECT_TRUE(KeyAccessibleName(0).empty());
+}
+
+TEST(WindowDescription, EachTextHasTheLanguageItIsWrittenIn) {
+    EXPECT_EQ(LanguageOf(DescriptionOf(Control::GroupBox1).caption), u"ru");
+    EXPECT_EQ(LanguageOf(AccessibleDescriptionOf(Control::RadioButton3)), u"ru");
+    EXPECT_EQ(LanguageOf(DescriptionOf(Control::RadioButton3).caption), u"en");
+    EXPECT_EQ(LanguageOf(TonosCaption), WindowLanguage);
+    EXPECT_EQ(LanguageOf(u""), u"en");
+}
+
+bool Inside(const Place &inner, const Place &outer) {
+    return inner.left >= outer.left && inner.top >= outer.top &&
+           inner.left + inner.width <= outer.left + outer.width &&
+           inner.top + inner.height <= outer.top + outer.height;
+}
+
+bool Overlap(const Place &a, const Place &b) {
+    return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+           b.top < a.top + a.height;
+}
+
+// Below the least width, as on phones held upright: everything fits the width, one control
+// above another, and every key and radio button is large enough for a finger.
+TEST(WindowDescription, BelowTheLeastWidthEverythingFitsTheWidthAndTakesAFinger) {
+    EXPECT_TRUE(IsNarrow(MinimumOuterSize.width - 1));
+    EXPECT_FALSE(IsNarrow(MinimumOuterSize.width));
+    EXPECT_EQ(NarrowLeastClientHeight(360), 288);
+    EXPECT_EQ(ArrangeNarrow({360, 640}, 89).keys[0], (Place{8, 10, 30, 32}));
+    EXPECT_EQ(ArrangeNarrow({360, 640}, 89).controls[Control::Type_Edit], (Place{8, 158, 344, 24}));
+    EXPECT_EQ(ArrangeNarrow({360, 640}, 89).keys[BackspaceKey], (Place{269, 118, 83, 32}));
+    for (const int width : {280, 320, 360, 390, 412, 419}) {
+        SCOPED_TRACE(width);
+        const Size client{width, std::max(640, NarrowLeastClientHeight(width))};
+        const Place whole{0, 0, client.width, client.height};
+        const NarrowArrangement narrow = ArrangeNarrow(client, 89);
+        const Place group = narrow.controls[Control::GroupBox1];
+        for (const ControlDescription &control : WindowControls) {
+            Place place = narrow.controls[control.control];
+            if (control.inGroup) {
+                EXPECT_TRUE(Inside(place, {0, 0, group.width, group.height})) << control.name;
+                EXPECT_GE(place.height, NarrowTargetSize) << control.name;
+                place.left += group.left;
+                place.top += group.top;
+            }
+            EXPECT_TRUE(Inside(place, whole)) << control.name;
+        }
+        const Place typeEdit = narrow.controls[Control::Type_Edit];
+        EXPECT_GE(typeEdit.height, NarrowTargetSize);
+        EXPECT_GE(typeEdit.top, group.top + group.height);
+        EXPECT_FALSE(Overlap(typeEdit, narrow.controls[Control::Splitter1]));
+        for (std::size_t index = 0; index < KeyCount; ++index) {
+            SCOPED_TRACE(index);
+            const Place &key = narrow.keys[index];
+            EXPECT_TRUE(Inside(key, whole));
+            EXPECT_GE(key.width, NarrowTargetSize);
+            EXPECT_GE(key.height, NarrowTargetSize);
+            EXPECT_LT(key.top + key.height, typeEdit.top);
+            for (std::size_t other = index + 1; other < KeyCount; ++other)
+                EXPECT_FALSE(Overlap(key, narrow.keys[other])) << other;
+        }
+    }
+    // At the least height the splitter and Out_Memo at its designed height stand below the
+    // typing line.
+    const NarrowArrangement least = ArrangeNarrow({360, NarrowLeastClientHeight(360)}, 89);
+    EXPECT_GT(least.controls[Control::Splitter1].top,
+              least.controls[Control::Type_Edit].top + least.controls[Control::Type_Edit].height);
 }
 
 } // namespace

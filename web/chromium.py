@@ -1,5 +1,7 @@
-"""Debian's headless Chromium, driven through chromedriver by Selenium, for the web page's tests
-and benchmark, with the page's folder served on 127.0.0.1 by web/serve.py.
+"""Debian's headless Chromium, driven through chromedriver by Selenium, for the web page's
+tests and benchmark: the Chromium layer of web/browser.py, with Chromium's own DevTools calls
+for keys (with the editing commands a platform binds to them), emulation, permissions, the
+accessibility tree and the network log.
 
 Chromium runs as root here, without a sandbox, in a fresh profile each time, and is kept from
 its own traffic to the network (updates, sync, background requests): this machine's network
@@ -13,16 +15,30 @@ import tempfile
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
+from browser import SeleniumBrowser, text, units  # noqa: F401 (units, text: for callers)
+
 FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
          "--disable-background-networking", "--disable-component-update", "--disable-sync",
          "--no-default-browser-check", "--disable-extensions",
          "--force-color-profile=srgb", "--lang=en-US"]
 
+# A key by its DOM name: its code, its Windows key code and the editing command a platform
+# binds to it with Control held (and without).
+KEYS = {
+    "a": ("KeyA", 65, ["selectAll"], []),
+    "c": ("KeyC", 67, ["copy"], []),
+    "v": ("KeyV", 86, ["paste"], []),
+    "Delete": ("Delete", 46, ["deleteWordForward"], ["deleteForward"]),
+    "End": ("End", 35, ["moveToEndOfDocument"], ["moveToEndOfLine"]),
+    "Escape": ("Escape", 27, [], []),
+    "Tab": ("Tab", 9, [], []),
+    "Enter": ("Enter", 13, [], ["insertNewline"]),
+}
 
-@contextlib.contextmanager
-def chromium(width, height):
-    """A browser whose page has a client area of `width` x `height` CSS pixels at 96 dpi,
-    logging its console and its network events; closed and its profile removed at the end."""
+
+def start(width, height):
+    """A Chromium whose page has a client area of `width` x `height` CSS pixels at 96 dpi,
+    logging its console and its network events, and its profile's folder."""
     profile = tempfile.mkdtemp(prefix="quorvel-chromium-")
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
@@ -30,14 +46,32 @@ def chromium(width, height):
         options.add_argument(flag)
     options.add_argument("--user-data-dir=" + profile)
     options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
-    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
     try:
-        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                               {"width": width, "height": height, "deviceScaleFactor": 1,
-                                "mobile": False})
-        # The page may write the clipboard, as a user copying text would, for a real paste.
-        driver.execute_cdp_cmd("Browser.grantPermissions",
-                               {"permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    except Exception:
+        shutil.rmtree(profile, ignore_errors=True)
+        raise
+    emulate(driver, width, height)
+    # The page may write the clipboard, as a user copying text would, for a real paste.
+    driver.execute_cdp_cmd("Browser.grantPermissions",
+                           {"permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+    return driver, profile
+
+
+def emulate(driver, width, height, scale=1, mobile=False):
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                           {"width": width, "height": height, "deviceScaleFactor": scale,
+                            "mobile": mobile})
+    driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                           {"enabled": mobile, "maxTouchPoints": 5 if mobile else 1})
+
+
+@contextlib.contextmanager
+def chromium(width, height):
+    """A Selenium driver of a fresh Chromium (see start); closed and its profile removed at
+    the end."""
+    driver, profile = start(width, height)
+    try:
         yield driver
     finally:
         driver.quit()
@@ -53,16 +87,21 @@ def press(driver, key, code, key_code, modifiers=0, commands=()):
     driver.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyUp", **event})
 
 
-def paste(driver, code_units):
-    """Pastes a text (as UTF-16 code units) into the focused element with Ctrl+V, through the
-    browser's clipboard, as a user does: one change of the element. The clipboard holds a
-    lone surrogate as U+FFFD, as a system's clipboard would."""
-    driver.execute_async_script(
+def write_clipboard(driver, code_units):
+    error = driver.execute_async_script(
         "const done = arguments[1]; let text = '';"
         "for (let i = 0; i < arguments[0].length; i += 8192)"
         "  text += String.fromCharCode.apply(null, arguments[0].slice(i, i + 8192));"
-        "navigator.clipboard.writeText(text).then(done, (error) => done(String(error)));",
+        "navigator.clipboard.writeText(text).then(() => done(null), (e) => done(String(e)));",
         code_units)
+    if error:
+        raise AssertionError(f"the clipboard was not written: {error}")
+
+
+def paste(driver, code_units):
+    """Pastes a text (as UTF-16 code units) into the focused element with Ctrl+V, through the
+    browser's clipboard, as a user does."""
+    write_clipboard(driver, code_units)
     press(driver, "v", "KeyV", 86, modifiers=2, commands=["paste"])
 
 
@@ -76,14 +115,75 @@ def network_requests(driver):
     return urls
 
 
-def units(text):
-    """A text as a list of UTF-16 code units: JSON between the test and the browser cannot
-    carry a lone surrogate through UTF-8, a list of numbers can."""
-    data = text.encode("utf-16-le", "surrogatepass")
-    return [int.from_bytes(data[i:i + 2], "little") for i in range(0, len(data), 2)]
+class Chromium(SeleniumBrowser):
+    name = "chromium"
+    cannot = {}
+
+    def __init__(self, width, height):
+        driver, self.profile = start(width, height)
+        super().__init__(driver)
+
+    def close(self):
+        try:
+            self.driver.quit()
+        finally:
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+    def key(self, name, ctrl=False, shift=False):
+        code, key_code, with_control, alone = KEYS.get(name, (None, None, [], []))
+        if code is None:
+            return super().key(name, ctrl, shift)
+        press(self.driver, name, code, key_code, modifiers=(2 if ctrl else 0) | (8 if shift else 0),
+              commands=with_control if ctrl else alone)
+
+    def put_on_clipboard(self, code_units):
+        write_clipboard(self.driver, code_units)
+
+    def resize(self, width, height):
+        emulate(self.driver, width, height)
+
+    def phone(self, width, height, scale):
+        emulate(self.driver, width, height, scale, mobile=True)
+        return True
+
+    def console_errors(self):
+        return [entry["message"] for entry in self.driver.get_log("browser")
+                if entry["level"] == "SEVERE"]
+
+    def accessible(self, element_id):
+        """Role, name, description, whether it is pressed, read-only, multi-line and
+        focusable, from Chromium's accessibility tree."""
+        cdp = self.driver.execute_cdp_cmd
+        document = cdp("DOM.getDocument", {})["root"]["nodeId"]
+        node = cdp("DOM.querySelector", {"nodeId": document, "selector": "#" + element_id})["nodeId"]
+        found = cdp("Accessibility.getPartialAXTree", {"nodeId": node, "fetchRelatives": False})["nodes"]
+        node = next(n for n in found if not n.get("ignored"))
+        properties = {p["name"]: p["value"]["value"] for p in node.get("properties", [])}
+        return {"role": node["role"]["value"], "name": node.get("name", {}).get("value", ""),
+                "description": node.get("description", {}).get("value", ""),
+                "pressed": properties.get("pressed"), "readonly": properties.get("readonly", False),
+                "multiline": properties.get("multiline", False),
+                "focusable": properties.get("focusable", False)}
+
+    def requests(self):
+        return network_requests(self.driver) + super().requests()
+
+    def installability_errors(self):
+        return self.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"]
+
+    def copy(self):
+        # Through the real clipboard, which Chromium lets the page read.
+        self.script("navigator.clipboard.writeText('')")
+        self.script("window.quorvelCopied = null")
+        self.key("c", ctrl=True)
+        for _ in range(100):
+            copied = self.async_script(
+                "const done = arguments[0]; navigator.clipboard.readText().then((t) =>"
+                " done(Array.from({length: t.length}, (_, i) => t.charCodeAt(i))), String)")
+            if copied:
+                return copied
+        return copied
 
 
-def text(code_units):
-    """The text of a list of UTF-16 code units (see units)."""
-    return b"".join(unit.to_bytes(2, "little") for unit in code_units).decode(
-        "utf-16-le", "surrogatepass")
+def open_browser(width, height):
+    return Chromium(width, height)

@@ -25,6 +25,7 @@ void PageFocus(int element);
 void PageShowModal(int dialog);
 int PageViewportWidth();
 int PageViewportHeight();
+int PageWindowWidth();
 void PageListen(int element, const char *event, int code, int flags);
 }
 
@@ -110,6 +111,10 @@ int ViewportWidth() {
 
 int ViewportHeight() {
     return PageViewportHeight();
+}
+
+int WindowWidth() {
+    return PageWindowWidth();
 }
 
 void Listen(int element, const char *event, int code, int flags) {

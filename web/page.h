@@ -50,6 +50,9 @@ void ShowModal(int dialog);
 // The size of the browser window's client area, scroll bars excluded.
 int ViewportWidth();
 int ViewportHeight();
+// The width of the browser's window, its scroll bar included: what decides whether the page is
+// below the window's least width, whether or not it scrolls up and down.
+int WindowWidth();
 
 // What an event of the page tells the window besides its element and kind.
 struct Pointer {

@@ -379,6 +379,10 @@ var PageLibrary = {
     return document.documentElement.clientHeight;
   },
 
+  PageWindowWidth: function () {
+    return window.innerWidth;
+  },
+
   // Reports each `name` event of an element (or of the window) to the window as PageEvent
   // with `code`: the mouse button, the click count, whether the pointer is inside the
   // element's client area (off its scroll bars), and the pointer's height on the page.

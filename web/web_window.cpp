@@ -64,6 +64,12 @@ void PlaceElement(int element, const Place &place) {
     page::Place(element, place.left, place.top, place.width, place.height);
 }
 
+// An element that holds a text in another language than the page's says which.
+void MarkLanguage(int element, std::u16string_view text) {
+    if (const std::u16string_view language = LanguageOf(text); language != WindowLanguage)
+        page::SetAttribute(element, "lang", language);
+}
+
 } // namespace
 
 template <class Body> void WebWindow::Guarded(Body &&body) noexcept {
@@ -109,10 +115,13 @@ void WebWindow::MakeControl(const ControlDescription &control) {
     Elements &elements = controls_.at(static_cast<std::size_t>(control.control));
     const int parent = control.inGroup ? ElementsOf(Control::GroupBox1).named : client_;
     switch (control.kind) {
-    case ControlKind::GroupBox:
+    case ControlKind::GroupBox: {
         elements.named = NewElement(parent, "fieldset");
-        page::SetTextContent(NewElement(elements.named, "legend"), control.caption);
+        const int legend = NewElement(elements.named, "legend");
+        page::SetTextContent(legend, control.caption);
+        MarkLanguage(legend, control.caption);
         break;
+    }
     case ControlKind::RadioButton:
         // The label takes the caption's clicks and shows the hint over the caption too.
         elements.placed = NewElement(parent, "label");
@@ -164,6 +173,7 @@ void WebWindow::MakeControl(const ControlDescription &control) {
     if (!control.hint.empty()) {
         page::SetAttribute(elements.placed, "title", control.hint);
         page::SetAttribute(elements.named, "title", AccessibleDescriptionOf(control.control));
+        MarkLanguage(elements.named, control.hint);
     }
     PlaceElement(elements.placed, control.place);
     page::SetHidden(elements.placed, !control.shownAtStart);
@@ -263,8 +273,11 @@ void WebWindow::Dispatch(int element, int code, const page::Pointer &pointer) {
         form_->KeyMouseLeave(index);
         break;
     case kClicked:
-        // The second click of a double-click is a press only, never a second click; the
-        // click count goes on rising with each quick click, so every other one types.
+        // A click is the left button's: a browser that reports another button's click too
+        // (WebKit) types nothing for it. The second click of a double-click is a press only,
+        // never a second click; the click count goes on rising with each quick click, so
+        // every other one types.
+        if (pointer.button != 0) break;
         if (pointer.detail % 2 == 0 && pointer.detail > 0) break;
         form_->KeyClick(index);
         break;
@@ -278,7 +291,39 @@ void WebWindow::SetKeyChecked(std::size_t index, bool checked) {
 }
 
 void WebWindow::Layout() {
-    const Size client{std::max(page::ViewportWidth(), leastWidth_),
+    const int viewportWidth = page::ViewportWidth();
+    const bool wasNarrow = narrow_;
+    narrow_ = IsNarrow(page::WindowWidth());
+    if (narrow_ != wasNarrow) SetFace(client_, narrow_ ? NarrowWindowFace : WindowFace);
+    if (narrow_) {
+        // Below the least width (a phone held upright): the client area is as wide as the
+        // browser's and as high as the controls need, and scrolls only up and down. It is
+        // measured without the scroll bars that its last size brought, and where a scroll
+        // bar comes with its height, the controls take the width that the bar leaves.
+        page::Place(client_, 0, 0, 0, 0);
+        const int height = page::ViewportHeight();
+        Size client{page::ViewportWidth(), 0};
+        client.height = std::max(height, NarrowLeastClientHeight(client.width));
+        page::Place(client_, 0, 0, client.width, client.height);
+        if (const int shown = page::ViewportWidth(); shown < client.width) {
+            client = {shown, std::max(height, NarrowLeastClientHeight(shown))};
+            page::Place(client_, 0, 0, client.width, client.height);
+        }
+        clientHeight_ = client.height;
+        outputHeight_ = ClampOutputHeight(outputHeight_, client.height, kDpi);
+        const NarrowArrangement arrangement = ArrangeNarrow(client, outputHeight_);
+        for (const ControlDescription &control : WindowControls)
+            PlaceElement(ElementsOf(control.control).placed, arrangement.controls[control.control]);
+        narrowKeys_ = arrangement.keys;
+        for (std::size_t index = 0; index < KeyCount; ++index)
+            if (keys_[index] != 0) PlaceElement(keys_[index], narrowKeys_[index]);
+        return;
+    }
+    if (wasNarrow) {
+        for (std::size_t index = 0; index < KeyCount; ++index)
+            if (keys_[index] != 0) PlaceElement(keys_[index], KeyPlaceOf(index));
+    }
+    const Size client{std::max(viewportWidth, leastWidth_),
                       std::max(page::ViewportHeight(), MinimumOuterSize.height)};
     page::Place(client_, 0, 0, client.width, client.height);
     clientHeight_ = client.height;
@@ -377,7 +422,8 @@ void WebWindow::CreateKey(std::size_t index) {
 }
 
 void WebWindow::PlaceKey(std::size_t index, Place place) {
-    PlaceElement(ExistingKey(index), place);
+    // Below the least width the keys stand where the narrow arrangement puts them.
+    PlaceElement(ExistingKey(index), narrow_ ? narrowKeys_.at(index) : place);
 }
 
 void WebWindow::SetKeyCaption(std::size_t index, std::u16string_view caption) {

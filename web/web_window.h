@@ -75,6 +75,9 @@ private:
     int errorText_ = 0;
     std::unique_ptr<TForm1> form_;
     int leastWidth_ = MinimumOuterSize.width;
+    // Whether the browser's window is below the least width, and where the keys then stand.
+    bool narrow_ = false;
+    std::array<Place, KeyCount> narrowKeys_{};
     int clientHeight_ = 0;
     int outputHeight_ = 0;
     // Where a drag of the splitter started: the pointer's height and Out_Memo's.
