@@ -16,6 +16,11 @@ if [[ ! -f "$first/SHA256SUMS" ]]; then
     echo "release_rebuild_test: no $first/SHA256SUMS: make release first" >&2
     exit 1
 fi
+# The first build's sums must be its files' own, or comparing them would say nothing.
+if ! (cd "$first" && sha256sum --check --quiet SHA256SUMS); then
+    echo "release_rebuild_test: $first/SHA256SUMS is not its files' sums: make release first" >&2
+    exit 1
+fi
 sources=$(cd "$(dirname "$0")/.." && pwd)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-second-release.XXXXXX")
