@@ -26,6 +26,20 @@ const box = element.getBoundingClientRect();
 return [box.left + box.width / 2, box.top + box.height / 2];
 """
 
+def write_clipboard(async_script, code_units):
+    """Writes a text (as UTF-16 code units) to the clipboard through the page's own clipboard
+    call; `async_script(script, *arguments)` runs a script that ends by calling its last
+    argument."""
+    error = async_script(
+        "const done = arguments[1]; let text = '';"
+        "for (let i = 0; i < arguments[0].length; i += 8192)"
+        "  text += String.fromCharCode.apply(null, arguments[0].slice(i, i + 8192));"
+        "navigator.clipboard.writeText(text).then(() => done(null), (e) => done(String(e)));",
+        code_units)
+    if error:
+        raise AssertionError(f"the clipboard was not written: {error}")
+
+
 # Every request the page made, as the page itself saw it: its own address and each resource.
 REQUESTS = """
 return [location.href].concat(performance.getEntriesByType('resource').map((e) => e.name));

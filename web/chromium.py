@@ -15,6 +15,7 @@ import tempfile
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
+import browser
 from browser import SeleniumBrowser, text, units  # noqa: F401 (units, text: for callers)
 
 FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -88,14 +89,7 @@ def press(driver, key, code, key_code, modifiers=0, commands=()):
 
 
 def write_clipboard(driver, code_units):
-    error = driver.execute_async_script(
-        "const done = arguments[1]; let text = '';"
-        "for (let i = 0; i < arguments[0].length; i += 8192)"
-        "  text += String.fromCharCode.apply(null, arguments[0].slice(i, i + 8192));"
-        "navigator.clipboard.writeText(text).then(() => done(null), (e) => done(String(e)));",
-        code_units)
-    if error:
-        raise AssertionError(f"the clipboard was not written: {error}")
+    browser.write_clipboard(driver.execute_async_script, code_units)
 
 
 def paste(driver, code_units):

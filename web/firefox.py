@@ -9,7 +9,7 @@ import json
 import os
 import subprocess
 
-from browser import CENTRE_OF, Browser
+from browser import CENTRE_OF, Browser, write_clipboard
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MODULES = os.environ.get("QUORVEL_NODE_MODULES",
@@ -110,14 +110,7 @@ class Firefox(Browser):
         self.call("keys", steps=[["type", text]])
 
     def put_on_clipboard(self, code_units):
-        error = self.async_script(
-            "const done = arguments[1]; let text = '';"
-            "for (let i = 0; i < arguments[0].length; i += 8192)"
-            "  text += String.fromCharCode.apply(null, arguments[0].slice(i, i + 8192));"
-            "navigator.clipboard.writeText(text).then(() => done(null), (e) => done(String(e)));",
-            code_units)
-        if error:
-            raise AssertionError(f"the clipboard was not written: {error}")
+        write_clipboard(self.async_script, code_units)
 
     def copy(self):
         self.put_on_clipboard([])

@@ -10,12 +10,17 @@ data, since WebKit writes a no-break space to the display's clipboard as a space
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
 from selenium import webdriver
 
 from browser import SeleniumBrowser, text
+
+# The Xvfb server of the desktop windows' tests.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+from display_session import Display  # noqa: E402
 
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 DRIVER = "/usr/bin/WebKitWebDriver"
@@ -28,26 +33,6 @@ CLIENT_SIZE = "return [document.documentElement.clientWidth, document.documentEl
 def clipboard_text(code_units):
     """A text as a system's clipboard holds it: a lone surrogate as U+FFFD."""
     return text(code_units).encode("utf-16-le", "surrogatepass").decode("utf-16-le", "replace")
-
-
-class Display:
-    """An Xvfb server on a free display number."""
-
-    def __init__(self):
-        read, write = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"],
-            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            stdin=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as number:
-            self.name = ":" + number.readline().strip()
-        if self.name == ":":
-            raise RuntimeError("Xvfb did not start")
-
-    def stop(self):
-        self.server.terminate()
-        self.server.wait()
 
 
 class WebKit(SeleniumBrowser):
@@ -67,7 +52,7 @@ class WebKit(SeleniumBrowser):
     }
 
     def __init__(self, width, height):
-        self.display = Display()
+        self.display = Display(screen="1600x1200x24")
         self.home = tempfile.mkdtemp(prefix="quorvel-webkit-")
         self.environment = dict(os.environ, DISPLAY=self.display.name, HOME=self.home,
                                 XDG_CACHE_HOME=os.path.join(self.home, "cache"),
