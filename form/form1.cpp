@@ -7,14 +7,6 @@
 
 TForm1 *Form1 = nullptr;
 
-namespace {
-
-// What HTML -> Greek mode shows in In_Memo until the first click; it decodes to "Η ζωή".
-constexpr std::u16string_view kHtmlSample =
-    u"Paste HTML code like: &#919; &#950;&#969;&#942;  here...";
-
-} // namespace
-
 TForm1::TForm1(Controls &controls, BoxKind output)
     : controls_(controls)
     , output_(controls, output) {
@@ -51,7 +43,7 @@ void TForm1::RadioButton2Click() {
 void TForm1::RadioButton3Click() {
     DecodeMode = true;
     // Writing the sample decodes it into Out_Memo at once; emptying Out_Memo below drops that.
-    SetModeText(kHtmlSample);
+    SetModeText(HtmlSample());
     controls_.Check(Control::RadioButton3);
     controls_.SetVisible(Control::GroupBox1, false);
     controls_.SetVisible(Control::Type_Edit, false);

@@ -1,5 +1,6 @@
 #include "form/window_description.h"
 
+#include "form/languages.h"
 #include "keyboard/key_rows.h"
 
 #include <algorithm>
@@ -36,13 +37,89 @@ const ControlDescription &DescriptionOf(Control control) {
     return WindowControls.at(IndexOf(control));
 }
 
+namespace {
+
+// Where a control's text shows, as the catalogues' message context: "GroupBox1 caption".
+std::string ContextOf(const ControlDescription &description, std::string_view field) {
+    return std::string(description.name) + ' ' + std::string(field);
+}
+
+constexpr std::string_view kCaption = "caption";
+constexpr std::string_view kHint = "hint";
+constexpr std::string_view kAccessibleName = "accessible name";
+constexpr std::string_view kHtmlSampleContext = "In_Memo sample of HTML -> Greek";
+constexpr std::string_view kErrorBoxButtonContext = "error box button";
+
+// The mode captions are names, the same in every language.
+bool CaptionIsTranslated(const ControlDescription &description) {
+    return description.kind != ControlKind::RadioButton;
+}
+
+// The keys that a catalogue names, with their names in the window's own texts.
+struct NamedKey {
+    std::size_t index;
+    std::u16string_view name;
+};
+constexpr std::array<NamedKey, 4> kNamedKeys{{
+    {SpaceKey, u"Space"},
+    {ShiftKey, u"Shift"},
+    {TonosKey, TonosCaption},
+    {BackspaceKey, u"Backspace"},
+}};
+
+std::string KeyContext(std::u16string_view name) {
+    return std::string(name.begin(), name.end()) + " key accessible name";
+}
+
+} // namespace
+
+std::u16string_view CaptionOf(Control control) {
+    const ControlDescription &description = DescriptionOf(control);
+    if (!CaptionIsTranslated(description) || description.caption.empty())
+        return description.caption;
+    return Translated(ContextOf(description, kCaption), description.caption);
+}
+
+std::u16string_view HintOf(Control control) {
+    const ControlDescription &description = DescriptionOf(control);
+    if (description.hint.empty()) return description.hint;
+    return Translated(ContextOf(description, kHint), description.hint);
+}
+
 std::u16string_view AccessibleNameOf(Control control) {
     const ControlDescription &description = DescriptionOf(control);
-    return description.accessibleName.empty() ? description.caption : description.accessibleName;
+    if (description.accessibleName.empty()) return CaptionOf(control);
+    return Translated(ContextOf(description, kAccessibleName), description.accessibleName);
 }
 
 std::u16string_view AccessibleDescriptionOf(Control control) {
-    return DescriptionOf(control).hint;
+    return HintOf(control);
+}
+
+std::u16string_view HtmlSample() {
+    return Translated(kHtmlSampleContext, HtmlSampleText);
+}
+
+std::u16string_view ErrorBoxButton() {
+    return Translated(kErrorBoxButtonContext, ErrorBoxButtonText);
+}
+
+std::vector<TranslatableText> TranslatableTexts() {
+    std::vector<TranslatableText> texts;
+    for (const ControlDescription &control : WindowControls) {
+        if (CaptionIsTranslated(control) && !control.caption.empty())
+            texts.push_back({ContextOf(control, kCaption), control.caption});
+        if (!control.hint.empty()) texts.push_back({ContextOf(control, kHint), control.hint});
+        if (!control.accessibleName.empty())
+            texts.push_back({ContextOf(control, kAccessibleName), control.accessibleName});
+    }
+    texts.push_back({std::string(kHtmlSampleContext), HtmlSampleText,
+                     "Keep the references and the spaces around them as they are: the text "
+                     "decodes to \"Η ζωή\" in every language."});
+    for (const NamedKey &key : kNamedKeys)
+        texts.push_back({KeyContext(key.name), key.name});
+    texts.push_back({std::string(kErrorBoxButtonContext), ErrorBoxButtonText});
+    return texts;
 }
 
 int ScaleLength(int length, int dpi) {
@@ -144,24 +221,26 @@ bool KeyIsToggle(std::size_t index) {
 }
 
 std::u16string_view KeyAccessibleName(std::size_t index) {
-    switch (index) {
-    case SpaceKey:
-        return u"Space";
-    case ShiftKey:
-        return u"Shift";
-    case TonosKey:
-        return TonosCaption;
-    case BackspaceKey:
-        return u"Backspace";
-    default:
-        return {};
-    }
+    for (const NamedKey &key : kNamedKeys)
+        if (key.index == index) return Translated(KeyContext(key.name), key.name);
+    return {};
 }
 
-std::u16string_view LanguageOf(std::u16string_view text) {
+std::u16string LanguageOf(std::u16string_view text) {
+    if (const std::string_view chosen = ChosenLanguage(); !chosen.empty()) {
+        for (const Catalogue &catalogue : CompiledCatalogues())
+            if (catalogue.language == chosen)
+                for (const CatalogueEntry &entry : catalogue.entries)
+                    if (entry.translation == text) return {chosen.begin(), chosen.end()};
+    }
     const bool cyrillic = std::any_of(
         text.begin(), text.end(), [](char16_t unit) { return unit >= 0x0400 && unit <= 0x052F; });
     return cyrillic ? u"ru" : u"en";
+}
+
+std::u16string WindowLanguage() {
+    const std::string_view chosen = ChosenLanguage();
+    return chosen.empty() ? u"en" : std::u16string(chosen.begin(), chosen.end());
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What the main window shows, described once for every window that realises it (Qt, Win32,
 // the web page) and for the tests that hold a real window to it: each control's place at
@@ -148,9 +149,15 @@ inline constexpr std::array<Control, 6> TabOrder{Control::In_Memo,      Control:
                                                  Control::RadioButton1, Control::RadioButton2,
                                                  Control::RadioButton3, Control::Type_Edit};
 
-// The description of one control. Example: DescriptionOf(Control::RadioButton2).caption ->
-// u"Typing".
+// The description of one control, its texts as the window holds them itself. Example:
+// DescriptionOf(Control::RadioButton2).caption -> u"Typing".
 const ControlDescription &DescriptionOf(Control control);
+
+// The texts that a window shows, in the language chosen (see form/languages.h): a control's
+// caption and hint. The mode captions are the product's names and stay as they are in every
+// language. Example, in Greek: CaptionOf(Control::GroupBox1) -> u"Επιλέξτε τρόπο έναρξης: ".
+std::u16string_view CaptionOf(Control control);
+std::u16string_view HintOf(Control control);
 
 // What assistive technology reads for a control: its name (its caption, or the name given
 // to a control without one) and its description (the hint, where it has one).
@@ -158,6 +165,31 @@ const ControlDescription &DescriptionOf(Control control);
 // AccessibleNameOf(Control::Out_Memo) -> u"Output".
 std::u16string_view AccessibleNameOf(Control control);
 std::u16string_view AccessibleDescriptionOf(Control control);
+
+// What HTML -> Greek mode shows in In_Memo until the first click; it decodes to "Η ζωή" in
+// every language: a translation keeps its references and the spaces before them.
+inline constexpr std::u16string_view HtmlSampleText =
+    u"Paste HTML code like: &#919; &#950;&#969;&#942;  here...";
+std::u16string_view HtmlSample();
+
+// The button that closes an error box where the window draws the box itself (a system's
+// message box labels its own).
+inline constexpr std::u16string_view ErrorBoxButtonText = u"OK";
+std::u16string_view ErrorBoxButton();
+
+// One text that a catalogue translates: where the window shows it (gettext's message
+// context, such as "GroupBox1 caption"), and the text as the description holds it.
+struct TranslatableText {
+    std::string context;
+    std::u16string_view source;
+    // What a translator must keep, where something must be kept.
+    std::string_view note{};
+};
+
+// Every text of the window that a catalogue translates, in the order of the description;
+// the catalogues' template is made from it. The mode captions and the decoder's message are
+// not among them.
+std::vector<TranslatableText> TranslatableTexts();
 
 // A length of the 96-dpi layout at `dpi`, rounded to the nearest pixel, halves away from
 // zero. Example: ScaleLength(404, 144) -> 606; ScaleLength(3, 120) -> 4.
@@ -208,18 +240,19 @@ inline constexpr std::u16string_view BackspaceCaption = u"\u2190";
 // assistive technology shows as a checkable button. Example: KeyIsToggle(TonosKey) -> true.
 bool KeyIsToggle(std::size_t index);
 
-// What assistive technology calls key `index`: the keys with a role say it in words; a letter
-// key is named by the letter it types, its caption, so this is empty for it.
-// Example: KeyAccessibleName(ShiftKey) -> u"Shift".
+// What assistive technology calls key `index`, in the language chosen: the keys with a role
+// say it in words; a letter key is named by the letter it types, its caption, so this is
+// empty for it. Example: KeyAccessibleName(ShiftKey) -> u"Shift".
 std::u16string_view KeyAccessibleName(std::size_t index);
 
-// The language of a text the window shows, as a language tag: "ru" for a text in Cyrillic,
-// "en" for any other (the window's texts are Russian and English).
+// The language of a text the window shows, as a language tag: the chosen language's for one
+// of its translations; otherwise "ru" for a text in Cyrillic, "en" for any other (the
+// window's own texts are Russian and English).
 // Example: LanguageOf(u"Typing") -> u"en"; LanguageOf(DescriptionOf(Control::GroupBox1).caption)
 // -> u"ru".
-std::u16string_view LanguageOf(std::u16string_view text);
-// The language of the window as a whole: that of its captions.
-inline constexpr std::u16string_view WindowLanguage = u"en";
+std::u16string LanguageOf(std::u16string_view text);
+// The language of the window as a whole: the chosen one, or that of its own captions, "en".
+std::u16string WindowLanguage();
 
 // Below the least width. A desktop window never gets narrower than MinimumOuterSize, but a
 // page shown on a phone held upright has a client area as narrow as the phone, and must not

@@ -135,7 +135,7 @@ TEST(WindowDescription, EachTextHasTheLanguageItIsWrittenIn) {
     EXPECT_EQ(LanguageOf(DescriptionOf(Control::GroupBox1).caption), u"ru");
     EXPECT_EQ(LanguageOf(AccessibleDescriptionOf(Control::RadioButton3)), u"ru");
     EXPECT_EQ(LanguageOf(DescriptionOf(Control::RadioButton3).caption), u"en");
-    EXPECT_EQ(LanguageOf(TonosCaption), WindowLanguage);
+    EXPECT_EQ(LanguageOf(TonosCaption), WindowLanguage());
     EXPECT_EQ(LanguageOf(u""), u"en");
 }
 

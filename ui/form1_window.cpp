@@ -46,7 +46,7 @@ template <class Widget> Widget *Described(Widget *widget, Control control) {
                                               static_cast<qsizetype>(description.name.size())));
     widget->setGeometry(ToQRect(description.place));
     widget->setVisible(description.shownAtStart);
-    if (!description.hint.empty()) widget->setToolTip(ToQString(description.hint));
+    if (!HintOf(control).empty()) widget->setToolTip(ToQString(HintOf(control)));
     widget->setAccessibleName(ToQString(AccessibleNameOf(control)));
     widget->setAccessibleDescription(ToQString(AccessibleDescriptionOf(control)));
     return widget;
@@ -121,17 +121,17 @@ Form1Window::Form1Window(QWidget *parent)
     Splitter1->SetSizedControl(Out_Memo);
     outMemoHeight_ = Out_Memo->height();
 
-    GroupBox1 = Described(new GroupBox(ToQString(DescriptionOf(Control::GroupBox1).caption), this),
-                          Control::GroupBox1);
-    RadioButton1 = Described(
-        new QRadioButton(ToQString(DescriptionOf(Control::RadioButton1).caption), GroupBox1),
-        Control::RadioButton1);
-    RadioButton2 = Described(
-        new QRadioButton(ToQString(DescriptionOf(Control::RadioButton2).caption), GroupBox1),
-        Control::RadioButton2);
-    RadioButton3 = Described(
-        new QRadioButton(ToQString(DescriptionOf(Control::RadioButton3).caption), GroupBox1),
-        Control::RadioButton3);
+    GroupBox1 =
+        Described(new GroupBox(ToQString(CaptionOf(Control::GroupBox1)), this), Control::GroupBox1);
+    RadioButton1 =
+        Described(new QRadioButton(ToQString(CaptionOf(Control::RadioButton1)), GroupBox1),
+                  Control::RadioButton1);
+    RadioButton2 =
+        Described(new QRadioButton(ToQString(CaptionOf(Control::RadioButton2)), GroupBox1),
+                  Control::RadioButton2);
+    RadioButton3 =
+        Described(new QRadioButton(ToQString(CaptionOf(Control::RadioButton3)), GroupBox1),
+                  Control::RadioButton3);
 
     Type_Edit = Described(new QLineEdit(this), Control::Type_Edit);
     Type_Edit->setReadOnly(true);

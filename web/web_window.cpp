@@ -28,9 +28,6 @@ enum EventCode : int {
     kNoHandler,
 };
 
-// The button of the error box, which a system's message box would label itself.
-constexpr std::u16string_view kOkCaption = u"OK";
-
 std::u16string Ascii(std::string_view text) {
     return {text.begin(), text.end()};
 }
@@ -66,7 +63,7 @@ void PlaceElement(int element, const Place &place) {
 
 // An element that holds a text in another language than the page's says which.
 void MarkLanguage(int element, std::u16string_view text) {
-    if (const std::u16string_view language = LanguageOf(text); language != WindowLanguage)
+    if (const std::u16string language = LanguageOf(text); language != WindowLanguage())
         page::SetAttribute(element, "lang", language);
 }
 
@@ -118,8 +115,8 @@ void WebWindow::MakeControl(const ControlDescription &control) {
     case ControlKind::GroupBox: {
         elements.named = NewElement(parent, "fieldset");
         const int legend = NewElement(elements.named, "legend");
-        page::SetTextContent(legend, control.caption);
-        MarkLanguage(legend, control.caption);
+        page::SetTextContent(legend, CaptionOf(control.control));
+        MarkLanguage(legend, CaptionOf(control.control));
         break;
     }
     case ControlKind::RadioButton:
@@ -128,7 +125,7 @@ void WebWindow::MakeControl(const ControlDescription &control) {
         elements.named = NewElement(elements.placed, "input");
         page::SetAttribute(elements.named, "type", u"radio");
         page::SetAttribute(elements.named, "name", Ascii(DescriptionOf(Control::GroupBox1).name));
-        page::SetTextContent(NewElement(elements.placed, "span"), control.caption);
+        page::SetTextContent(NewElement(elements.placed, "span"), CaptionOf(control.control));
         page::Listen(elements.named, "change", kRadioChecked);
         break;
     case ControlKind::Memo:
@@ -170,10 +167,10 @@ void WebWindow::MakeControl(const ControlDescription &control) {
     page::SetAttribute(elements.named, "id", Ascii(control.name));
     if (const std::u16string_view name = AccessibleNameOf(control.control); !name.empty())
         page::SetAttribute(elements.named, "aria-label", name);
-    if (!control.hint.empty()) {
-        page::SetAttribute(elements.placed, "title", control.hint);
+    if (const std::u16string_view hint = HintOf(control.control); !hint.empty()) {
+        page::SetAttribute(elements.placed, "title", hint);
         page::SetAttribute(elements.named, "title", AccessibleDescriptionOf(control.control));
-        MarkLanguage(elements.named, control.hint);
+        MarkLanguage(elements.named, hint);
     }
     PlaceElement(elements.placed, control.place);
     page::SetHidden(elements.placed, !control.shownAtStart);
@@ -196,7 +193,7 @@ void WebWindow::MakeErrorBox() {
     page::SetAttribute(buttons, "method", u"dialog");
     const int ok = NewElement(buttons, "button");
     page::SetAttribute(ok, "autofocus", u"");
-    page::SetTextContent(ok, kOkCaption);
+    page::SetTextContent(ok, ErrorBoxButton());
 }
 
 const WebWindow::Elements &WebWindow::ElementsOf(Control control) const {

@@ -125,7 +125,7 @@ COLORREF ColorOf(KeyColor color) {
 HWND MakeChild(HWND parent, Control control, const wchar_t *className, DWORD style, DWORD exStyle) {
     const ControlDescription &description = DescriptionOf(control);
     if (description.shownAtStart) style |= WS_VISIBLE;
-    HWND child = CreateWindowExW(exStyle, className, ToWide(description.caption).c_str(),
+    HWND child = CreateWindowExW(exStyle, className, ToWide(CaptionOf(control)).c_str(),
                                  WS_CHILD | style, 0, 0, 0, 0, parent,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))),
                                  InstanceOf(parent), nullptr);
@@ -289,8 +289,8 @@ void MainWindow::CreateControls() {
     if (tooltip_ != nullptr) {
         SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
         for (const ControlDescription &control : WindowControls) {
-            if (control.hint.empty()) continue;
-            hints_.push_back(ToWide(control.hint));
+            if (HintOf(control.control).empty()) continue;
+            hints_.push_back(ToWide(HintOf(control.control)));
             TOOLINFOW tool{};
             tool.cbSize = sizeof tool;
             tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
