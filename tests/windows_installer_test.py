@@ -95,14 +95,19 @@ class InstallerTest(unittest.TestCase):
     def query(self, key, *arguments):
         """{key name: {value name: (type, data)}} of `reg query key arguments`, {} without
         the key."""
-        result = self.run_wine("reg", "query", key, *arguments)
-        keys = {}
-        for line in result.stdout.splitlines():
-            if line.startswith("HKEY_"):
-                values = keys.setdefault(line.strip(), {})
-            elif line.startswith("    ") and line.strip():
-                name, kind, data = (line.strip().split("    ", 2) + [""])[:3]
-                values[name] = (kind, data)
+        # reg.exe says that it found the key by its exit code; one that found it but whose
+        # output got lost is asked again rather than believed.
+        for _ in range(3):
+            result = self.run_wine("reg", "query", key, *arguments)
+            keys = {}
+            for line in result.stdout.splitlines():
+                if line.startswith("HKEY_"):
+                    values = keys.setdefault(line.strip(), {})
+                elif line.startswith("    ") and line.strip():
+                    name, kind, data = (line.strip().split("    ", 2) + [""])[:3]
+                    values[name] = (kind, data)
+            if keys or result.returncode != 0:
+                break
         return keys
 
     def entries(self):
@@ -116,7 +121,9 @@ class InstallerTest(unittest.TestCase):
 
     def entry(self):
         """The values of the installer's uninstall entry."""
-        return next(iter(self.query(UNINSTALL_KEY + r"\Quorvel").values()))
+        found = self.query(UNINSTALL_KEY + r"\Quorvel")
+        self.assertTrue(found, "there is no uninstall entry")
+        return next(iter(found.values()))
 
     # What the tests hold the result to.
     def assert_installed(self, version, place=INSTALL_DIR):
@@ -161,19 +168,26 @@ class InstallerTest(unittest.TestCase):
     def uninstall_quietly(self, settle=True):
         """Runs the entry's QuietUninstallString as a management tool would. It returns at
         once, leaving the work to a copy of itself run in place (_?=): unless the prefix can
-        settle, only that copy is waited for."""
+        settle, every program that the prefix started meanwhile is waited for. Those are
+        told by their process ids, not by their command lines: Wine writes a program's
+        Windows command line over its own only once the program runs, and a copy that has
+        not got so far would be missed."""
+        before = self.process_ids()
         program, arguments = self.entry()["QuietUninstallString"][1][1:].split('" ', 1)
         self.assertEqual(self.run_wine(program, *arguments.split()).returncode, 0)
         if settle:
             self.settle()
         else:
-            wait_for(lambda: not any("_?=" in argument for command in
-                                     self.processes() for argument in command),
+            wait_for(lambda: not self.process_ids() - before,
                      "the uninstaller's copy to end", deadline=STEP_TIMEOUT)
 
+    def process_ids(self):
+        """The ids of the prefix's running processes."""
+        return set(self.processes())
+
     def processes(self):
-        """The command lines of the prefix's running programs, as Wine shows them."""
-        found = []
+        """{process id: command line} of the prefix's running programs, as Wine shows them."""
+        found = {}
         for pid in filter(str.isdigit, os.listdir("/proc")):
             try:
                 with open(f"/proc/{pid}/environ", "rb") as environment:
@@ -181,7 +195,7 @@ class InstallerTest(unittest.TestCase):
                             environment.read().split(b"\0"):
                         continue
                 with open(f"/proc/{pid}/cmdline", "rb") as command:
-                    found.append(command.read().decode(errors="replace").split("\0"))
+                    found[int(pid)] = command.read().decode(errors="replace").split("\0")
             except OSError:
                 continue
         return found
@@ -196,10 +210,10 @@ class InstallerTest(unittest.TestCase):
                                    stderr=subprocess.DEVNULL)
         self.addCleanup(started.kill)
         if program == "quorvel.exe":
-            wait_for(lambda: self.x_windows("^Quorvel$"), "the window to open", deadline=60)
+            wait_for(lambda: self.x_windows("^Quorvel$"), "the window to open", deadline=STEP_TIMEOUT)
         else:
-            wait_for(lambda: command in [running[0] for running in self.processes()],
-                     f"{program} to run", deadline=60)
+            wait_for(lambda: command in [running[0] for running in self.processes().values()],
+                     f"{program} to run", deadline=STEP_TIMEOUT)
         return started
 
     def stop_installed(self, started):
@@ -230,7 +244,7 @@ class InstallerTest(unittest.TestCase):
         def shown():
             return next((window for window in self.probe("windows")
                          if window["title"].startswith(title)), None)
-        return wait_for(shown, f"a window titled {title!r}", deadline=60)
+        return wait_for(shown, f"a window titled {title!r}", deadline=STEP_TIMEOUT)
 
     def x_windows(self, title_pattern):
         """The shown X windows whose titles match, as xdotool names them."""
@@ -251,7 +265,7 @@ class InstallerTest(unittest.TestCase):
         """Starts the window as the Start menu does, checks that the installed program shows
         it, and closes it."""
         self.assertEqual(self.run_wine("start", SHORTCUT).returncode, 0)
-        found = wait_for(lambda: self.x_windows("^Quorvel$"), "the window to open", deadline=60)
+        found = wait_for(lambda: self.x_windows("^Quorvel$"), "the window to open", deadline=STEP_TIMEOUT)
         pid = subprocess.run(["xdotool", "getwindowpid", found[0]], env=self.env,
                              capture_output=True, text=True, check=True).stdout.strip()
         with open(f"/proc/{pid}/cmdline", "rb") as command:
@@ -321,7 +335,7 @@ class InstallerTest(unittest.TestCase):
         other = subprocess.Popen(["wine", elsewhere], env=self.env, stdin=subprocess.PIPE,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.addCleanup(other.kill)
-        wait_for(lambda: self.x_windows("^Quorvel$"), "the window to open", deadline=60)
+        wait_for(lambda: self.x_windows("^Quorvel$"), "the window to open", deadline=STEP_TIMEOUT)
         self.uninstall_quietly(settle=False)
         self.stop_installed(other)
         self.settle()
@@ -339,7 +353,7 @@ class InstallerTest(unittest.TestCase):
                                      stderr=subprocess.DEVNULL)
         self.addCleanup(installer.kill)
         question = wait_for(lambda: self.x_windows(f"^Quorvel {options.version}"),
-                            "the question", deadline=60)[0]
+                            "the question", deadline=STEP_TIMEOUT)[0]
         asked = f"Quorvel {options.newer_version}, a newer version, is installed."
         self.assertTrue(any(asked in text for window in self.probe("windows")
                             for text in window["texts"]), "the question names no version")
@@ -383,16 +397,16 @@ class InstallerTest(unittest.TestCase):
                                          stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                          stderr=subprocess.DEVNULL)
             self.addCleanup(installer.kill)
-            setup = wait_for(lambda: self.x_windows(title), "the installer", deadline=60)[0]
+            setup = wait_for(lambda: self.x_windows(title), "the installer", deadline=STEP_TIMEOUT)[0]
             # Through the licence and the folder, as a user goes, to the question.
             for button in ["&Install", None]:
                 subprocess.run(["xdotool", "windowfocus", "--sync", setup, "key", "Return"],
                                env=self.env, timeout=STEP_TIMEOUT, check=True)
                 if button:
                     wait_for(lambda: any(button in window["texts"] for window in
-                                         self.probe("windows")), "the folder page", deadline=60)
+                                         self.probe("windows")), "the folder page", deadline=STEP_TIMEOUT)
             question = wait_for(lambda: [window for window in self.x_windows(title)
-                                         if window != setup], "the question", deadline=60)[0]
+                                         if window != setup], "the question", deadline=STEP_TIMEOUT)[0]
             shown = [window for window in self.probe("windows")
                      if any("Quorvel is running from " + INSTALL_DIR in text
                             for text in window["texts"])]
