@@ -54,7 +54,6 @@ class CataloguesTest(unittest.TestCase):
                                                      "po/quorvel.pot", "made now")))
 
     def test_each_catalogue_translates_all_of_a_part_or_none_of_it(self):
-        self.assertEqual(sorted(self.languages), ["el", "en", "ru"])
         for language in self.languages:
             with self.subTest(language):
                 path = os.path.join(self.po, language + ".po")
@@ -77,9 +76,10 @@ class CataloguesTest(unittest.TestCase):
 
     def test_the_window_speaks_english_and_greek_and_the_package_greek_and_russian(self):
         parts = {}
-        for language in self.languages:
+        for language in ["el", "en", "ru"]:
+            self.assertIn(language, self.languages)
             entries = self.reader.parse(os.path.join(self.po, language + ".po"))
-            parts[language] = ({e["msgctxt"] is not None for e in entries})
+            parts[language] = {e["msgctxt"] is not None for e in entries}
         self.assertEqual(parts, {"el": {True, False}, "en": {True}, "ru": {False}})
 
 

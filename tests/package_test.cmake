@@ -73,6 +73,23 @@ endforeach()
 run(appstreamcli validate --no-net --pedantic
     ${SCRATCH}/root/usr/share/metainfo/invalid.quorvel.quorvel.metainfo.xml)
 
+# The menu and the software centres show the package in Greek and Russian too.
+file(READ ${SCRATCH}/root/usr/share/applications/invalid.quorvel.quorvel.desktop desktop)
+file(READ ${SCRATCH}/root/usr/share/metainfo/invalid.quorvel.quorvel.metainfo.xml metainfo)
+foreach(language el ru)
+    foreach(key Name GenericName Comment Keywords)
+        string(FIND "${desktop}" "\n${key}[${language}]=" at)
+        if(at EQUAL -1)
+            message(FATAL_ERROR "the desktop entry has no ${key}[${language}]:\n${desktop}")
+        endif()
+    endforeach()
+    foreach(element summary p li)
+        if(NOT metainfo MATCHES "<${element} xml:lang=\"${language}\">[^<]")
+            message(FATAL_ERROR "the AppStream metadata has no ${element} in ${language}")
+        endif()
+    endforeach()
+endforeach()
+
 execute_process(COMMAND lintian --pedantic --display-info --fail-on error,warning ${packages}
     RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT result EQUAL 0)
