@@ -11,6 +11,7 @@
 int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
     try {
+        ChooseLanguageOfSystem();
         InitializeApplication();
         Form1Window form;
         form.show();

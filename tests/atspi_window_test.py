@@ -4,7 +4,8 @@
 Runs inside a D-Bus session of its own (dbus-run-session): starts an Xvfb display, the
 accessibility bus of at-spi2-core, and a fresh quorvel per test; reads its controls with
 pyatspi, presses keys through their accessible actions, and types with xdotool. What the
-controls are called comes from the window's description (describe-window), not from here.
+controls are called comes from the window's description (describe-window), not from here; so
+do their texts in each language, the window choosing its own from the locale it is started in.
 """
 import json
 import os
@@ -18,6 +19,11 @@ from gi.repository import Gio
 from display_session import parse_options, run_tests_on_display, wait_for
 
 SHIFT, BACKSPACE = 26, 28
+
+# The locale each language's window starts in (its LANG), by the language that describe-window
+# is given for the texts expected. No locale but C need be made on the machine: Qt takes the
+# languages from the variables' names.
+LOCALES = [("C", "C"), ("en", "en_US.UTF-8"), ("el", "el_GR.UTF-8"), ("ru", "ru_RU.UTF-8")]
 
 options = None
 session = None
@@ -34,8 +40,17 @@ class Session:
         Gio.bus_get_sync(Gio.BusType.SESSION).call_sync(
             "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None, None,
             Gio.DBusCallFlags.NONE, 60000, None)
-        self.description = json.loads(subprocess.run(
-            [options.describe], check=True, capture_output=True, text=True).stdout)
+        self.description = self.describe()
+
+    def describe(self, *arguments):
+        return json.loads(subprocess.run([options.describe, *arguments], check=True,
+                                         capture_output=True, text=True).stdout)
+
+    def window_environment(self, locale):
+        """The window's environment in `locale` alone: nothing else names a language."""
+        env = {name: value for name, value in self.env.items()
+               if name not in ("LANGUAGE", "LC_ALL", "LC_MESSAGES")}
+        return dict(env, LANG=locale, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
 
     def stop(self):
         pass
@@ -79,30 +94,33 @@ def text_of(node):
     return text.getText(0, text.characterCount)
 
 
-class AtspiWindowTest(unittest.TestCase):
-    """A fresh window per test, closed at its end."""
+class WindowTestCase(unittest.TestCase):
+    """Starts the window and finds it on the accessibility bus."""
 
-    def setUp(self):
-        env = dict(session.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        self.app = subprocess.Popen([options.window], env=env, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL)
-        self.addCleanup(self.stop_app)
+    def start_window(self, locale, description):
+        """A fresh window started in `locale`, named as `description` says, closed at the test's
+        end."""
+        self.controls = description["controls"]
+        self.keys = description["keys"]
+        self.app = subprocess.Popen([options.window], env=session.window_environment(locale),
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(self.stop_app, self.app)
         self.root = wait_for(self.application, "the window on the accessibility bus", deadline=60)
-        self.controls = session.description["controls"]
-        self.keys = session.description["keys"]
 
     def application(self):
+        output = self.controls["Out_Memo"]["accessibleName"]
         for application in pyatspi.Registry.getDesktop(0):
             if application is not None and application.get_process_id() == self.app.pid:
                 frame = application[0] if application.childCount else None
-                if frame is not None and find(frame, lambda node: node.name == "Output"):
+                if frame is not None and find(frame, lambda node: node.name == output):
                     return frame
         return None
 
-    def stop_app(self):
-        if self.app.poll() is None:
-            self.app.terminate()
-            self.app.wait()
+    @staticmethod
+    def stop_app(app):
+        if app.poll() is None:
+            app.terminate()
+            app.wait()
 
     def named(self, control):
         name = self.controls[control]["accessibleName"]
@@ -114,11 +132,28 @@ class AtspiWindowTest(unittest.TestCase):
                                                                    pyatspi.ROLE_CHECK_BOX))
         return keys if len(keys) == len(self.keys) else None
 
+    def tooltip(self):
+        """The text of the tooltip that the window shows, if it shows one."""
+        for application in pyatspi.Registry.getDesktop(0):
+            if application is not None and application.get_process_id() == self.app.pid:
+                for node in application:
+                    if (node is not None and node.getRole() == pyatspi.ROLE_TOOL_TIP
+                            and pyatspi.STATE_SHOWING in states(node)):
+                        return node.name
+        return None
+
     def xdotool(self, *arguments):
         subprocess.run(["xdotool", *arguments], env=session.env, check=True)
 
     def focus_window(self):
         self.xdotool("search", "--sync", "--onlyvisible", "--name", "^Quorvel$", "windowfocus", "--sync")
+
+
+class AtspiWindowTest(WindowTestCase):
+    """A fresh window per test in the C locale, closed at its end."""
+
+    def setUp(self):
+        self.start_window("C.UTF-8", session.description)
 
     def test_boxes_and_radio_buttons_carry_their_names(self):
         for control in ("In_Memo", "Out_Memo", "Type_Edit"):
@@ -202,6 +237,67 @@ class AtspiWindowTest(unittest.TestCase):
         wait_for(lambda: clipboard() == "&#945;&#946;", "the result on the clipboard")
         self.xdotool("key", "shift+Tab")
         wait_for(lambda: pyatspi.STATE_FOCUSED in states(memo), "In_Memo focused")
+
+
+class AtspiWindowLanguageTest(WindowTestCase):
+    """The window in each locale of LOCALES: what it shows and how it names its controls and
+    keys, in that locale's language or, for C and Russian, in its own texts."""
+
+    def in_each_locale(self, check):
+        """Runs check(language, description) on a window started in each locale in turn, as a
+        subtest of its language, and closes the window after it."""
+        for language, locale in LOCALES:
+            with self.subTest(language):
+                description = session.describe("--language", language)
+                self.start_window(locale, description)
+                try:
+                    check(language, description)
+                finally:
+                    self.stop_app(self.app)
+
+    def test_texts_and_names_follow_the_locale(self):
+        own = session.description["controls"]
+
+        def check(language, description):
+            if language in ("C", "ru"):
+                self.assertEqual(description, session.description)
+            else:
+                self.assertEqual(description["language"], language)
+            # Every control by its name, the group box by its caption.
+            for name, control in self.controls.items():
+                if control["accessibleName"]:
+                    self.assertEqual(self.named(name).description, control["accessibleDescription"], name)
+            # The modes' captions are their names in every language; each shows its hint while
+            # the pointer rests on it.
+            buttons = find_all(self.root, lambda node: node.getRole() == pyatspi.ROLE_RADIO_BUTTON)
+            self.assertEqual([button.name for button in buttons],
+                             [own[f"RadioButton{n}"]["caption"] for n in (1, 2, 3)])
+            self.focus_window()
+            for n, button in enumerate(buttons, 1):
+                hint = self.controls[f"RadioButton{n}"]["hint"]
+                extents = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                self.xdotool("mousemove", str(extents.x + extents.width // 2),
+                             str(extents.y + extents.height // 2))
+                wait_for(lambda: self.tooltip() == hint, f"the tooltip {hint!r}")
+            do_action(self.named("RadioButton3"), "Toggle")
+            memo = self.named("In_Memo")
+            wait_for(lambda: text_of(memo) == description["htmlSample"], "the sample")
+            if language == "el":
+                # The translated sample decodes as the own one does.
+                subprocess.run(["xclip", "-selection", "clipboard"], input=description["htmlSample"],
+                               text=True, env=session.env, check=True)
+                self.xdotool("key", "ctrl+v")
+                output = self.named("Out_Memo")
+                wait_for(lambda: text_of(output) == "Η ζωή", "the sample decoded")
+        self.in_each_locale(check)
+
+    def test_keys_are_named_in_the_language_of_the_locale(self):
+        def check(language, description):
+            do_action(self.named("RadioButton2"), "Toggle")
+            keys = wait_for(self.key_nodes, "the keys")
+            self.assertEqual(sorted(key.name for key in keys),
+                             sorted(key["accessibleName"] or key["caption"] for key in self.keys))
+        self.in_each_locale(check)
 
 
 def main():

@@ -1,6 +1,7 @@
 #include "convert/entities.h"
 #include "convert/exceptions.h"
 #include "form/form1.h"
+#include "form/languages.h"
 #include "form/window_description.h"
 #include "ui/application.h"
 #include "ui/form1_window.h"
@@ -176,6 +177,32 @@ private slots:
         QVERIFY(metrics.height() <= form->RadioButton1->y());
         QVERIFY(metrics.horizontalAdvance(form->GroupBox1->title()) <
                 form->GroupBox1->width() - 16);
+    }
+
+    // In every language the window has, the group's caption is the language's own and fits
+    // in the group box beside the frame's line.
+    void groupCaptionFitsInEveryLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("own texts") << QStringLiteral("C");
+        for (const Catalogue &catalogue : CompiledCatalogues()) {
+            const QString language = QString::fromLatin1(catalogue.language);
+            QTest::newRow(qPrintable(language)) << language;
+        }
+    }
+    void groupCaptionFitsInEveryLanguage() {
+        QFETCH(QString, language);
+        const std::string preferred[] = {language.toStdString()};
+        ChooseLanguage(preferred);
+        const auto ownTexts = qScopeGuard([] { ChooseLanguage({}); });
+        form.reset();
+        form = ShowNewForm();
+        QVERIFY(form != nullptr);
+        QCOMPARE(form->GroupBox1->title(), ToQString(CaptionOf(Control::GroupBox1)));
+        // The window opens wider than designed when its frame is thin; the group is held to
+        // its designed width.
+        const QFontMetrics metrics(form->GroupBox1->font());
+        QVERIFY(metrics.horizontalAdvance(form->GroupBox1->title()) <
+                DescriptionOf(Control::GroupBox1).place.width - 16);
     }
 
     // Every text stays readable whatever the desktop's palette: where the layout fixes a

@@ -55,7 +55,9 @@ std::string DescribeWindowJson(Size client, int outputHeight, int dpi, int first
     const HeightRange range = OutputHeightRange(client.height, dpi);
     std::ostringstream out;
     out << "{\"ok\":true,\"caption\":" << Json(WindowCaption)
-        << ",\"errorBoxCaption\":" << Json(ErrorBoxCaption()) << ",\"designedClient\":"
+        << ",\"errorBoxCaption\":" << Json(ErrorBoxCaption())
+        << ",\"language\":" << Json(WindowLanguage()) << ",\"htmlSample\":" << Json(HtmlSample())
+        << ",\"designedClient\":"
         << Json(Size{scaled(DesignedClientSize.width), scaled(DesignedClientSize.height)})
         << ",\"minimumOuter\":"
         << Json(Size{scaled(MinimumOuterSize.width), scaled(MinimumOuterSize.height)})
@@ -73,7 +75,8 @@ std::string DescribeWindowJson(Size client, int outputHeight, int dpi, int first
         }
         out << (control.control == WindowControls.front().control ? "" : ",") << "\""
             << control.name << "\":{\"id\":" << firstControlId + static_cast<int>(control.control)
-            << ",\"caption\":" << Json(control.caption) << ",\"hint\":" << Json(control.hint)
+            << ",\"caption\":" << Json(CaptionOf(control.control))
+            << ",\"hint\":" << Json(HintOf(control.control))
             << ",\"accessibleName\":" << Json(AccessibleNameOf(control.control))
             << ",\"accessibleDescription\":" << Json(AccessibleDescriptionOf(control.control))
             << ",\"shown\":" << (control.shownAtStart ? "true" : "false")

@@ -1,11 +1,16 @@
 #include "ui/application.h"
 
+#include "form/languages.h"
 #include "form/window_description.h"
 #include "ui/exception_display.h"
 #include "ui/text_io.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QLocale>
+
+#include <string>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -39,4 +44,11 @@ void InitializeApplication() {
     for (const int size : {16, 24, 32, 48, 64, 128})
         icon.addFile(QStringLiteral(":/icons/quorvel-%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
+}
+
+void ChooseLanguageOfSystem() {
+    std::vector<std::string> preferred;
+    for (const QString &language : QLocale::system().uiLanguages())
+        preferred.push_back(language.toStdString());
+    ChooseLanguage(preferred);
 }
