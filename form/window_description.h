@@ -155,7 +155,7 @@ const ControlDescription &DescriptionOf(Control control);
 
 // The texts that a window shows, in the language chosen (see form/languages.h): a control's
 // caption and hint. The mode captions are the product's names and stay as they are in every
-// language. Example, in Greek: CaptionOf(Control::GroupBox1) -> u"Επιλέξτε τρόπο έναρξης: ".
+// language. Example, in Greek: CaptionOf(Control::GroupBox1) -> u"Επιλέξτε πώς θα ξεκινήσετε: ".
 std::u16string_view CaptionOf(Control control);
 std::u16string_view HintOf(Control control);
 

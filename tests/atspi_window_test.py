@@ -23,7 +23,10 @@ SHIFT, BACKSPACE = 26, 28
 # The locale each language's window starts in (its LANG), by the language that describe-window
 # is given for the texts expected. No locale but C need be made on the machine: Qt takes the
 # languages from the variables' names.
-LOCALES = [("C", "C"), ("en", "en_US.UTF-8"), ("el", "el_GR.UTF-8"), ("ru", "ru_RU.UTF-8")]
+LOCALES = [("C", {"LANG": "C"}), ("en", {"LANG": "en_US.UTF-8"}), ("el", {"LANG": "el_GR.UTF-8"}),
+           ("ru", {"LANG": "ru_RU.UTF-8"}),
+           # The C locale keeps the own texts even when LANGUAGE asks for another, as gettext.
+           ("C", {"LC_ALL": "C.UTF-8", "LANGUAGE": "el"})]
 
 options = None
 session = None
@@ -47,10 +50,11 @@ class Session:
                                          capture_output=True, text=True).stdout)
 
     def window_environment(self, locale):
-        """The window's environment in `locale` alone: nothing else names a language."""
+        """The window's environment with the variables of `locale`, a dict such as
+        {"LANG": "el_GR.UTF-8"}, alone naming a language."""
         env = {name: value for name, value in self.env.items()
-               if name not in ("LANGUAGE", "LC_ALL", "LC_MESSAGES")}
-        return dict(env, LANG=locale, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+               if name not in ("LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES")}
+        return dict(env, **locale, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
 
     def stop(self):
         pass
@@ -153,7 +157,7 @@ class AtspiWindowTest(WindowTestCase):
     """A fresh window per test in the C locale, closed at its end."""
 
     def setUp(self):
-        self.start_window("C.UTF-8", session.description)
+        self.start_window({"LANG": "C.UTF-8"}, session.description)
 
     def test_boxes_and_radio_buttons_carry_their_names(self):
         for control in ("In_Memo", "Out_Memo", "Type_Edit"):
@@ -247,7 +251,7 @@ class AtspiWindowLanguageTest(WindowTestCase):
         """Runs check(language, description) on a window started in each locale in turn, as a
         subtest of its language, and closes the window after it."""
         for language, locale in LOCALES:
-            with self.subTest(language):
+            with self.subTest(language, **locale):
                 description = session.describe("--language", language)
                 self.start_window(locale, description)
                 try:

@@ -6,6 +6,7 @@ void InitializeApplication();
 
 // Chooses the language of the window's texts from the languages that the system locale
 // prefers for its user interface, most wanted first: on Linux the list in LANGUAGE, else the
-// locale of LC_ALL, LC_MESSAGES or LANG, the first set ("C" for the C, C.UTF-8 and POSIX
-// locales, which keep the window's own texts). Called once, before the window is built.
+// locale of LC_ALL, LC_MESSAGES or LANG, the first set. The C, C.UTF-8 and POSIX locales keep
+// the window's own texts, LANGUAGE or not, as gettext has it. Called once, before the window
+// is built.
 void ChooseLanguageOfSystem();
