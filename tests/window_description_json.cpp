@@ -73,7 +73,8 @@ std::string DescribeWindowJson(Size client, int outputHeight, int dpi, int first
         }
         out << (control.control == WindowControls.front().control ? "" : ",") << "\""
             << control.name << "\":{\"id\":" << firstControlId + static_cast<int>(control.control)
-            << ",\"caption\":" << Json(control.caption) << ",\"hint\":" << Json(control.hint)
+            << ",\"caption\":" << Json(CaptionOf(control.control))
+            << ",\"hint\":" << Json(HintOf(control.control))
             << ",\"accessibleName\":" << Json(AccessibleNameOf(control.control))
             << ",\"accessibleDescription\":" << Json(AccessibleDescriptionOf(control.control))
             << ",\"shown\":" << (control.shownAtStart ? "true" : "false")

@@ -13,7 +13,8 @@ std::string JsonString(std::u16string_view text);
 // outside (Python scripts) and must hold it to the description rather than to numbers of
 // their own: what it says for a client area of `client` pixels at `dpi` with Out_Memo
 // `outputHeight` high. Each control has its name, identifier (firstControlId plus its place
-// in the Control enum), texts, accessible name and description, whether it shows at start
+// in the Control enum), texts and accessible name and description in the language chosen
+// (see form/languages.h; the window's own texts while none is), whether it shows at start
 // and its place in the client area (radio buttons included, though they stand in the
 // group); each key its place, caption (where the form gives it) and accessible name; the
 // window's and the keys' faces.
