@@ -38,13 +38,13 @@ add_custom_target(windows_zip ALL DEPENDS ${QUORVEL_WINDOWS_ZIP})
 
 # quorvel_add_windows_installer(<target> VERSION <x.y.z> OUTPUT <setup.exe>)
 # Builds resources/quorvel-setup.nsi with NSIS into a 64-bit installer of the laid-out files
-# that calls itself version <x.y.z>; warnings fail the build.
+# that calls itself version <x.y.z>; warnings fail the build. The script is UTF-8.
 find_program(QUORVEL_MAKENSIS makensis REQUIRED)
 function(quorvel_add_windows_installer target)
     cmake_parse_arguments(PARSE_ARGV 1 INSTALLER "" "VERSION;OUTPUT" "")
     set(script ${PROJECT_SOURCE_DIR}/resources/quorvel-setup.nsi)
     add_custom_command(OUTPUT ${INSTALLER_OUTPUT}
-        COMMAND ${QUORVEL_MAKENSIS} -WX -V2 -DVERSION=${INSTALLER_VERSION}
+        COMMAND ${QUORVEL_MAKENSIS} -INPUTCHARSET UTF8 -WX -V2 -DVERSION=${INSTALLER_VERSION}
             -DFILE_VERSION=${INSTALLER_VERSION}.0 -DHOMEPAGE=${PROJECT_HOMEPAGE_URL}
             -DSTAGE=${stage} -DICON=${QUORVEL_ICON_FILE} -DOUTFILE=${INSTALLER_OUTPUT} ${script}
         DEPENDS ${script} ${stageStamp} ${QUORVEL_ICON_FILE}

@@ -44,30 +44,69 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}, MI
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 ; The licence asks nothing of whoever installs, so its page informs rather than asks to agree.
-!define MUI_LICENSEPAGE_TEXT_BOTTOM \
-    "Quorvel is free software under the MIT License above. Click Next to continue."
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "$(QuorvelLicenceBottom)"
 !define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
 !insertmacro MUI_PAGE_LICENSE "${STAGE}/LICENSE.txt"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
+; The installer and the uninstaller speak Windows' UI language where it is one of these, and
+; English, the first, otherwise; NSIS chooses at start, without asking.
 !insertmacro MUI_LANGUAGE "English"
+!insertmacro MUI_LANGUAGE "Greek"
+!insertmacro MUI_LANGUAGE "Russian"
 
 ; What the installer and the uninstaller say, one string per language. $R1 holds the folder,
-; $R2 the installed version, $R3 the files that stayed.
+; $R2 the installed version, $R3 the files that stayed. The buttons named are those of the
+; system's boxes and of NSIS's pages in that language.
+LangString QuorvelLicenceBottom ${LANG_ENGLISH} \
+    "Quorvel is free software under the MIT License above. Click Next to continue."
+LangString QuorvelLicenceBottom ${LANG_GREEK} \
+    "Το Quorvel είναι ελεύθερο λογισμικό με την παραπάνω άδεια MIT. Πατήστε «Επόμενο» για \
+    να συνεχίσετε."
+LangString QuorvelLicenceBottom ${LANG_RUSSIAN} \
+    "Quorvel — свободная программа под приведённой выше лицензией MIT. Нажмите «Далее», \
+    чтобы продолжить."
 LangString QuorvelRuns ${LANG_ENGLISH} \
     "Quorvel is running from $R1.$\r$\n$\r$\nClose every Quorvel window and converter \
     started from there, then click Retry. Cancel leaves everything as it is."
+LangString QuorvelRuns ${LANG_GREEK} \
+    "Το Quorvel εκτελείται από το $R1.$\r$\n$\r$\nΚλείστε κάθε παράθυρο και κάθε μετατροπέα \
+    του Quorvel που ξεκίνησαν από εκεί και πατήστε «Επανάληψη». Το «Άκυρο» αφήνει τα πάντα \
+    όπως είναι."
+LangString QuorvelRuns ${LANG_RUSSIAN} \
+    "Quorvel запущен из $R1.$\r$\n$\r$\nЗакройте все окна и конвертеры Quorvel, запущенные \
+    оттуда, и нажмите «Повтор». «Отмена» оставит всё как есть."
 LangString QuorvelNewerInstalled ${LANG_ENGLISH} \
     "Quorvel $R2, a newer version, is installed.$\r$\n$\r$\nReplace it with the older \
     version ${VERSION}?"
+LangString QuorvelNewerInstalled ${LANG_GREEK} \
+    "Είναι εγκατεστημένο το Quorvel $R2, νεότερη έκδοση.$\r$\n$\r$\nΝα αντικατασταθεί από \
+    την παλαιότερη έκδοση ${VERSION};"
+LangString QuorvelNewerInstalled ${LANG_RUSSIAN} \
+    "Установлен Quorvel $R2, более новая версия.$\r$\n$\r$\nЗаменить его более старой \
+    версией ${VERSION}?"
 LangString QuorvelNotRemoved ${LANG_ENGLISH} \
     "These files could not be removed:$R3$\r$\n$\r$\nQuorvel stays in the list of installed \
     programs; uninstall it again once nothing holds them."
+LangString QuorvelNotRemoved ${LANG_GREEK} \
+    "Δεν ήταν δυνατό να αφαιρεθούν τα αρχεία:$R3$\r$\n$\r$\nΤο Quorvel παραμένει στη λίστα \
+    των εγκατεστημένων προγραμμάτων· απεγκαταστήστε το ξανά μόλις κανένα πρόγραμμα δεν \
+    τα κρατά πια ανοιχτά."
+LangString QuorvelNotRemoved ${LANG_RUSSIAN} \
+    "Не удалось удалить файлы:$R3$\r$\n$\r$\nQuorvel остаётся в списке установленных \
+    программ; удалите его снова, когда файлы освободятся."
 LangString QuorvelOldCopyStays ${LANG_ENGLISH} \
     "The installed Quorvel in $R1 could not be removed, so nothing was installed. \
     Uninstall it, then run this installer again."
+LangString QuorvelOldCopyStays ${LANG_GREEK} \
+    "Δεν ήταν δυνατό να αφαιρεθεί το εγκατεστημένο Quorvel από το $R1, γι' αυτό δεν \
+    εγκαταστάθηκε τίποτα. Απεγκαταστήστε το και εκτελέστε ξανά αυτό το πρόγραμμα \
+    εγκατάστασης."
+LangString QuorvelOldCopyStays ${LANG_RUSSIAN} \
+    "Не удалось удалить Quorvel, установленный в $R1, поэтому ничего не установлено. \
+    Удалите его и запустите эту программу установки снова."
 
 ; The exit codes, for whoever runs the installer or the uninstaller and waits for it. NSIS's
 ; own: 0 done, 1 cancelled by the user, 2 stopped by an error. These are Quorvel's:

@@ -30,10 +30,16 @@ class Display:
         self.server.wait()
 
 
-def wine_environment(prefix, display):
-    """Wine in `prefix` on `display`, quiet, without asking for Mono or Gecko."""
-    return dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all",
-                WINEDLLOVERRIDES="mscoree,mshtml=", DISPLAY=display.name)
+def wine_environment(prefix, display, locale="C"):
+    """Wine in `prefix` on `display`, quiet, without asking for Mono or Gecko, its user's UI
+    language that of `locale`, whatever the machine's. Wine takes the locale that LC_ALL,
+    LC_MESSAGES or LANG names, the first set, where the locale is generated, and en-US
+    otherwise; it takes C as en-US too."""
+    environment = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all",
+                       WINEDLLOVERRIDES="mscoree,mshtml=", DISPLAY=display.name, LANG=locale)
+    environment.pop("LC_ALL", None)
+    environment.pop("LC_MESSAGES", None)
+    return environment
 
 
 def wait_for(condition, what, deadline=20.0):

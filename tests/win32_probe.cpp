@@ -14,11 +14,14 @@
 //   hold FILE     opens the file shared with no one and keeps it open while the probe runs
 //   close         closes the main window as its title bar's close button does, even while
 //                 another program's box has the keyboard
-//   describe WIDTH HEIGHT OUTPUT DPI
+//   describe WIDTH HEIGHT OUTPUT DPI [LANGUAGE]
 //                 what the window's description says for a client area of WIDTH x HEIGHT
-//                 at DPI with Out_Memo OUTPUT high (see window_description_json.h)
+//                 at DPI with Out_Memo OUTPUT high (see window_description_json.h), its
+//                 texts those that a user preferring LANGUAGE gets ("el", "ru"; the window's
+//                 own texts without one)
 // Texts are read with WM_GETTEXT, which the system carries across processes. The probe is
 // aware of the dpi, so what it reads is in the screen's own pixels.
+#include "form/languages.h"
 #include "win32/main_window.h"
 #include "win32/text.h"
 #include "window_description_json.h"
@@ -266,6 +269,9 @@ std::string Describe(std::istringstream &words) {
     int dpi = 0;
     words >> client.width >> client.height >> outputHeight >> dpi;
     if (!words) return "{\"ok\":false}";
+    std::string language;
+    if (!(words >> language)) language = "C";
+    ChooseLanguage(std::vector<std::string>{language});
     return DescribeWindowJson(client, outputHeight, dpi, kFirstControlId, kFirstKeyId);
 }
 

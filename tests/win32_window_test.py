@@ -27,6 +27,13 @@ SHIFT, TONOS, BACKSPACE, SPACE = 26, 27, 28, 25
 HTML_SAMPLE = "Paste HTML code like: &#919; &#950;&#969;&#942;  here..."
 DEADLINE = 20.0
 
+# Wine gives the user one UI language, that of the locale (see wine_environment); C gives
+# en-US, as Windows has no C locale, and so the window's English texts. Russian is one of the
+# window's own languages: the tests run under it to check the window's own texts.
+OWN_TEXTS_LOCALE = "ru_RU.UTF-8"
+# Each LANG, and the language whose texts the window shows under it ("ru", its own).
+LANGUAGES = [(OWN_TEXTS_LOCALE, "ru"), ("C", "en"), ("en_US.UTF-8", "en"), ("el_GR.UTF-8", "el")]
+
 options = None
 
 
@@ -52,7 +59,7 @@ class Wine:
     """The test's own Wine prefix on that display, and the probe that reads the window."""
 
     def __init__(self, display):
-        self.env = wine_environment(options.prefix, display)
+        self.env = wine_environment(options.prefix, display, OWN_TEXTS_LOCALE)
         # Made once, quietly, by the same script that runs the other Windows tests.
         subprocess.run([options.wine_run, "--prefix", options.prefix, options.probe],
                        stdin=subprocess.DEVNULL, check=True, env=os.environ)
@@ -75,12 +82,12 @@ class Wine:
         self.probe.stdin.flush()
         return json.loads(self.probe.stdout.readline())
 
-    def describe(self, width, height, output_height=None):
+    def describe(self, width, height, output_height=None, language="ru"):
         """What the window's description says for a client area of this size at the test's
-        dpi, with Out_Memo at its designed height unless told."""
+        dpi, with Out_Memo at its designed height unless told, in the language given."""
         if output_height is None:
             output_height = self.names["designedOutputHeight"]
-        return self.ask(f"describe {width} {height} {output_height} {options.dpi}")
+        return self.ask(f"describe {width} {height} {output_height} {options.dpi} {language}")
 
     def stop(self):
         self.probe.stdin.close()
@@ -94,10 +101,10 @@ class WindowTest(unittest.TestCase):
     def setUp(self):
         self.start_app()
 
-    def start_app(self):
+    def start_app(self, locale=OWN_TEXTS_LOCALE):
         self.last_click = (None, 0.0)
         self.assertFalse(wine.ask("state")["found"], "a window of an earlier test is still open")
-        self.app = subprocess.Popen(["wine", options.window], env=wine.env,
+        self.app = subprocess.Popen(["wine", options.window], env=dict(wine.env, LANG=locale),
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.addCleanup(self.stop_app)
         self.state = wait_for(lambda: self.ready(), "the window to open")
@@ -426,6 +433,39 @@ class WindowTest(unittest.TestCase):
                 self.assertEqual(self.text("Out_Memo"), encoded(typed))
                 self.assertEqual(self.state["focus"], self.id_of("Type_Edit"))
         self.close_and_check_exit()
+
+    def test_shows_the_texts_and_names_of_the_users_language(self):
+        group_captions = set()
+        for locale, language in LANGUAGES:
+            with self.subTest(locale):
+                # setUp opened the first.
+                if locale != LANGUAGES[0][0]:
+                    self.start_app(locale)
+                try:
+                    width, height = self.state["clientSize"]
+                    described = wine.describe(width, height, language=language)
+                    controls = described["controls"]
+                    group_captions.add(controls["GroupBox1"]["caption"])
+                    self.assertEqual(self.state["title"], described["caption"])
+                    for name in ("GroupBox1", "RadioButton1", "RadioButton2", "RadioButton3"):
+                        self.assertEqual(self.text(name), controls[name]["caption"], name)
+                    seen = self.accessible()
+                    for name in ("In_Memo", "Out_Memo", "Type_Edit", "RadioButton1", "RadioButton2",
+                                 "RadioButton3"):
+                        self.assertEqual((seen[name]["name"], seen[name]["description"] or ""),
+                                         (controls[name]["accessibleName"],
+                                          controls[name]["accessibleDescription"]), name)
+                    self.choose("RadioButton2")
+                    wait_for(lambda: self.refresh() and len(self.keys()) == 29, "the keys")
+                    seen = self.accessible()
+                    self.assertEqual([seen[index]["name"] for index in range(29)],
+                                     [key["accessibleName"] or key["caption"]
+                                      for key in described["keys"]])
+                    self.close_and_check_exit()
+                finally:
+                    self.stop_app()
+        # Three languages' texts: the window's own, English and Greek.
+        self.assertEqual(len(group_captions), 3)
 
     def test_tab_moves_between_the_boxes_and_arrows_within_the_radio_group(self):
         def focused():

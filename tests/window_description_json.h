@@ -15,10 +15,9 @@ std::string JsonString(std::u16string_view text);
 // `outputHeight` high, its texts in the language chosen (see form/languages.h): the window's
 // language tag and the sample of HTML -> Greek; each control has its name, identifier
 // (firstControlId plus its place in the Control enum), caption and hint as shown, accessible
-// name and description, whether it shows at start
-// and its place in the client area (radio buttons included, though they stand in the
-// group); each key its place, caption (where the form gives it) and accessible name; the
-// window's and the keys' faces.
+// name and description, whether it shows at start and its place in the client area (radio
+// buttons included, though they stand in the group); each key its place, caption (where the
+// form gives it) and accessible name; the window's and the keys' faces.
 std::string DescribeWindowJson(Size client, int outputHeight, int dpi, int firstControlId,
                                int firstKeyId);
 

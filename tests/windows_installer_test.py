@@ -55,7 +55,9 @@ class InstallerTest(unittest.TestCase):
     """One fresh prefix per test, ended with every Wine process in it."""
 
     def setUp(self):
-        self.env = wine_environment(options.prefix, display)
+        # In the C locale, whatever the machine's: the installer then speaks English, as the
+        # tests read it.
+        self.env = wine_environment(options.prefix, display, "C")
         shutil.rmtree(options.prefix, ignore_errors=True)
         self.addCleanup(self.end_wine)
         self.run_wine("wineboot", "-i")
@@ -348,21 +350,29 @@ class InstallerTest(unittest.TestCase):
         self.settle()
         self.assert_installed(options.newer_version)
 
-        installer = subprocess.Popen(["wine", options.installer], env=self.env,
-                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
-        self.addCleanup(installer.kill)
-        question = wait_for(lambda: self.x_windows(f"^Quorvel {options.version}"),
-                            "the question", deadline=STEP_TIMEOUT)[0]
-        asked = f"Quorvel {options.newer_version}, a newer version, is installed."
-        self.assertTrue(any(asked in text for window in self.probe("windows")
-                            for text in window["texts"]), "the question names no version")
-        # No is the default answer.
-        subprocess.run(["xdotool", "windowfocus", "--sync", question, "key", "Return"],
-                       env=self.env, timeout=STEP_TIMEOUT, check=True)
-        self.assertEqual(installer.wait(timeout=STEP_TIMEOUT), CANCELLED)
-        self.settle()
-        self.assert_installed(options.newer_version)
+        rows = [
+            # LANG, what the question says
+            ("C", f"Quorvel {options.newer_version}, a newer version, is installed."),
+            ("el_GR.UTF-8", f"Είναι εγκατεστημένο το Quorvel {options.newer_version}, "
+                            "νεότερη έκδοση."),
+        ]
+        for locale, asked in rows:
+            with self.subTest(locale):
+                installer = subprocess.Popen(["wine", options.installer],
+                                             env=dict(self.env, LANG=locale),
+                                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                             stderr=subprocess.DEVNULL)
+                self.addCleanup(installer.kill)
+                question = wait_for(lambda: self.x_windows(f"Quorvel {options.version}"),
+                                    "the question", deadline=STEP_TIMEOUT)[0]
+                self.assertTrue(any(asked in text for window in self.probe("windows")
+                                    for text in window["texts"]), "the question names no version")
+                # No is the default answer.
+                subprocess.run(["xdotool", "windowfocus", "--sync", question, "key", "Return"],
+                               env=self.env, timeout=STEP_TIMEOUT, check=True)
+                self.assertEqual(installer.wait(timeout=STEP_TIMEOUT), CANCELLED)
+                self.settle()
+                self.assert_installed(options.newer_version)
 
     def test_a_file_that_cannot_be_removed_keeps_the_entry_until_it_can(self):
         self.install(options.older_installer)
@@ -462,6 +472,43 @@ class InstallerTest(unittest.TestCase):
         self.assertIn(INSTALL_DIR + "\\", page["texts"])
         self.close("^" + title + " Uninstall", "Escape")
         self.assert_installed(options.version)
+
+
+    def test_speaks_the_users_language_without_asking(self):
+        # The first pages as a user of each language meets them; English for any other.
+        self.install(options.installer)
+        version = options.version
+        installer, uninstaller = options.installer, INSTALL_DIR + r"\uninstall.exe"
+        pages = [
+            # LANG, the program, its title and texts on the page
+            ("el_GR.UTF-8", installer, f"Εγκατάσταση του 'Quorvel {version}'",
+             ["Συμφωνία Άδειας Χρήσης", "&Επόμενο >",
+              "Το Quorvel είναι ελεύθερο λογισμικό με την παραπάνω άδεια MIT. Πατήστε "
+              "«Επόμενο» για να συνεχίσετε."]),
+            ("el_GR.UTF-8", uninstaller, f"Απεγκατάσταση του 'Quorvel {version}'", []),
+            ("ru_RU.UTF-8", installer, f"Установка Quorvel {version}",
+             ["Лицензионное соглашение", "&Далее >",
+              "Quorvel — свободная программа под приведённой выше лицензией MIT. Нажмите "
+              "«Далее», чтобы продолжить."]),
+            ("ru_RU.UTF-8", uninstaller, f"Удаление Quorvel {version}", []),
+            ("de_DE.UTF-8", installer, f"Quorvel {version} Setup",
+             ["License Agreement", "&Next >",
+              "Quorvel is free software under the MIT License above. Click Next to continue."]),
+        ]
+        for locale, program, title, texts in pages:
+            with self.subTest(locale, program=program):
+                started = subprocess.Popen(["wine", program], env=dict(self.env, LANG=locale),
+                                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL)
+                self.addCleanup(started.kill)
+                page = self.wait_window(title)
+                # NSIS ends the title with a space.
+                self.assertEqual(page["title"].rstrip(), title)
+                for text in texts:
+                    self.assertIn(text, page["texts"])
+                self.close(f"Quorvel {version}", "Escape")
+                started.wait(timeout=STEP_TIMEOUT)
+        self.assert_installed(version)
 
 
 def main():
