@@ -13,7 +13,7 @@ packages=(
     xvfb openbox
     g++-mingw-w64-x86-64-posix wine wine64 nsis zip unzip librsvg2-bin imagemagick
     fonts-wine xdotool python3
-    emscripten chromium chromium-driver python3-selenium firefox-esr webkit2gtk-driver
+    emscripten chromium chromium-driver python3-selenium firefox-esr webkit2gtk-driver locales-all
     dbus-daemon at-spi2-core python3-pyatspi xclip
 )
 if [[ "${1:-}" == "--gui" ]]; then
