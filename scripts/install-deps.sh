@@ -13,8 +13,8 @@ packages=(
     xvfb openbox
     g++-mingw-w64-x86-64-posix wine wine64 nsis zip unzip librsvg2-bin imagemagick
     fonts-wine xdotool python3
-    # Every locale, precompiled: Wine makes its user's UI language only of a locale the
-    # system has, and the tests of each language set LANG.
+    # Every locale, precompiled: Wine and WebKit make their user's language only of a locale
+    # the system has, and the tests of each language set LANG.
     locales-all
     emscripten chromium chromium-driver python3-selenium firefox-esr webkit2gtk-driver
     dbus-daemon at-spi2-core python3-pyatspi xclip

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Lighthouse's audits of the web page, served on 127.0.0.1 by web/serve.py, in Debian's
-Chromium: with its mobile preset (a phone) and its desktop preset, Accessibility, Best
-practices and SEO must each score 100. A failure names the audits that fell short.
+Chromium: with its mobile preset (a phone) and its desktop preset, in the language Chromium
+takes from this system (English), in Greek, whose texts are the longest, and in Russian (the
+window's own texts), Accessibility, Best practices and SEO must each score 100. A failure
+names the audits that fell short.
 
     lighthouse_test.py --page build/web --modules build/node-tools/node_modules [--node node]
 
@@ -26,17 +28,21 @@ class LighthouseTest(unittest.TestCase):
     def test_accessibility_best_practices_and_seo_score_100_on_a_phone_and_a_desktop(self):
         server = PageServer(options.page, 0, "/quorvel/").start()
         self.addCleanup(server.stop)
-        for preset in ("mobile", "desktop"):
-            with self.subTest(preset):
-                report = lighthouse.run(options.node, options.modules, server.url, preset,
-                                        CATEGORIES)
-                scores = lighthouse.scores(report)
-                print(f"{preset}: " + ", ".join(f"{name} {score}" for name, score in scores.items()),
-                      flush=True)
-                short = lighthouse.short_audits(report, CATEGORIES)
-                self.assertEqual({name: scores[name] for name in CATEGORIES},
-                                 {name: 100 for name in CATEGORIES},
-                                 "audits that fell short:\n" + "\n".join(short))
+        for language in (None, "el-GR", "ru-RU"):
+            for preset in ("mobile", "desktop"):
+                with self.subTest(f"{preset}, {language or 'the system language'}"):
+                    self.audit(server.url, preset, language)
+
+    def audit(self, url, preset, language):
+        report = lighthouse.run(options.node, options.modules, url, preset, CATEGORIES,
+                                language)
+        scores = lighthouse.scores(report)
+        print(f"{preset}, {language or 'the system language'}: "
+              + ", ".join(f"{name} {score}" for name, score in scores.items()), flush=True)
+        short = lighthouse.short_audits(report, CATEGORIES)
+        self.assertEqual({name: scores[name] for name in CATEGORIES},
+                         {name: 100 for name in CATEGORIES},
+                         "audits that fell short:\n" + "\n".join(short))
 
 
 def main():

@@ -26,6 +26,7 @@ from serve import PageServer  # noqa: E402
 from display_session import wait_for  # noqa: E402
 
 SHIFT, TONOS, BACKSPACE, SPACE = 26, 27, 28, 25
+# What HTML -> Greek decodes to "Η ζωή".
 HTML_SAMPLE = "Paste HTML code like: &#919; &#950;&#969;&#942;  here..."
 # A page of this size shows the whole window, the keys included.
 WIDTH, HEIGHT = 600, 400
@@ -76,6 +77,27 @@ if (s.rangeCount) {
 }
 return [selected, [o.scrollLeft, o.scrollTop]];
 """
+# The texts the page shows and the language each is in (that of the closest element with a
+# lang): the document's title and language; each control's caption (a radio button's or the
+# group's), the title of the placed element and of the named one, the named one's language and
+# its aria-label; the error box's name, caption and button.
+SHOWN_TEXTS = """
+const lang = (e) => e.closest('[lang]').lang;
+const shown = {page: [document.title, document.documentElement.lang], controls: {}};
+for (const name of arguments[0]) {
+  const e = document.getElementById(name), label = e.closest('label');
+  const caption = label ? label.querySelector('span') : e.querySelector('legend');
+  shown.controls[name] = {
+    caption: caption ? [caption.textContent, lang(caption)] : null,
+    hint: [(label || e).getAttribute('title') || '', e.getAttribute('title') || '', lang(e)],
+    name: e.getAttribute('aria-label') || ''};
+}
+const box = document.getElementById('ErrorBox'), header = box.querySelector('header'),
+      ok = box.querySelector('button');
+shown.errorBox = [box.getAttribute('aria-label'), [header.textContent, lang(header)],
+                  [ok.textContent, lang(ok)]];
+return shown;
+"""
 # A hidden control is shown for the moment of the measure, which raises no event.
 PLACE_OF = """
 const element = document.getElementById(arguments[0]);
@@ -121,6 +143,25 @@ class PageTest(unittest.TestCase):
 
     def script(self, body, *args):
         return self.browser.script(body, *args)
+
+    def texts(self):
+        """What web_probe says the page shows in the languages its browser gives."""
+        return probe("texts", ",".join(self.script("return navigator.languages")))
+
+    def assert_shown_texts(self, texts):
+        """The page shows the texts and accessible names of its language, each element
+        marked with the language of its own text."""
+        shown = self.script(SHOWN_TEXTS, list(texts["controls"]))
+        self.assertEqual(shown["page"], [texts["title"], texts["window"]])
+        for name, control in texts["controls"].items():
+            with self.subTest(name, texts=texts["chosen"] or "own"):
+                hint, description = control["hint"][0], control["accessibleDescription"][0]
+                self.assertEqual(shown["controls"][name], {
+                    "caption": control["caption"] if control["caption"][0] else None,
+                    "hint": [hint, description, control["hint"][1] if hint else texts["window"]],
+                    "name": control["accessibleName"][0]})
+        self.assertEqual(shown["errorBox"], [texts["errorBoxCaption"][0], texts["errorBoxCaption"],
+                                             texts["errorBoxButton"]])
 
     # Looking.
     @staticmethod
@@ -211,7 +252,10 @@ class WindowTest(PageTest):
     def test_elements_are_the_description_at_every_size(self):
         description = probe("describe", WIDTH, HEIGHT, 89)
         controls = description["controls"]
+        texts = self.texts()
         self.assertEqual(self.browser.title(), description["caption"])
+        # Each text is that of the browser's language, marked with its own language.
+        self.assert_shown_texts(texts)
         tags = {"Splitter1": "div", "In_Memo": "textarea", "Out_Memo": "div",
                 "GroupBox1": "fieldset", "RadioButton1": "input", "RadioButton2": "input",
                 "RadioButton3": "input", "Type_Edit": "input"}
@@ -221,27 +265,14 @@ class WindowTest(PageTest):
             with self.subTest(name):
                 self.assertEqual(self.property(name, "tagName").lower(), tags[name])
                 self.assertEqual(self.shown(name), control["shown"])
-                self.assertEqual(self.attribute(name, "title") or "", control["hint"])
-                if control["caption"]:
-                    self.assertEqual(self.script(
-                        "const e = document.getElementById(arguments[0]);"
-                        "return (e.closest('label') || e.querySelector('legend')).textContent",
-                        name), control["caption"])
                 if control["shown"] and name != "Splitter1" and accessibility_tree:
                     seen = self.accessible(name)
                     # Chromium trims the spaces around a description (a name it keeps).
-                    self.assertEqual(seen["name"], control["accessibleName"])
-                    self.assertEqual(seen["description"], control["accessibleDescription"].strip())
+                    self.assertEqual(seen["name"], texts["controls"][name]["accessibleName"][0])
+                    self.assertEqual(seen["description"],
+                                     texts["controls"][name]["accessibleDescription"][0].strip())
         self.assertEqual([self.attribute(f"RadioButton{n}", "type") for n in (1, 2, 3)],
                          ["radio"] * 3)
-        # Each text is marked with its language: the page's is English, the group's caption
-        # and the radio buttons' hints (on the buttons themselves) Russian.
-        self.assertEqual(self.script(
-            "return [document.documentElement.lang, document.querySelector('legend').lang]"
-            ".concat([1, 2, 3].map((n) => document.getElementById('RadioButton' + n).lang),"
-            " [1, 2, 3].map((n) => document.getElementById('RadioButton' + n).closest('label')"
-            ".querySelector('span').closest('[lang]').lang))"),
-            ["en", "ru", "ru", "ru", "ru", "en", "en", "en"])
         # Out_Memo is a text view, not a textarea: assistive technology takes it for a
         # read-only multi-line text box, as it took the textarea.
         if accessibility_tree:
@@ -378,12 +409,13 @@ class ModeTest(PageTest):
 
     def test_html_to_greek_shows_results_keeps_output_without_one_and_boxes_errors(self):
         description = probe("describe", WIDTH, HEIGHT, 89)
+        sample = self.texts()["htmlSample"][0]
         self.choose("RadioButton3")
-        self.assertEqual((self.value("In_Memo"), self.value("Out_Memo")), (HTML_SAMPLE, ""))
+        self.assertEqual((self.value("In_Memo"), self.value("Out_Memo")), (sample, ""))
         # The sample is selected, so that the first paste replaces it.
         self.assertEqual(self.script(
             "const m = document.getElementById('In_Memo'); return [m.selectionStart, m.selectionEnd]"),
-            [0, len(HTML_SAMPLE)])
+            [0, len(sample)])
         self.click("In_Memo")
         self.wait_value("In_Memo", "")
         rows = [
@@ -609,6 +641,7 @@ class ModeTest(PageTest):
 class KeysTest(PageTest):
     def test_typing_widens_the_window_and_the_keys_type(self):
         description = probe("describe", WIDTH, HEIGHT, 89)
+        names = [name for name, _ in self.texts()["keys"]]
         self.browser.resize(420, HEIGHT)
         self.choose("RadioButton2")
         keys = self.script(
@@ -631,12 +664,10 @@ class KeysTest(PageTest):
             if accessibility_tree:
                 seen = self.accessible(f"Key{index}")
                 self.assertEqual(seen["role"], "button")
-                self.assertEqual(seen["name"], description["keys"][index]["accessibleName"]
-                                 or description["keys"][index]["caption"])
+                self.assertEqual(seen["name"], names[index] or description["keys"][index]["caption"])
                 self.assertEqual(seen["pressed"], "false" if index in (SHIFT, TONOS) else None)
             self.assertEqual(self.property(index, "tagName"), "BUTTON")
-            self.assertEqual(self.attribute(index, "aria-label") or "",
-                             description["keys"][index]["accessibleName"])
+            self.assertEqual(self.attribute(index, "aria-label") or "", names[index])
             self.assertEqual(self.attribute(index, "tabindex"), "-1")
 
         def click(key):
@@ -707,6 +738,71 @@ class KeysTest(PageTest):
         self.assertEqual(at_rest[1], "rgb(0, 0, 255)")
 
 
+# The languages the page is tried in: the one its browser's user wants (None: what the engine
+# takes from this system, whose locale is C) and the catalogue the page must choose for it (""
+# for the window's own texts; None: whichever the browser's languages name).
+LANGUAGES = [(None, None), ("en-GB", "en"), ("el-GR", "el"), ("ru-RU", "")]
+DECODER_MESSAGE = "''93a7'' is not a valid integer value."
+# Each key's aria-label and the language it is in.
+KEY_NAMES = """
+return Array.from({length: 29}, (_, i) => {
+  const key = document.getElementById('Key' + i);
+  return [key.getAttribute('aria-label') || '', key.closest('[lang]').lang];
+});
+"""
+
+
+class LanguageTest(PageTest):
+    def test_the_page_speaks_the_language_its_browser_wants(self):
+        # In each language, a browser of its own: the texts, titles and accessible names of the
+        # controls and the error box, each element marked with its text's language; the sample
+        # of HTML -> Greek; the error box's message, the decoder's own, marked as English; the
+        # keys' names.
+        system = self.browser
+        for language, chosen in LANGUAGES:
+            with self.subTest(language or "the system's language"):
+                if language is None:
+                    self.assert_language(None, chosen)
+                    continue
+                self.browser = browser.open_browser(options.engine, WIDTH, HEIGHT, language)
+                try:
+                    self.load()
+                    self.assert_language(language, chosen)
+                    if "console" not in self.browser.cannot:
+                        self.assertEqual(self.browser.console_errors(), [])
+                finally:
+                    self.browser.close()
+                    self.browser = system
+
+    def assert_language(self, language, chosen):
+        languages = self.script("return navigator.languages")
+        if language and languages[:1] != [language] and "language" in self.browser.cannot:
+            self.skipTest(f"{self.browser.name}: {self.browser.cannot['language']}")
+        if language:
+            self.assertEqual(languages[:1], [language])
+        texts = probe("texts", ",".join(languages))
+        if chosen is not None:
+            self.assertEqual(texts["chosen"], chosen)
+        self.assert_shown_texts(texts)
+
+        self.choose("RadioButton3")
+        self.assertEqual(self.value("In_Memo"), texts["htmlSample"][0])
+        self.click("In_Memo")
+        self.wait_value("In_Memo", "")
+        self.paste("&#93a7;")
+        wait_for(lambda: self.displayed("ErrorBox"), "the error box")
+        self.assertEqual([self.text_of("ErrorBoxText"), self.script(
+            "return document.getElementById('ErrorBoxText').closest('[lang]').lang")],
+            [DECODER_MESSAGE, "en"])
+        self.browser.key("Escape")
+        wait_for(lambda: not self.displayed("ErrorBox"), "the error box to close")
+
+        self.load()
+        self.choose("RadioButton2")
+        self.assertEqual(self.script(KEY_NAMES),
+                         [[name, tag if name else texts["window"]] for name, tag in texts["keys"]])
+
+
 # The page as a phone shows it: how wide it is laid out and scrolls, whether it is zoomed, and
 # each control and key that shows, as [id, width, height, left and right after scrolling it
 # into view, its top and bottom then]; and every element whose own text is smaller than 12 px.
@@ -736,15 +832,22 @@ class PhoneTest(PageTest):
         # Every mode on each phone: the page is as wide as the phone and not zoomed out, the
         # controls and keys stand where the description puts them below the least width,
         # each can be scrolled to up or down, fits the width, and takes a finger; no text is
-        # smaller than 12 px.
+        # smaller than 12 px. The Greek page too, whose texts are the longest: they show
+        # before a mode is chosen (the group's caption), and none once one is.
         if not self.can("phone"):
             return
+        system = self.browser
+        greek = browser.open_browser(options.engine, WIDTH, HEIGHT, "el-GR")
+        self.addCleanup(greek.close)
+        rows = [(system, mode) for mode in (None, "RadioButton1", "RadioButton2", "RadioButton3")]
+        rows.append((greek, None))
         for width, height, scale in PHONES:
             description = probe("narrow", width, height, 89)
             self.assertTrue(description["narrow"])
             target = description["targetSize"]
-            for mode in (None, "RadioButton1", "RadioButton2", "RadioButton3"):
-                with self.subTest(f"{width} x {height}, {mode or 'before a mode is chosen'}"):
+            for self.browser, mode in rows:
+                language = "in Greek, " if self.browser is greek else ""
+                with self.subTest(f"{width} x {height}, {language}{mode or 'before a mode is chosen'}"):
                     self.browser.phone(width, height, scale)
                     self.load()
                     if mode:
@@ -777,6 +880,8 @@ class PhoneTest(PageTest):
                         self.click(SHIFT)
                         self.click(1)
                         self.wait_value("Type_Edit", "αΒ")
+        self.assertEqual(self.texts()["chosen"], "el")
+        self.browser = system
 
 
 class OfflineTest(PageTest):

@@ -6,6 +6,13 @@
 //                                  keys' places and names, the window's sizes and faces
 //   narrow WIDTH HEIGHT OUTPUT     what the description says below the least width for a client
 //                                  area of WIDTH x HEIGHT CSS pixels (see DescribeNarrowJson)
+//   texts LANGUAGES                the texts the page shows once it has chosen its language
+//                                  from LANGUAGES (a browser's navigator.languages joined by
+//                                  commas): the chosen catalogue's tag, the window's language
+//                                  and the document's title, then each text with its language
+//                                  tag as [text, tag]: each control's caption, hint, accessible
+//                                  name and description, each key's accessible name, the error
+//                                  box's caption and button, and the sample of HTML -> Greek
 //   textarea-rule                  how the textarea rule holds each of the 65,536 code units
 //                                  between two letters, and each pair of the units that a box
 //                                  may hold otherwise
@@ -15,15 +22,18 @@
 
 #include "bench/greek_corpus.h"
 #include "convert/utf.h"
+#include "form/languages.h"
 #include "form/line_breaks.h"
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -73,6 +83,38 @@ std::string TextAreaRule() {
     return out + "]";
 }
 
+// A shown text and its language, as [text, tag].
+std::string Shown(std::u16string_view text) {
+    return "[" + JsonString(text) + "," + JsonString(LanguageOf(text)) + "]";
+}
+
+std::string ShownTexts(std::string_view languages) {
+    std::vector<std::string> preferred;
+    for (std::size_t start = 0; start <= languages.size();) {
+        const std::size_t end = std::min(languages.find(',', start), languages.size());
+        preferred.emplace_back(languages.substr(start, end - start));
+        start = end + 1;
+    }
+    const std::string_view chosen = ChooseLanguage(preferred);
+    std::string out = "{\"chosen\":\"" + std::string(chosen) +
+                      "\",\"window\":" + JsonString(WindowLanguage()) +
+                      ",\"title\":" + JsonString(WindowCaption) + ",\"controls\":{";
+    for (const ControlDescription &control : WindowControls) {
+        out += (control.control == WindowControls.front().control ? "\"" : ",\"") +
+               std::string(control.name) + "\":{\"caption\":" + Shown(CaptionOf(control.control)) +
+               ",\"hint\":" + Shown(HintOf(control.control)) +
+               ",\"accessibleName\":" + Shown(AccessibleNameOf(control.control)) +
+               ",\"accessibleDescription\":" + Shown(AccessibleDescriptionOf(control.control)) +
+               "}";
+    }
+    out += "},\"keys\":[";
+    for (std::size_t index = 0; index < KeyCount; ++index)
+        out += (index ? "," : "") + Shown(KeyAccessibleName(index));
+    return out + "],\"errorBoxCaption\":" + Shown(ErrorBoxCaption()) +
+           ",\"errorBoxButton\":" + Shown(ErrorBoxButton()) +
+           ",\"htmlSample\":" + Shown(HtmlSample()) + "}";
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -86,6 +128,8 @@ int main(int argc, char **argv) {
         std::cout << DescribeNarrowJson({std::atoi(argv[2]), std::atoi(argv[3])},
                                         std::atoi(argv[4]))
                   << std::endl;
+    } else if (command == "texts" && argc == 3) {
+        std::cout << ShownTexts(argv[2]) << std::endl;
     } else if (command == "textarea-rule" && argc == 2) {
         std::cout << TextAreaRule() << std::endl;
     } else if (command == "prose" && (argc == 3 || argc == 4)) {
@@ -93,8 +137,7 @@ int main(int argc, char **argv) {
         std::cout << Json(GreekProse(std::strtoul(argv[2], nullptr, 10), lineBreaks)) << std::endl;
     } else {
         std::cerr << "usage: web_probe describe WIDTH HEIGHT OUTPUT | narrow WIDTH HEIGHT OUTPUT | "
-                     "textarea-rule | prose UNITS "
-                     "[paragraph]\n";
+                     "texts LANGUAGES | textarea-rule | prose UNITS [paragraph]\n";
         return 64;
     }
     // Returning would end node at once, and a pipe may not have taken all the output yet;

@@ -158,13 +158,14 @@ class Browser:
         return self.script("return window.quorvelCopied")
 
 
-def open_browser(engine, width, height):
+def open_browser(engine, width, height, language=None):
     """A fresh browser of `engine` whose page has a client area of `width` x `height` CSS
-    pixels; close() ends it and removes its profile."""
+    pixels; close() ends it and removes its profile. Its user wants `language` (a language tag
+    such as "el-GR"), or, for None, what the engine takes from this system."""
     here = os.path.dirname(os.path.abspath(__file__))
     if here not in sys.path:
         sys.path.insert(0, here)
-    return importlib.import_module(engine).open_browser(width, height)
+    return importlib.import_module(engine).open_browser(width, height, language)
 
 
 class SeleniumBrowser(Browser):

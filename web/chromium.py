@@ -37,14 +37,18 @@ KEYS = {
 }
 
 
-def start(width, height):
+def start(width, height, language=None):
     """A Chromium whose page has a client area of `width` x `height` CSS pixels at 96 dpi,
-    logging its console and its network events, and its profile's folder."""
+    logging its console and its network events, and its profile's folder. Its user wants
+    `language` (a language tag), or what Chromium takes from the system."""
     profile = tempfile.mkdtemp(prefix="quorvel-chromium-")
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
     for flag in FLAGS:
         options.add_argument(flag)
+    if language:
+        options.add_argument("--lang=" + language)
+        options.add_argument("--accept-lang=" + language)
     options.add_argument("--user-data-dir=" + profile)
     options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
     try:
@@ -113,8 +117,8 @@ class Chromium(SeleniumBrowser):
     name = "chromium"
     cannot = {}
 
-    def __init__(self, width, height):
-        driver, self.profile = start(width, height)
+    def __init__(self, width, height, language=None):
+        driver, self.profile = start(width, height, language)
         super().__init__(driver)
 
     def close(self):
@@ -179,5 +183,5 @@ class Chromium(SeleniumBrowser):
         return copied
 
 
-def open_browser(width, height):
-    return Chromium(width, height)
+def open_browser(width, height, language=None):
+    return Chromium(width, height, language)

@@ -28,10 +28,11 @@ class Firefox(Browser):
         "installability": "only Chromium tells whether a page installs as an application",
     }
 
-    def __init__(self, width, height):
+    def __init__(self, width, height, language=None):
+        # The languages its user wants: intl.accept_languages, Firefox's own without one.
         self.process = subprocess.Popen(
             [os.environ.get("QUORVEL_NODE", "node"), os.path.join(HERE, "firefox_bridge.mjs"),
-             os.path.abspath(MODULES)],
+             os.path.abspath(MODULES)] + ([language] if language else []),
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, encoding="utf-8")
         ready = self.process.stdout.readline()
         if not ready:
@@ -60,6 +61,8 @@ class Firefox(Browser):
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
+        self.process.stdin.close()
+        self.process.stdout.close()
 
     def open(self, url):
         self.call("goto", url=url)
@@ -138,5 +141,5 @@ class Firefox(Browser):
         return None
 
 
-def open_browser(width, height):
-    return Firefox(width, height)
+def open_browser(width, height, language=None):
+    return Firefox(width, height, language)

@@ -2,7 +2,11 @@
 // tests and benchmark in Python (web/firefox.py): one JSON request a line on standard input,
 // one JSON answer a line on standard output, {"value": ...} or {"error": "..."}.
 //
-//   node firefox_bridge.mjs MODULES    MODULES: the node_modules folder holding puppeteer-core
+//   node firefox_bridge.mjs MODULES [LANGUAGES]
+//
+// MODULES: the node_modules folder holding puppeteer-core; LANGUAGES: the languages the
+// browser's user wants, as intl.accept_languages takes them ("el-GR, el"), Firefox's own
+// choice without it.
 //
 // Requests: {"op": "goto", "url"}, {"op": "reload"}, {"op": "title"},
 // {"op": "script", "body", "args", "async"} (a function body that reads `arguments`, as
@@ -18,6 +22,7 @@ import readline from 'node:readline';
 import { pathToFileURL } from 'node:url';
 
 const modules = process.argv[2];
+const languages = process.argv[3];
 const { default: puppeteer } = await import(pathToFileURL(
   path.join(modules, 'puppeteer-core', 'lib', 'esm', 'puppeteer', 'puppeteer-core.js')).href);
 
@@ -35,7 +40,7 @@ const browser = await puppeteer.launch({
     'network.connectivity-service.enabled': false,
     'datareporting.policy.dataSubmissionEnabled': false,
     'dom.serviceWorkers.testing.enabled': true,
-    'intl.accept_languages': 'en-US',
+    ...(languages ? { 'intl.accept_languages': languages } : {}),
     // The page's scripts may write and read the clipboard, for a real paste and copy.
     'dom.events.testing.asyncClipboard': true,
   },

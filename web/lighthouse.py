@@ -9,19 +9,22 @@ import tempfile
 # As web/chromium.py runs Chromium: no sandbox (root here), no traffic of its own.
 CHROME_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                "--no-default-browser-check", "--disable-extensions", "--lang=en-US"]
+                "--no-default-browser-check", "--disable-extensions"]
 
 
-def run(node, modules, url, preset, categories):
+def run(node, modules, url, preset, categories, language=None):
     """Lighthouse's report (as a dict) on `url` with its `preset` ("mobile", its default, or
-    "desktop"), of `categories` only."""
+    "desktop"), of `categories` only, in a browser whose user wants `language` (a language
+    tag; None: what Chromium takes from the system)."""
     work = tempfile.mkdtemp(prefix="quorvel-lighthouse-")
     try:
         report = os.path.join(work, "report.json")
         command = [node, os.path.join(modules, "lighthouse", "cli", "index.js"), url,
                    "--output=json", f"--output-path={report}", "--quiet",
                    "--only-categories=" + ",".join(categories),
-                   "--chrome-flags=" + " ".join(CHROME_FLAGS + [f"--user-data-dir={work}/profile"])]
+                   "--chrome-flags=" + " ".join(CHROME_FLAGS + [f"--user-data-dir={work}/profile"]
+                                                + ([f"--lang={language}", f"--accept-lang={language}"]
+                                                   if language else []))]
         if preset == "desktop":
             command.append("--preset=desktop")
         environment = dict(os.environ, CHROME_PATH="/usr/bin/chromium", TMPDIR=work)

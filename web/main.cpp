@@ -1,5 +1,8 @@
-// The web page's program: it builds the window once the page has loaded; the window's
-// events come back through PageEvent, which the page's script calls.
+// The web page's program: once the page has loaded, it chooses the language from the
+// browser's and builds the window; the window's events come back through PageEvent, which the
+// page's script calls.
+#include "form/languages.h"
+#include "web/page.h"
 #include "web/web_window.h"
 
 #include <emscripten/emscripten.h>
@@ -9,6 +12,8 @@ WebWindow *window = nullptr;
 } // namespace
 
 int main() {
+    // The language is the browser user's, chosen once, before the window makes any element.
+    ChooseLanguage(page::PreferredLanguages());
     // The window lives as long as the page: the module goes on running after main returns.
     static WebWindow page;
     window = &page;

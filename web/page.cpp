@@ -4,6 +4,8 @@
 // WebAssembly's pointers and std::size_t are 32 bits wide.
 extern "C" {
 void PageSetDocumentTitle(const char16_t *units, std::size_t length);
+void PageSetDocumentLanguage(const char16_t *units, std::size_t length);
+std::size_t PageReadLanguages();
 void PageCreateElement(int element, int parent, const char *tag);
 void PageRemoveElement(int element);
 void PageMoveToEnd(int element);
@@ -33,6 +35,24 @@ namespace page {
 
 void SetDocumentTitle(std::u16string_view title) {
     PageSetDocumentTitle(title.data(), title.size());
+}
+
+void SetDocumentLanguage(std::u16string_view language) {
+    PageSetDocumentLanguage(language.data(), language.size());
+}
+
+std::vector<std::string> PreferredLanguages() {
+    std::u16string read(PageReadLanguages(), u'\0');
+    PageCopyRead(read.data());
+    // Language tags are ASCII; a unit beyond it makes the tag one that no catalogue names.
+    std::vector<std::string> languages(1);
+    for (const char16_t unit : read) {
+        if (unit == u'\n')
+            languages.emplace_back();
+        else
+            languages.back() += unit < 0x80 ? static_cast<char>(unit) : '?';
+    }
+    return languages;
 }
 
 void CreateElement(int element, int parent, const char *tag) {

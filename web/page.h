@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The few things the web window asks of the page's document, each one call into the page's
 // script (web/page.js). An element is known by the number the window gives it when it makes
@@ -14,6 +15,11 @@ namespace page {
 inline constexpr int kWindow = -1;
 
 void SetDocumentTitle(std::u16string_view title);
+// The language of the document as a whole: the lang of its <html> element.
+void SetDocumentLanguage(std::u16string_view language);
+// The languages the browser's user wants, most wanted first, as language tags
+// (navigator.languages). Example: {"el-GR", "el", "en"}.
+std::vector<std::string> PreferredLanguages();
 // Makes a `tag` element at the end of `parent` (kWindow: the document's body).
 void CreateElement(int element, int parent, const char *tag);
 void RemoveElement(int element);

@@ -207,6 +207,20 @@ var PageLibrary = {
     document.title = Page.text(units, length);
   },
 
+  PageSetDocumentLanguage: function (units, length) {
+    document.documentElement.lang = Page.text(units, length);
+  },
+
+  // The languages the user wants, most wanted first, one a line, kept until PageCopyRead
+  // copies them; returns their length in units. A browser without navigator.languages gives
+  // its one navigator.language.
+  PageReadLanguages: function () {
+    var wanted = navigator.languages && navigator.languages.length ? navigator.languages
+               : [navigator.language || ''];
+    Page.read = Array.prototype.join.call(wanted, '\n');
+    return Page.read.length;
+  },
+
   PageCreateElement: function (handle, parent, tag) {
     var created = document.createElement(UTF8ToString(tag));
     Page.elements[handle] = created;

@@ -83,6 +83,7 @@ template <class Body> void WebWindow::Guarded(Body &&body) noexcept {
 
 WebWindow::WebWindow() {
     page::SetDocumentTitle(WindowCaption);
+    page::SetDocumentLanguage(WindowLanguage());
     client_ = NewElement(page::kWindow, "main");
     SetFace(client_, WindowFace);
     for (const ControlDescription &control : WindowControls)
@@ -119,15 +120,18 @@ void WebWindow::MakeControl(const ControlDescription &control) {
         MarkLanguage(legend, CaptionOf(control.control));
         break;
     }
-    case ControlKind::RadioButton:
+    case ControlKind::RadioButton: {
         // The label takes the caption's clicks and shows the hint over the caption too.
         elements.placed = NewElement(parent, "label");
         elements.named = NewElement(elements.placed, "input");
         page::SetAttribute(elements.named, "type", u"radio");
         page::SetAttribute(elements.named, "name", Ascii(DescriptionOf(Control::GroupBox1).name));
-        page::SetTextContent(NewElement(elements.placed, "span"), CaptionOf(control.control));
+        const int caption = NewElement(elements.placed, "span");
+        page::SetTextContent(caption, CaptionOf(control.control));
+        MarkLanguage(caption, CaptionOf(control.control));
         page::Listen(elements.named, "change", kRadioChecked);
         break;
+    }
     case ControlKind::Memo:
         elements.named = NewElement(parent, "textarea");
         page::SetAttribute(elements.named, "spellcheck", u"false");
@@ -186,7 +190,9 @@ void WebWindow::MakeErrorBox() {
     page::SetAttribute(errorBox_, "aria-label", ErrorBoxCaption());
     page::SetAttribute(errorBox_, "aria-describedby", u"ErrorBoxText");
     SetFace(errorBox_, WindowFace);
-    page::SetTextContent(NewElement(errorBox_, "header"), ErrorBoxCaption());
+    const int header = NewElement(errorBox_, "header");
+    page::SetTextContent(header, ErrorBoxCaption());
+    MarkLanguage(header, ErrorBoxCaption());
     errorText_ = NewElement(errorBox_, "p");
     page::SetAttribute(errorText_, "id", u"ErrorBoxText");
     const int buttons = NewElement(errorBox_, "form");
@@ -335,6 +341,8 @@ void WebWindow::ShowError(std::exception_ptr error) {
     const std::optional<std::u16string> text = ExceptionBoxText(std::move(error));
     if (!text) return;
     page::SetTextContent(errorText_, *text);
+    // The message is the one the engine's callers match on, in its own language.
+    page::SetAttribute(errorText_, "lang", LanguageOf(*text));
     page::ShowModal(errorBox_);
 }
 

@@ -30,6 +30,13 @@ DRIVER = "/usr/bin/WebKitWebDriver"
 CLIENT_SIZE = "return [document.documentElement.clientWidth, document.documentElement.clientHeight]"
 
 
+def installed(locale):
+    """Whether a locale ("el_GR.UTF-8") is installed on this machine."""
+    listed = subprocess.run(["locale", "-a"], capture_output=True, encoding="utf-8").stdout.split()
+    normal = locale.lower().replace("utf-8", "utf8")
+    return normal in (name.lower() for name in listed)
+
+
 def clipboard_text(code_units):
     """A text as a system's clipboard holds it: a lone surrogate as U+FFFD."""
     return text(code_units).encode("utf-16-le", "surrogatepass").decode("utf-16-le", "replace")
@@ -51,10 +58,17 @@ class WebKit(SeleniumBrowser):
                  "emulates no device",
     }
 
-    def __init__(self, width, height):
+    def __init__(self, width, height, language=None):
         self.display = Display(screen="1600x1200x24")
         self.home = tempfile.mkdtemp(prefix="quorvel-webkit-")
-        self.environment = dict(os.environ, DISPLAY=self.display.name, HOME=self.home,
+        # WebKitGTK takes the languages its user wants from the locale's environment (LANG;
+        # LANGUAGE counts for nothing in the C locale): "el-GR" is the locale el_GR.UTF-8,
+        # which need not be installed for that. Under C.UTF-8, navigator.languages is ["C"].
+        locale = {"LANG": language.replace("-", "_") + ".UTF-8", "LANGUAGE": ""} if language else {}
+        if language and not installed(locale["LANG"]):
+            self.cannot = dict(self.cannot, language=f"WebKitGTK takes its languages from the "
+                               f"locale, and {locale['LANG']} is not installed (locales-all)")
+        self.environment = dict(os.environ, **locale, DISPLAY=self.display.name, HOME=self.home,
                                 XDG_CACHE_HOME=os.path.join(self.home, "cache"),
                                 XDG_DATA_HOME=os.path.join(self.home, "data"),
                                 XDG_CONFIG_HOME=os.path.join(self.home, "config"))
@@ -130,5 +144,5 @@ class WebKit(SeleniumBrowser):
         return None
 
 
-def open_browser(width, height):
-    return WebKit(width, height)
+def open_browser(width, height, language=None):
+    return WebKit(width, height, language)
