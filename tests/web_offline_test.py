@@ -12,6 +12,7 @@ again by the build's own step (web/write_service_worker.cmake), which names a ne
 that an engine's driver cannot do is skipped, with the reason.
 """
 import argparse
+import hashlib
 import os
 import re
 import shutil
@@ -30,17 +31,20 @@ from display_session import wait_for  # noqa: E402
 WIDTH, HEIGHT = 600, 400
 # As static hosts often say: the browser may keep each file for an hour without asking.
 HOUR = 3600
-# What the second build changes, as [its index.html's, its style sheet's].
-NEXT = ["next", "next"]
+# The second build's marks, in its index.html, its style sheet and its script.
+NEXT = ["next", "next", "next"]
+# A build without them.
+FIRST = [None, "", None]
 
 options = None
 
-# Which build the page shows: the build mark in its document and in its style sheet, or
-# [null, ""] for a build without them.
+# Which build the page shows: the build's marks in its document, its style sheet and its
+# script (see NEXT and FIRST).
 SHOWN_BUILD = """
 const meta = document.querySelector('meta[name="quorvel-build"]');
 return [meta && meta.content,
-        getComputedStyle(document.documentElement).getPropertyValue('--quorvel-build').trim()];
+        getComputedStyle(document.documentElement).getPropertyValue('--quorvel-build').trim(),
+        self.quorvelBuild || null];
 """
 # The state of the worker that controls the page (null for none) and the names of the host's
 # caches.
@@ -76,22 +80,37 @@ def worker_of(folder):
 
 
 def make_next_build(page, folder):
-    """A copy of the page's folder in `folder` as a later build would differ from it: two of
-    its files changed and its worker written again by the build's step."""
+    """A copy of the page's folder in `folder` as a later build would differ from it: three
+    of its files changed and its worker written again by the build's step."""
     shutil.copytree(page, folder)
     with open(os.path.join(folder, "index.html"), encoding="utf-8") as index:
         html = index.read()
     html = html.replace("</head>", f'<meta name="quorvel-build" content="{NEXT[0]}">\n</head>', 1)
-    with open(os.path.join(folder, "index.html"), "w", encoding="utf-8") as index:
-        index.write(html)
     with open(os.path.join(folder, "page.css"), "a", encoding="utf-8") as style:
         style.write(f"\n:root {{ --quorvel-build: {NEXT[1]}; }}\n")
+    # index.html names the style sheet by its digest, as the build does (web/CMakeLists.txt).
+    with open(os.path.join(folder, "page.css"), "rb") as style:
+        digest = hashlib.sha256(style.read()).hexdigest()[:16]
+    html, named = re.subn(r'href="page\.css\?[0-9a-f]{16}"', f'href="page.css?{digest}"', html)
+    if named != 1:
+        raise AssertionError("index.html does not name its style sheet by its digest")
+    with open(os.path.join(folder, "index.html"), "w", encoding="utf-8") as index:
+        index.write(html)
+    with open(os.path.join(folder, "quorvel.js"), "a", encoding="utf-8") as script:
+        script.write(f"\nself.quorvelBuild = '{NEXT[2]}';\n")
     prefix, _, files = worker_of(page)
     subprocess.run([options.cmake, f"-DPAGE_DIR={folder}", f"-DNAME={prefix[:-len('-page-')]}",
                     f"-DTEMPLATE={os.path.join(WEB, 'service-worker.js.in')}",
                     "-DFILES=" + ";".join(files),
                     "-P", os.path.join(WEB, "write_service_worker.cmake")],
                    check=True, stdout=subprocess.DEVNULL)
+    # Written after the first build, as a host sees it: a browser asking whether a file changed
+    # since the time it was given (If-Modified-Since, in whole seconds) hears that it has.
+    after = max(os.stat(os.path.join(page, file)).st_mtime for file in os.listdir(page)) + 2
+    for file in ("index.html", "page.css", "quorvel.js", "service-worker.js"):
+        path = os.path.join(folder, file)
+        if os.stat(path).st_mtime < after:
+            os.utime(path, (after, after))
 
 
 class OfflineCopyTest(unittest.TestCase):
@@ -161,7 +180,8 @@ class OfflineCopyTest(unittest.TestCase):
         """Copy -> Paste encodes a paste: the page's module runs."""
         self.browser.click("#RadioButton1")
         wait_for(lambda: not self.browser.script(
-            "return document.getElementById('GroupBox1').checkVisibility()"), "the mode group to go")
+            "return document.getElementById('GroupBox1').checkVisibility()"),
+            "the mode group to go")
         self.browser.paste(browser.units("Η ζωή"))
         wanted = "&#919; &#950;&#969;&#942;"
         try:
@@ -175,7 +195,7 @@ class OfflineCopyTest(unittest.TestCase):
         self.browser.open(server.url)
         self.wait_window()
         self.wait_caches([self.cache_name(self.first, server.url)], "the first build's worker")
-        self.assertEqual(self.shown_build(), [None, ""])
+        self.assertEqual(self.shown_build(), FIRST)
 
         # The new build is copied to the host. The next visit still shows the old one, from its
         # worker, while the browser fetches the new worker, which fetches its files.
@@ -189,8 +209,8 @@ class OfflineCopyTest(unittest.TestCase):
         pages = {url: page for url, page in kept[self.cache_name(self.next, server.url)] if page}
         self.assertEqual(sorted(pages), [server.url, server.url + "index.html"])
         for url, page in pages.items():
-            with self.subTest(url):
-                self.assertIn('<meta name="quorvel-build"', page)
+            self.assertTrue('<meta name="quorvel-build"' in page,
+                            f"the new build's cache holds the first build's {url}")
 
         # One reload later, the page is the new build, its style sheet too.
         self.browser.reload()
@@ -208,7 +228,7 @@ class OfflineCopyTest(unittest.TestCase):
                     self.start_browser()
                 server = self.serve()
                 urls = [server.deploy(self.first, first), server.deploy(self.next, second)]
-                builds = [(self.first, urls[0], [None, ""]), (self.next, urls[1], NEXT)]
+                builds = [(self.first, urls[0], FIRST), (self.next, urls[1], NEXT)]
                 names = []
                 for folder, url, _ in builds:
                     self.browser.open(url)
