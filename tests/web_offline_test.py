@@ -226,25 +226,32 @@ class OfflineCopyTest(unittest.TestCase):
             with self.subTest(first=first, second=second):
                 if not self.browser:
                     self.start_browser()
-                server = self.serve()
-                urls = [server.deploy(self.first, first), server.deploy(self.next, second)]
-                builds = [(self.first, urls[0], FIRST), (self.next, urls[1], NEXT)]
-                names = []
-                for folder, url, _ in builds:
-                    self.browser.open(url)
-                    self.wait_window()
-                    names.append(self.cache_name(folder, url))
-                    self.wait_caches(names, f"the worker of {url}")
+                try:
+                    self.visit_and_open_offline([(self.first, first, FIRST),
+                                                 (self.next, second, NEXT)])
+                finally:
+                    self.end_browser()
 
-                # Nothing answers on the host any more.
-                server.stop()
-                for folder, url, shown in builds:
-                    with self.subTest(url):
-                        self.browser.open(url)
-                        self.wait_window(f"the window of {url} without the network")
-                        self.assertEqual(self.shown_build(), shown)
-                        self.assert_works()
-                self.end_browser()
+    def visit_and_open_offline(self, builds):
+        """Visits each build (folder, prefix, what it shows) served on one host in turn, then
+        opens and uses each with the host gone."""
+        server = self.serve()
+        urls = [server.deploy(folder, prefix) for folder, prefix, _ in builds]
+        names = []
+        for (folder, _, _), url in zip(builds, urls):
+            self.browser.open(url)
+            self.wait_window()
+            names.append(self.cache_name(folder, url))
+            self.wait_caches(names, f"the worker of {url}")
+
+        # Nothing answers on the host any more.
+        server.stop()
+        for (_, _, shown), url in zip(builds, urls):
+            with self.subTest(url):
+                self.browser.open(url)
+                self.wait_window(f"the window of {url} without the network")
+                self.assertEqual(self.shown_build(), shown)
+                self.assert_works()
 
 
 def main():
