@@ -1,7 +1,8 @@
 # Writes the page's service worker: the list of the page's files, and a digest of them all
-# that names its cache, so that each build with other files is a new worker. Anything else in
-# the page's folder, such as a file that an earlier build made and this one no longer does,
-# is removed: the folder is what a host serves and what a release packs.
+# that names its cache (beside the folder it is served from, which the worker adds), so that
+# each build with other files is a new worker. Anything else in the page's folder, such as a
+# file that an earlier build made and this one no longer does, is removed: the folder is what
+# a host serves and what a release packs.
 #     cmake -DPAGE_DIR=... -DTEMPLATE=service-worker.js.in "-DFILES=index.html;..." -P ...
 file(GLOB present LIST_DIRECTORIES true RELATIVE "${PAGE_DIR}" "${PAGE_DIR}/*")
 foreach(entry IN LISTS present)
