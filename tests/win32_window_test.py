@@ -479,6 +479,7 @@ class WindowTest(unittest.TestCase):
         self.assertIn(system + r"\oleacc.dll", paths)
         self.assertEqual([path for path in paths if path.startswith(beside)],
                          [beside + "quorvel.exe"])
+        self.assertEqual(sorted(os.listdir(folder)), ["oleacc.dll", "quorvel.exe"])
 
     def test_shows_the_texts_and_names_of_the_users_language(self):
         group_captions = set()
