@@ -535,6 +535,41 @@ class InstallerTest(unittest.TestCase):
                 self.assertFalse(os.path.exists(unix(top)), f"{top} was made")
                 self.assertFalse(os.path.exists(unix(INSTALL_DIR)))
                 self.assert_nothing_left()
+        # Run with its pages, the folder page says so and keeps its user.
+        chosen = folder(240)
+        title = f"^Quorvel {options.version} Setup"
+        installer = subprocess.Popen(["wine", options.installer, "/D=" + chosen], env=self.env,
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        self.addCleanup(installer.kill)
+        setup = wait_for(lambda: self.x_windows(title), "the installer", deadline=STEP_TIMEOUT)[0]
+
+        def press(window, key):
+            subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", key],
+                           env=self.env, timeout=STEP_TIMEOUT, check=True)
+
+        def on_folder_page():
+            return any("&Install" in window["texts"] for window in self.probe("windows"))
+        press(setup, "Return")
+        wait_for(on_folder_page, "the folder page", deadline=STEP_TIMEOUT)
+        press(setup, "Return")
+        box = wait_for(lambda: [window for window in self.x_windows(title) if window != setup],
+                       "the box", deadline=STEP_TIMEOUT)[0]
+        said = [text for window in self.probe("windows") for text in window["texts"]
+                if "is too long" in text]
+        self.assertEqual(len(said), 1, "no box says that the folder is too long")
+        self.assertIn(chosen, said[0])
+        self.assertIn("at most 239 characters", said[0])
+        press(box, "Return")
+        wait_for(lambda: self.x_windows(title) == [setup], "the box to close",
+                 deadline=STEP_TIMEOUT)
+        self.assertTrue(on_folder_page())
+        press(setup, "Escape")
+        self.assertEqual(installer.wait(timeout=STEP_TIMEOUT), CANCELLED)
+        self.settle()
+        self.assertFalse(os.path.exists(unix("C:\\long240")))
+        self.assert_nothing_left()
+
         longest = folder(239)
         self.install(options.installer, "/D=" + longest)
         self.assert_installed(options.version, longest)
