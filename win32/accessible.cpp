@@ -1,5 +1,6 @@
 #include "win32/accessible.h"
 
+#include <cwchar>
 #include <utility>
 
 namespace {
