@@ -598,8 +598,8 @@ class WindowTest(unittest.TestCase):
 
 def main():
     global options
-    options, rest = parse_options(__doc__, ["--window", "--probe", "--prefix", "--wine-run", "--dpi",
-                                                "--planted-dll"])
+    options, rest = parse_options(__doc__, ["--window", "--probe", "--prefix", "--wine-run",
+                                            "--dpi", "--planted-dll"])
 
     def start_wine(display):
         global wine
