@@ -26,6 +26,14 @@ ManifestDPIAware true
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvel"
 !define PUBLISHER "The Quorvel developers"
 
+; The longest install folder taken. Neither the installer nor Windows' own programs (the Start
+; menu's shortcut, Explorer) take paths longer than MAX_PATH, 259 characters and the closing
+; null, and the longest path written is the folder's \quorvel-convert.exe, 20 characters more.
+; Far below NSIS's own limit, ${NSIS_MAX_STRLEN} characters with the null, which cuts a longer
+; $INSTDIR short without a word: so would the command line that runs an installed copy's
+; uninstaller in place, which names the folder twice.
+!define MAX_FOLDER_LENGTH 239
+
 Name "Quorvel ${VERSION}"
 BrandingText "Quorvel ${VERSION}"
 OutFile "${OUTFILE}"
@@ -47,6 +55,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}, MI
 !define MUI_LICENSEPAGE_TEXT_BOTTOM "$(QuorvelLicenceBottom)"
 !define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
 !insertmacro MUI_PAGE_LICENSE "${STAGE}/LICENSE.txt"
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE LeaveFolderPage
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_UNPAGE_CONFIRM
@@ -97,6 +106,25 @@ LangString QuorvelNotRemoved ${LANG_GREEK} \
 LangString QuorvelNotRemoved ${LANG_RUSSIAN} \
     "Не удалось удалить файлы:$R3$\r$\n$\r$\nQuorvel остаётся в списке установленных \
     программ; удалите его снова, когда файлы освободятся."
+LangString QuorvelFolderTooLong ${LANG_ENGLISH} \
+    "The folder $R1 is too long: the paths of Quorvel's files in it would be longer than \
+    Windows allows. Choose a folder of at most ${MAX_FOLDER_LENGTH} characters."
+LangString QuorvelFolderTooLong ${LANG_GREEK} \
+    "Ο φάκελος $R1 είναι πολύ μακρύς: οι διαδρομές των αρχείων του Quorvel μέσα του θα ήταν \
+    μακρύτερες από όσο επιτρέπουν τα Windows. Επιλέξτε φάκελο έως ${MAX_FOLDER_LENGTH} \
+    χαρακτήρων."
+LangString QuorvelFolderTooLong ${LANG_RUSSIAN} \
+    "Папка $R1 слишком длинная: пути файлов Quorvel в ней были бы длиннее, чем допускает \
+    Windows. Выберите папку не длиннее ${MAX_FOLDER_LENGTH} символов."
+LangString QuorvelCommandLineTooLong ${LANG_ENGLISH} \
+    "The command line is longer than the installer can read (${NSIS_MAX_STRLEN} characters), \
+    so nothing was installed."
+LangString QuorvelCommandLineTooLong ${LANG_GREEK} \
+    "Η γραμμή εντολών είναι μακρύτερη από όσο μπορεί να διαβάσει το πρόγραμμα εγκατάστασης \
+    (${NSIS_MAX_STRLEN} χαρακτήρες), γι' αυτό δεν εγκαταστάθηκε τίποτα."
+LangString QuorvelCommandLineTooLong ${LANG_RUSSIAN} \
+    "Командная строка длиннее, чем может прочитать программа установки \
+    (${NSIS_MAX_STRLEN} символов), поэтому ничего не установлено."
 LangString QuorvelOldCopyStays ${LANG_ENGLISH} \
     "The installed Quorvel in $R1 could not be removed, so nothing was installed. \
     Uninstall it, then run this installer again."
@@ -113,6 +141,7 @@ LangString QuorvelOldCopyStays ${LANG_RUSSIAN} \
 !define EXIT_RUNNING 3     ; Quorvel runs from the folder: nothing changed
 !define EXIT_NEWER 4       ; the installer is older than the installed copy: nothing changed
 !define EXIT_LEFT_OVER 5   ; files could not be removed; they and the uninstall entry stay
+!define EXIT_TOO_LONG 6    ; the folder or the command line is too long: nothing changed
 
 ; A running Quorvel holds its files, so it is found before anything changes: its window
 ; (this session's only) and whether its programs can be opened for writing, which Windows
@@ -197,8 +226,37 @@ FunctionEnd
 !insertmacro DefineQuorvelRuns ""
 !insertmacro DefineQuorvelRuns "un."
 
+; Sets $R0 to 1 when $INSTDIR is longer than the installer takes, else 0; $R1 to $INSTDIR.
+Function QuorvelFolderTooLong
+    StrCpy $R1 $INSTDIR
+    StrLen $R0 $INSTDIR
+    ${If} $R0 > ${MAX_FOLDER_LENGTH}
+        StrCpy $R0 1
+    ${Else}
+        StrCpy $R0 0
+    ${EndIf}
+FunctionEnd
+
+; The folder page keeps its user until the folder fits.
+Function LeaveFolderPage
+    Call QuorvelFolderTooLong
+    ${If} $R0 == 1
+        MessageBox MB_OK|MB_ICONEXCLAMATION "$(QuorvelFolderTooLong)"
+        Abort
+    ${EndIf}
+FunctionEnd
+
 ; An older installer replaces a newer installed copy only when its user says so; silent, never.
 Function .onInit
+    ; A command line longer than NSIS reads is cut short, and /D=, last on it, with it: the
+    ; installer would go on with a folder that nobody chose.
+    System::Call "kernel32::GetCommandLineW() p .r0"
+    System::Call "kernel32::lstrlenW(p r0) i .r0"
+    ${If} $0 >= ${NSIS_MAX_STRLEN}
+        MessageBox MB_OK|MB_ICONSTOP "$(QuorvelCommandLineTooLong)" /SD IDOK
+        SetErrorLevel ${EXIT_TOO_LONG}
+        Quit
+    ${EndIf}
     ReadRegStr $R2 HKLM "${UNINSTALL_KEY}" "DisplayVersion"
     ${If} $R2 != ""
         ${VersionCompare} $R2 "${VERSION}" $0
@@ -236,6 +294,13 @@ FunctionEnd
 
 Section "Quorvel" Programs
     SetShellVarContext all
+    ; A folder given with /D= has not been through the folder page.
+    Call QuorvelFolderTooLong
+    ${If} $R0 == 1
+        MessageBox MB_OK|MB_ICONSTOP "$(QuorvelFolderTooLong)" /SD IDOK
+        SetErrorLevel ${EXIT_TOO_LONG}
+        Quit
+    ${EndIf}
     ; Nothing changes while Quorvel runs from the installed copy's folder or the chosen one.
     ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
     ${If} $0 != ""

@@ -10,6 +10,7 @@ import json
 import os
 import random
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -101,11 +102,13 @@ class WindowTest(unittest.TestCase):
     def setUp(self):
         self.start_app()
 
-    def start_app(self, locale=OWN_TEXTS_LOCALE):
+    def start_app(self, locale=OWN_TEXTS_LOCALE, program=None, environment=None,
+                  stderr=subprocess.DEVNULL):
         self.last_click = (None, 0.0)
         self.assertFalse(wine.ask("state")["found"], "a window of an earlier test is still open")
-        self.app = subprocess.Popen(["wine", options.window], env=dict(wine.env, LANG=locale),
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.app = subprocess.Popen(["wine", program or options.window],
+                                    env=dict(wine.env, LANG=locale, **(environment or {})),
+                                    stdout=subprocess.DEVNULL, stderr=stderr)
         self.addCleanup(self.stop_app)
         self.state = wait_for(lambda: self.ready(), "the window to open")
         # Shown for Windows is not yet mapped for X: input before that would go astray.
@@ -434,6 +437,50 @@ class WindowTest(unittest.TestCase):
                 self.assertEqual(self.state["focus"], self.id_of("Type_Edit"))
         self.close_and_check_exit()
 
+    def test_a_dll_planted_beside_the_program_is_never_loaded(self):
+        """OLEACC is not a DLL that Windows takes from its own folder alone: it looks beside
+        the program first, as Wine does with native DLLs first. A copy of the window beside an
+        oleacc.dll of a download's loads the system's all the same, and only when a screen
+        reader first asks; every DLL it loads comes from elsewhere than its folder."""
+        self.close_and_check_exit()
+        folder = tempfile.mkdtemp(prefix="quorvel-planted-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        program = os.path.join(folder, "quorvel.exe")
+        shutil.copy(options.window, program)
+        shutil.copy(options.planted_dll, os.path.join(folder, "oleacc.dll"))
+        log = tempfile.TemporaryFile(mode="w+", encoding="utf-8", errors="replace")
+        self.addCleanup(log.close)
+        overrides = wine.env["WINEDLLOVERRIDES"] + ";oleacc=n,b"
+        self.start_app(program=program, stderr=log,
+                       environment={"WINEDLLOVERRIDES": overrides, "WINEDEBUG": "+loaddll"})
+
+        def loaded():
+            log.seek(0)
+            return [(path.replace("\\\\", "\\").lower(), kind) for path, kind in
+                    re.findall(r'Loaded L"([^"]+)" at \S+: (\w+)', log.read())]
+        self.assertNotIn("oleacc.dll", [path.rsplit("\\", 1)[-1] for path, _ in loaded()],
+                         "loaded before anyone asked")
+        # What a screen reader reads and does, as in the test of the original window.
+        described = wine.names["controls"]
+        seen = self.accessible()
+        for name in ("In_Memo", "Out_Memo", "RadioButton1", "RadioButton2"):
+            self.assertEqual(seen[name]["name"], described[name]["accessibleName"], name)
+        self.assertEqual(seen["RadioButton1"]["role"], ROLE_RADIOBUTTON)
+        self.choose("RadioButton2")
+        wait_for(lambda: self.refresh() and len(self.keys()) == 29, "the keys")
+        self.assertEqual(self.accessible()[0]["name"], "α")
+        self.press_accessibly(0)
+        self.wait_text("Type_Edit", "α")
+        self.close_and_check_exit()
+
+        system = r"c:\windows\system32"
+        beside = "z:" + folder.replace("/", "\\").lower() + "\\"
+        paths = [path for path, _ in loaded()]
+        self.assertIn(system + r"\oleacc.dll", paths)
+        self.assertEqual([path for path in paths if path.startswith(beside)],
+                         [beside + "quorvel.exe"])
+        self.assertEqual(sorted(os.listdir(folder)), ["oleacc.dll", "quorvel.exe"])
+
     def test_shows_the_texts_and_names_of_the_users_language(self):
         group_captions = set()
         for locale, language in LANGUAGES:
@@ -551,7 +598,8 @@ class WindowTest(unittest.TestCase):
 
 def main():
     global options
-    options, rest = parse_options(__doc__, ["--window", "--probe", "--prefix", "--wine-run", "--dpi"])
+    options, rest = parse_options(__doc__, ["--window", "--probe", "--prefix", "--wine-run",
+                                            "--dpi", "--planted-dll"])
 
     def start_wine(display):
         global wine

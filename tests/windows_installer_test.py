@@ -29,6 +29,8 @@ USER_FILE = r"C:\users\Public\Documents\Ελληνικά.txt"
 # The installer's and the uninstaller's exit codes: cancelled by the user, Quorvel running
 # from the folder, a newer version installed, files that could not be removed.
 CANCELLED, RUNNING, NEWER_INSTALLED, LEFT_OVER = 1, 3, 4, 5
+# The folder, or the command line that names it, longer than the installer takes.
+TOO_LONG = 6
 # A Wine start-up, an installation or a removal; the machines are shared and can be slow.
 STEP_TIMEOUT = 120
 
@@ -510,6 +512,111 @@ class InstallerTest(unittest.TestCase):
                 started.wait(timeout=STEP_TIMEOUT)
         self.assert_installed(version)
 
+    def test_refuses_a_folder_too_long_for_its_files_and_changes_nothing(self):
+        """Windows' programs take paths of at most 259 characters, and the longest one that
+        the installer writes is the folder's \\quorvel-convert.exe: a folder of 239
+        characters is taken, one longer refused. NSIS would cut a folder of 1,208 characters
+        to what its command line holds and install there."""
+        def folder(length):
+            """C:\\ and folders of at most 99 letters, `length` characters in all."""
+            path = f"C:\\long{length}"
+            while length - len(path) > 100:
+                path += "\\" + "q" * 99
+            rest = length - len(path)
+            return path + ("q" if rest == 1 else "\\" + "q" * (rest - 1))
+        for length in (240, 1208):
+            with self.subTest(length=length):
+                chosen = folder(length)
+                self.assertEqual(len(chosen), length)
+                result = self.run_wine(options.installer, "/S", "/D=" + chosen)
+                self.settle()
+                self.assertEqual(result.returncode, TOO_LONG)
+                top = "C:\\" + chosen[3:].split("\\")[0]
+                self.assertFalse(os.path.exists(unix(top)), f"{top} was made")
+                self.assertFalse(os.path.exists(unix(INSTALL_DIR)))
+                self.assert_nothing_left()
+        # Run with its pages, the folder page says so and keeps its user.
+        chosen = folder(240)
+        title = f"^Quorvel {options.version} Setup"
+        installer = subprocess.Popen(["wine", options.installer, "/D=" + chosen], env=self.env,
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        self.addCleanup(installer.kill)
+        setup = wait_for(lambda: self.x_windows(title), "the installer", deadline=STEP_TIMEOUT)[0]
+
+        def press(window, key):
+            subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", key],
+                           env=self.env, timeout=STEP_TIMEOUT, check=True)
+
+        def on_folder_page():
+            return any("&Install" in window["texts"] for window in self.probe("windows"))
+        press(setup, "Return")
+        wait_for(on_folder_page, "the folder page", deadline=STEP_TIMEOUT)
+        press(setup, "Return")
+        box = wait_for(lambda: [window for window in self.x_windows(title) if window != setup],
+                       "the box", deadline=STEP_TIMEOUT)[0]
+        said = [text for window in self.probe("windows") for text in window["texts"]
+                if "is too long" in text]
+        self.assertEqual(len(said), 1, "no box says that the folder is too long")
+        self.assertIn(chosen, said[0])
+        self.assertIn("at most 239 characters", said[0])
+        press(box, "Return")
+        wait_for(lambda: self.x_windows(title) == [setup], "the box to close",
+                 deadline=STEP_TIMEOUT)
+        self.assertTrue(on_folder_page())
+        press(setup, "Escape")
+        self.assertEqual(installer.wait(timeout=STEP_TIMEOUT), CANCELLED)
+        self.settle()
+        self.assertFalse(os.path.exists(unix("C:\\long240")))
+        self.assert_nothing_left()
+
+        longest = folder(239)
+        self.install(options.installer, "/D=" + longest)
+        self.assert_installed(options.version, longest)
+        self.uninstall_quietly()
+        self.assertFalse(os.path.exists(unix(longest)), "the folder is left")
+        self.assert_nothing_left()
+
+    def test_installer_and_uninstaller_load_no_dll_planted_beside_them(self):
+        """A DLL that Windows does not take from its own folder alone is looked for beside the
+        program first, as Wine does with native DLLs first: here a DLL that tells when it is
+        loaded, under each name that NSIS's stub loads by name, the System plug-in's and
+        COMCTL32's, beside the installer (a Downloads folder) and beside the uninstaller. Not
+        planted: the DLLs that Wine's own DLLs take before the program runs (uxtheme.dll, which
+        Wine's COMCTL32 loads as it starts, version.dll and shcore.dll, imports of its USER32
+        and SHELL32), which no program can change."""
+        planted = ["apphelp", "clbcatq", "comctl32", "cryptbase", "dwmapi", "ntmarta", "oleacc",
+                   "propsys", "riched20", "riched32", "setupapi", "shfolder", "system",
+                   "userenv", "windowscodecs"]
+        downloads = tempfile.mkdtemp(prefix="quorvel-downloads-")
+        self.addCleanup(shutil.rmtree, downloads, True)
+        installer = os.path.join(downloads, os.path.basename(options.installer))
+        shutil.copy(options.installer, installer)
+
+        def plant(folder):
+            for name in planted:
+                shutil.copy(options.planted_dll, os.path.join(folder, name + ".dll"))
+
+        def told(folder):
+            return [name for name in os.listdir(folder) if name.endswith(".loaded")]
+        plant(downloads)
+        overrides = "".join(f";{name}=n,b" for name in planted)
+        self.env = dict(self.env, WINEDLLOVERRIDES=self.env["WINEDLLOVERRIDES"] + overrides)
+        self.install(installer)
+        self.assertEqual(told(downloads), [])
+        self.assert_installed(options.version)
+
+        folder = unix(INSTALL_DIR)
+        plant(folder)
+        result = self.run_wine(INSTALL_DIR + r"\uninstall.exe", "/S", "_?=" + INSTALL_DIR)
+        self.settle()
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(told(folder), [])
+        # It never removes what it did not install. (Run in place, it may leave itself.)
+        self.assertEqual(sorted(set(os.listdir(folder)) - {"uninstall.exe"}),
+                         sorted(name + ".dll" for name in planted))
+        self.assert_nothing_left()
+
 
 def main():
     global options
@@ -519,7 +626,7 @@ def main():
     options, rest = parse_options(__doc__, ["--installer", "--version", "--older-installer",
                                             "--older-version", "--newer-installer",
                                             "--newer-version", "--files", "--icon", "--probe",
-                                            "--prefix"])
+                                            "--prefix", "--planted-dll"])
 
     def keep(shown):
         global display

@@ -1,7 +1,7 @@
 # Unpacks the Windows zip ZIP, which the build makes, into SCRATCH, checks that it holds
 # PROGRAMS, the README and the licence in one folder PACKAGE_NAME, that the programs import
-# only DLLs which Windows itself ships, and runs the packed quorvel-convert under Wine through
-# WINE_RUN.
+# only DLLs which Windows takes from its own folder alone, and runs the packed quorvel-convert
+# under Wine through WINE_RUN.
 cmake_minimum_required(VERSION 3.25)
 
 include(${CMAKE_CURRENT_LIST_DIR}/test_steps.cmake)
@@ -19,9 +19,16 @@ if(NOT result EQUAL 0)
 endif()
 set(root ${SCRATCH}/unpacked/${PACKAGE_NAME})
 
-# Present on every Windows since 7; the C runtime is msvcrt.dll, a part of the system.
-set(systemDlls advapi32.dll comctl32.dll comdlg32.dll gdi32.dll imm32.dll kernel32.dll
-    msvcrt.dll ole32.dll oleacc.dll oleaut32.dll shell32.dll shlwapi.dll user32.dll uxtheme.dll)
+# Windows looks for a DLL of one of these names nowhere but in its own folder: they are the
+# KnownDLLs of every Windows from 7 on. A DLL not among them is looked for beside the program
+# first, where a download may have put one of that name, so a program must load it itself,
+# from the system folder. The C runtime is msvcrt.dll, a part of the system. COMCTL32 is the
+# one exception: a program whose manifest asks for Common Controls 6 gets it from the system's
+# side-by-side store.
+set(knownDlls advapi32.dll clbcatq.dll comdlg32.dll difxapi.dll gdi32.dll imagehlp.dll
+    imm32.dll kernel32.dll msctf.dll msvcrt.dll normaliz.dll nsi.dll ole32.dll oleaut32.dll
+    psapi.dll rpcrt4.dll sechost.dll setupapi.dll shell32.dll shlwapi.dll user32.dll
+    wldap32.dll ws2_32.dll)
 foreach(file README.md LICENSE.txt ${PROGRAMS})
     if(NOT EXISTS ${root}/${file})
         message(FATAL_ERROR "the zip lacks ${file}")
@@ -33,8 +40,16 @@ foreach(program ${PROGRAMS})
     foreach(import ${imports})
         string(REPLACE "DLL Name: " "" dll "${import}")
         string(TOLOWER "${dll}" dll)
-        if(NOT dll IN_LIST systemDlls)
-            message(FATAL_ERROR "${program} imports ${dll}, which Windows does not ship")
+        if(dll STREQUAL "comctl32.dll")
+            file(STRINGS ${root}/${program} commonControls
+                REGEX "name=\"Microsoft\\.Windows\\.Common-Controls\"")
+            if(NOT commonControls)
+                message(FATAL_ERROR
+                    "${program} imports comctl32.dll without Common Controls 6 in its manifest")
+            endif()
+        elseif(NOT dll IN_LIST knownDlls)
+            message(FATAL_ERROR "${program} imports ${dll}, which Windows would look for "
+                "beside the program first: it must load it from the system folder itself")
         endif()
     endforeach()
 endforeach()

@@ -1,8 +1,65 @@
 #include "win32/accessible.h"
 
+#include <cwchar>
 #include <utility>
 
 namespace {
+
+// Active Accessibility's DLL is not one that Windows always takes from its own folder, so an
+// import of it would load a DLL of that name planted beside the program (a Downloads folder)
+// first. It is loaded from the system folder alone, when a client first asks for an object:
+// without it the window works, and each control answers as the system does for it.
+struct SystemOleacc {
+    decltype(&::CreateStdAccessibleObject) createStdAccessibleObject = nullptr;
+    decltype(&::LresultFromObject) lresultFromObject = nullptr;
+};
+
+template <class Function> Function Find(HMODULE module, const char *name) {
+    // Through a function of no arguments, the cast that GetProcAddress is made for.
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+HMODULE LoadFromSystemFolder(const wchar_t *name) {
+    if (HMODULE module = LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) return module;
+    // A Windows 7 without the update that brought the flag refuses it: the full path, whose
+    // own imports come from its folder, does the same there.
+    if (GetLastError() != ERROR_INVALID_PARAMETER) return nullptr;
+    wchar_t path[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(path, MAX_PATH);
+    if (length == 0 || length + 1 + wcslen(name) >= MAX_PATH) return nullptr;
+    path[length] = L'\\';
+    wcscpy(path + length + 1, name);
+    return LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
+const SystemOleacc &Oleacc() {
+    // Loaded once and never let go: the objects it made may outlive any window.
+    static const SystemOleacc functions = [] {
+        SystemOleacc found;
+        if (HMODULE module = LoadFromSystemFolder(L"oleacc.dll")) {
+            found.createStdAccessibleObject = Find<decltype(found.createStdAccessibleObject)>(
+                module, "CreateStdAccessibleObject");
+            found.lresultFromObject =
+                Find<decltype(found.lresultFromObject)>(module, "LresultFromObject");
+        }
+        return found;
+    }();
+    return functions;
+}
+
+HRESULT SystemStdAccessibleObject(HWND window, LONG object, REFIID id, void **out) {
+    const auto create = Oleacc().createStdAccessibleObject;
+    if (create == nullptr) {
+        if (out != nullptr) *out = nullptr;
+        return E_NOTIMPL;
+    }
+    return create(window, object, id, out);
+}
+
+LRESULT SystemLresultFromObject(REFIID id, WPARAM wParam, IUnknown *object) {
+    const auto answer = Oleacc().lresultFromObject;
+    return answer != nullptr ? answer(id, wParam, object) : 0;
+}
 
 // The interface's identifier from the header's declaration: the import library would give
 // the address of an import thunk in its place.
@@ -89,7 +146,7 @@ HRESULT KeyAccessible::get_accParent(IDispatch **parent) {
     *parent = nullptr;
     if (window_ == nullptr) return RPC_E_DISCONNECTED;
     // The key's own window, as the system shows it, holds the key's inside.
-    return CreateStdAccessibleObject(window_, OBJID_WINDOW, IID_IDispatch,
+    return SystemStdAccessibleObject(window_, OBJID_WINDOW, IID_IDispatch,
                                      reinterpret_cast<void **>(parent));
 }
 
@@ -211,7 +268,7 @@ HRESULT KeyAccessible::put_accValue(VARIANT, BSTR) {
 
 DescribedAccessible *DescribedAccessible::Create(HWND control, Description description) {
     IAccessible *proxy = nullptr;
-    if (FAILED(CreateStdAccessibleObject(control, OBJID_CLIENT, kAccessibleId,
+    if (FAILED(SystemStdAccessibleObject(control, OBJID_CLIENT, kAccessibleId,
                                          reinterpret_cast<void **>(&proxy))) ||
         proxy == nullptr)
         return nullptr;
@@ -340,5 +397,5 @@ HRESULT DescribedAccessible::put_accValue(VARIANT child, BSTR value) {
 
 LRESULT AnswerGetObject(WPARAM wParam, LPARAM lParam, IAccessible *object) {
     if (object == nullptr || static_cast<LONG>(lParam) != static_cast<LONG>(OBJID_CLIENT)) return 0;
-    return LresultFromObject(kAccessibleId, wParam, object);
+    return SystemLresultFromObject(kAccessibleId, wParam, object);
 }

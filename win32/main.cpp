@@ -6,9 +6,25 @@
 #include <ole2.h>
 #include <windows.h>
 
+namespace {
+
+// Every DLL that the program or a DLL of the system loads from here on comes from the system
+// folder, never from the program's folder or the current one, where a download may lie beside
+// it. The DLLs it imports are the system's own, which Windows takes from there anyway. Only a
+// Windows 7 without the update that brought the call lacks it; there it keeps its defaults.
+void LoadDllsFromSystemFolderOnly() {
+    using SetDirectories = BOOL(WINAPI *)(DWORD);
+    const auto set = reinterpret_cast<SetDirectories>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+    if (set != nullptr) set(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+} // namespace
+
 // Starts the window and runs the message loop until it closes. Returns 0 in every case: a
 // failure at start-up is shown in the error box, and the program then ends.
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+    LoadDllsFromSystemFolderOnly();
     // The thread is an apartment of its own, so that screen readers' calls of the controls'
     // accessible objects come to it through its message loop. Without it the window still
     // works; only those calls fail.
