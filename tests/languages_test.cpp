@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -118,13 +119,84 @@ TEST(Languages, EachLanguageShowsItsOwnTextsAndTheModesTheirNames) {
              {Control::RadioButton1, Control::RadioButton2, Control::RadioButton3}) {
             EXPECT_EQ(CaptionOf(mode), DescriptionOf(mode).caption);
             EXPECT_EQ(AccessibleNameOf(mode), DescriptionOf(mode).caption);
-            EXPECT_EQ(LanguageOf(CaptionOf(mode)), u"en");
+            EXPECT_EQ(LanguageOf(mode, TextField::Caption), u"en");
         }
         EXPECT_EQ(TonosCaption, u"Tonos");
         // A text in the chosen language says so; the window's own Russian stays Russian.
-        EXPECT_EQ(LanguageOf(HintOf(Control::RadioButton2)),
+        EXPECT_EQ(LanguageOf(Control::RadioButton2, TextField::Hint),
                   ChosenLanguage().empty() ? u"ru" : WindowLanguage());
     }
+}
+
+// The window's own texts, then each catalogue's language.
+std::vector<std::vector<std::string>> EveryLanguage() {
+    std::vector<std::vector<std::string>> languages{{}};
+    for (const Catalogue &catalogue : CompiledCatalogues())
+        languages.push_back({std::string(catalogue.language)});
+    return languages;
+}
+
+// In every language, each control's text in each field is in the language its place says:
+// a translation in its catalogue's, the mode captions (and the accessible names they give) in
+// English, the own texts in theirs, a field without a text in the window's language. The
+// texts themselves are never looked at.
+TEST(Languages, EachTextIsInTheLanguageOfWhereItStands) {
+    const TextField fields[] = {TextField::Caption, TextField::Hint, TextField::AccessibleName,
+                                TextField::AccessibleDescription};
+    for (const auto &preferred : EveryLanguage()) {
+        InLanguage language(preferred);
+        const std::string_view chosen = ChosenLanguage();
+        SCOPED_TRACE(chosen.empty() ? "own texts" : chosen);
+        const std::u16string catalogue(chosen.begin(), chosen.end());
+        for (const ControlDescription &control : WindowControls) {
+            const bool mode = control.kind == ControlKind::RadioButton;
+            for (const TextField field : fields) {
+                SCOPED_TRACE(static_cast<int>(field));
+                const bool caption =
+                    field == TextField::Caption ||
+                    (field == TextField::AccessibleName && control.accessibleName.empty());
+                const bool hint =
+                    field == TextField::Hint || field == TextField::AccessibleDescription;
+                const std::u16string_view own = caption ? control.caption
+                                                : hint  ? control.hint
+                                                        : control.accessibleName;
+                const bool russian = own == control.hint || control.control == Control::GroupBox1;
+                std::u16string expected;
+                if (own.empty())
+                    expected = WindowLanguage();
+                else if (mode && caption)
+                    expected = u"en";
+                else if (!chosen.empty())
+                    expected = catalogue;
+                else
+                    expected = russian ? u"ru" : u"en";
+                EXPECT_EQ(LanguageOf(control.control, field), expected) << control.name;
+            }
+        }
+        for (std::size_t index = 0; index < KeyCount; ++index)
+            EXPECT_EQ(KeyAccessibleNameLanguage(index), WindowLanguage()) << "key " << index;
+        EXPECT_EQ(HtmlSampleLanguage(), WindowLanguage());
+        EXPECT_EQ(ErrorBoxButtonLanguage(), WindowLanguage());
+    }
+}
+
+// Each catalogue is sorted by context, and the lookup finds each of its entries where it
+// stands, and nothing for a text that it does not hold.
+TEST(Languages, TheLookupFindsEveryEntryByItsContext) {
+    for (const Catalogue &catalogue : CompiledCatalogues()) {
+        SCOPED_TRACE(catalogue.language);
+        EXPECT_TRUE(std::is_sorted(catalogue.entries.begin(), catalogue.entries.end(),
+                                   [](const CatalogueEntry &a, const CatalogueEntry &b) {
+                                       return a.context < b.context;
+                                   }));
+        InLanguage language({std::string(catalogue.language)});
+        for (const CatalogueEntry &entry : catalogue.entries)
+            EXPECT_EQ(ChosenTranslation(entry.context, entry.source), &entry) << entry.context;
+        EXPECT_EQ(ChosenTranslation("GroupBox1 caption", u"no such text"), nullptr);
+        EXPECT_EQ(ChosenTranslation("no such place", HtmlSampleText), nullptr);
+    }
+    EXPECT_EQ(ChosenTranslation("GroupBox1 caption", OwnTextsOf(Control::GroupBox1).caption.text),
+              nullptr);
 }
 
 TEST(Languages, TheSampleDecodesToTheSameWordsInEveryLanguage) {
