@@ -128,55 +128,31 @@ TEST(Languages, EachLanguageShowsItsOwnTextsAndTheModesTheirNames) {
     }
 }
 
-// The window's own texts, then each catalogue's language.
-std::vector<std::vector<std::string>> EveryLanguage() {
-    std::vector<std::vector<std::string>> languages{{}};
-    for (const Catalogue &catalogue : CompiledCatalogues())
-        languages.push_back({std::string(catalogue.language)});
-    return languages;
-}
-
-// In every language, each control's text in each field is in the language its place says:
-// a translation in its catalogue's, the mode captions (and the accessible names they give) in
-// English, the own texts in theirs, a field without a text in the window's language. The
-// texts themselves are never looked at.
+// In each catalogue's language, each control's text in each field is in the language its
+// place says, whatever it holds: the mode captions, and the accessible names they give, in
+// English; every other text, a field without one included, in the catalogue's language. The
+// own texts' languages are WindowDescription's.
 TEST(Languages, EachTextIsInTheLanguageOfWhereItStands) {
-    const TextField fields[] = {TextField::Caption, TextField::Hint, TextField::AccessibleName,
-                                TextField::AccessibleDescription};
-    for (const auto &preferred : EveryLanguage()) {
-        InLanguage language(preferred);
-        const std::string_view chosen = ChosenLanguage();
-        SCOPED_TRACE(chosen.empty() ? "own texts" : chosen);
-        const std::u16string catalogue(chosen.begin(), chosen.end());
+    ASSERT_FALSE(CompiledCatalogues().empty());
+    for (const Catalogue &catalogue : CompiledCatalogues()) {
+        InLanguage language({std::string(catalogue.language)});
+        SCOPED_TRACE(catalogue.language);
+        const std::u16string tag(catalogue.language.begin(), catalogue.language.end());
+        EXPECT_EQ(WindowLanguage(), tag);
         for (const ControlDescription &control : WindowControls) {
             const bool mode = control.kind == ControlKind::RadioButton;
-            for (const TextField field : fields) {
-                SCOPED_TRACE(static_cast<int>(field));
-                const bool caption =
-                    field == TextField::Caption ||
-                    (field == TextField::AccessibleName && control.accessibleName.empty());
-                const bool hint =
-                    field == TextField::Hint || field == TextField::AccessibleDescription;
-                const std::u16string_view own = caption ? control.caption
-                                                : hint  ? control.hint
-                                                        : control.accessibleName;
-                const bool russian = own == control.hint || control.control == Control::GroupBox1;
-                std::u16string expected;
-                if (own.empty())
-                    expected = WindowLanguage();
-                else if (mode && caption)
-                    expected = u"en";
-                else if (!chosen.empty())
-                    expected = catalogue;
-                else
-                    expected = russian ? u"ru" : u"en";
-                EXPECT_EQ(LanguageOf(control.control, field), expected) << control.name;
-            }
+            EXPECT_EQ(LanguageOf(control.control, TextField::Caption), mode ? u"en" : tag)
+                << control.name;
+            EXPECT_EQ(LanguageOf(control.control, TextField::AccessibleName), mode ? u"en" : tag)
+                << control.name;
+            EXPECT_EQ(LanguageOf(control.control, TextField::Hint), tag) << control.name;
+            EXPECT_EQ(LanguageOf(control.control, TextField::AccessibleDescription), tag)
+                << control.name;
         }
         for (std::size_t index = 0; index < KeyCount; ++index)
-            EXPECT_EQ(KeyAccessibleNameLanguage(index), WindowLanguage()) << "key " << index;
-        EXPECT_EQ(HtmlSampleLanguage(), WindowLanguage());
-        EXPECT_EQ(ErrorBoxButtonLanguage(), WindowLanguage());
+            EXPECT_EQ(KeyAccessibleNameLanguage(index), tag) << "key " << index;
+        EXPECT_EQ(HtmlSampleLanguage(), tag);
+        EXPECT_EQ(ErrorBoxButtonLanguage(), tag);
     }
 }
 
