@@ -60,12 +60,12 @@ inline constexpr std::u16string_view WindowCaption = u"Quorvel";
 // The caption of the error boxes: the application's name in double quotes.
 std::u16string ErrorBoxCaption();
 // The language of both, the product's name: English.
-inline constexpr std::string_view WindowCaptionLanguage = EnglishTag;
+inline constexpr std::u16string_view WindowCaptionLanguage = u"en";
 
 // The language of the messages an error box shows: the engine's own (the decoder's "''ж'' is
 // not a valid integer value.", "Range check error"), English in every language of the window
 // whatever text they quote.
-inline constexpr std::string_view MessageLanguage = EnglishTag;
+inline constexpr std::u16string_view MessageLanguage = u"en";
 
 // What HTML -> Greek mode shows in In_Memo until the first click; it decodes to "Η ζωή" in
 // every language: a translation keeps its references and the spaces before them.

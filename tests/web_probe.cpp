@@ -117,9 +117,7 @@ std::string ShownTexts(std::string_view languages) {
     for (std::size_t index = 0; index < KeyCount; ++index)
         out +=
             (index ? "," : "") + Shown(KeyAccessibleName(index), KeyAccessibleNameLanguage(index));
-    const std::u16string captionLanguage(WindowCaptionLanguage.begin(),
-                                         WindowCaptionLanguage.end());
-    return out + "],\"errorBoxCaption\":" + Shown(ErrorBoxCaption(), captionLanguage) +
+    return out + "],\"errorBoxCaption\":" + Shown(ErrorBoxCaption(), WindowCaptionLanguage) +
            ",\"errorBoxButton\":" + Shown(ErrorBoxButton(), ErrorBoxButtonLanguage()) +
            ",\"htmlSample\":" + Shown(HtmlSample(), HtmlSampleLanguage()) + "}";
 }

@@ -170,8 +170,8 @@ TEST(WindowDescription, EveryControlsFieldsAreInTheLanguagesOfItsOwnTexts) {
         EXPECT_EQ(KeyAccessibleNameLanguage(index), u"en") << "key " << index;
     EXPECT_EQ(HtmlSampleLanguage(), u"en");
     EXPECT_EQ(ErrorBoxButtonLanguage(), u"en");
-    EXPECT_EQ(WindowCaptionLanguage, "en");
-    EXPECT_EQ(MessageLanguage, "en");
+    EXPECT_EQ(WindowCaptionLanguage, u"en");
+    EXPECT_EQ(MessageLanguage, u"en");
 }
 
 // The two halves describe the same controls in the same order, and the description joins them.

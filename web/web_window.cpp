@@ -191,7 +191,7 @@ void WebWindow::MakeErrorBox() {
     SetFace(errorBox_, WindowFace);
     const int header = NewElement(errorBox_, "header");
     page::SetTextContent(header, ErrorBoxCaption());
-    MarkLanguage(header, Ascii(WindowCaptionLanguage));
+    MarkLanguage(header, WindowCaptionLanguage);
     errorText_ = NewElement(errorBox_, "p");
     page::SetAttribute(errorText_, "id", u"ErrorBoxText");
     const int buttons = NewElement(errorBox_, "form");
@@ -342,7 +342,7 @@ void WebWindow::ShowError(std::exception_ptr error) {
     page::SetTextContent(errorText_, *text);
     // The message is the one the engine's callers match on, in its own language, English,
     // whatever text it quotes.
-    page::SetAttribute(errorText_, "lang", Ascii(MessageLanguage));
+    page::SetAttribute(errorText_, "lang", MessageLanguage);
     page::ShowModal(errorBox_);
 }
 
