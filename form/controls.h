@@ -15,6 +15,7 @@ enum class Control {
     RadioButton3,
     Type_Edit,
 };
+inline constexpr std::size_t ControlCount = 8;
 
 // The controls that hold a text.
 enum class TextBox { In_Memo, Out_Memo, Type_Edit };

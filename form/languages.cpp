@@ -17,6 +17,16 @@ std::string LanguageSubtag(std::string_view tag) {
     return subtag;
 }
 
+// Orders a catalogue's entries and the context looked for, as po-table.py sorts them.
+struct ByContext {
+    bool operator()(const CatalogueEntry &entry, std::string_view context) const {
+        return entry.context < context;
+    }
+    bool operator()(std::string_view context, const CatalogueEntry &entry) const {
+        return context < entry.context;
+    }
+};
+
 // The languages whose texts the window holds itself: the C locale's and Russian.
 bool IsOwnLanguage(std::string_view subtag) {
     return subtag == "c" || subtag == "posix" || subtag == "ru";
@@ -45,9 +55,11 @@ std::string_view ChosenLanguage() {
     return chosen == nullptr ? std::string_view() : chosen->language;
 }
 
-std::u16string_view Translated(std::string_view context, std::u16string_view source) {
-    if (chosen == nullptr) return source;
-    for (const CatalogueEntry &entry : chosen->entries)
-        if (entry.context == context && entry.source == source) return entry.translation;
-    return source;
+const CatalogueEntry *ChosenTranslation(std::string_view context, std::u16string_view source) {
+    if (chosen == nullptr) return nullptr;
+    const auto [first, last] =
+        std::equal_range(chosen->entries.begin(), chosen->entries.end(), context, ByContext{});
+    for (auto entry = first; entry != last; ++entry)
+        if (entry->source == source) return &*entry;
+    return nullptr;
 }

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-// The languages the window speaks. Its own texts, which the window description holds, are
-// Russian and English; every other language is a catalogue in po/, compiled into the program
-// as a table (see po-table.py), so that no lookup depends on the locales a system has made.
+// The languages the window speaks. Its own texts (form/window_texts.h) are Russian and
+// English; every other language is a catalogue in po/, compiled into the program as a table
+// (see po-table.py), so that no lookup depends on the locales a system has made.
 // A window chooses the language once, before it shows a text, from the languages its system
-// prefers; from then on the description's accessors give that language's texts.
+// prefers; from then on the accessors of the window's texts give that language's texts.
 
 // A compiled catalogue: a language tag and its translations, sorted by context.
 struct CatalogueEntry {
@@ -37,6 +37,7 @@ std::string_view ChooseLanguage(std::span<const std::string> preferred);
 // The chosen catalogue's language tag, "" while the window shows its own texts.
 std::string_view ChosenLanguage();
 
-// The chosen language's text for `source`, shown where `context` says, or `source` itself
-// when the window shows its own texts.
-std::u16string_view Translated(std::string_view context, std::u16string_view source);
+// The chosen catalogue's entry for `source` shown where `context` says, found by the
+// context's place in the sorted catalogue; none when the window shows its own texts or the
+// catalogue leaves the text untranslated.
+const CatalogueEntry *ChosenTranslation(std::string_view context, std::u16string_view source);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -118,13 +119,60 @@ TEST(Languages, EachLanguageShowsItsOwnTextsAndTheModesTheirNames) {
              {Control::RadioButton1, Control::RadioButton2, Control::RadioButton3}) {
             EXPECT_EQ(CaptionOf(mode), DescriptionOf(mode).caption);
             EXPECT_EQ(AccessibleNameOf(mode), DescriptionOf(mode).caption);
-            EXPECT_EQ(LanguageOf(CaptionOf(mode)), u"en");
+            EXPECT_EQ(LanguageOf(mode, TextField::Caption), u"en");
         }
         EXPECT_EQ(TonosCaption, u"Tonos");
         // A text in the chosen language says so; the window's own Russian stays Russian.
-        EXPECT_EQ(LanguageOf(HintOf(Control::RadioButton2)),
+        EXPECT_EQ(LanguageOf(Control::RadioButton2, TextField::Hint),
                   ChosenLanguage().empty() ? u"ru" : WindowLanguage());
     }
+}
+
+// In each catalogue's language, each control's text in each field is in the language its
+// place says, whatever it holds: the mode captions, and the accessible names they give, in
+// English; every other text, a field without one included, in the catalogue's language. The
+// own texts' languages are WindowDescription's.
+TEST(Languages, EachTextIsInTheLanguageOfWhereItStands) {
+    ASSERT_FALSE(CompiledCatalogues().empty());
+    for (const Catalogue &catalogue : CompiledCatalogues()) {
+        InLanguage language({std::string(catalogue.language)});
+        SCOPED_TRACE(catalogue.language);
+        const std::u16string tag(catalogue.language.begin(), catalogue.language.end());
+        EXPECT_EQ(WindowLanguage(), tag);
+        for (const ControlDescription &control : WindowControls) {
+            const bool mode = control.kind == ControlKind::RadioButton;
+            EXPECT_EQ(LanguageOf(control.control, TextField::Caption), mode ? u"en" : tag)
+                << control.name;
+            EXPECT_EQ(LanguageOf(control.control, TextField::AccessibleName), mode ? u"en" : tag)
+                << control.name;
+            EXPECT_EQ(LanguageOf(control.control, TextField::Hint), tag) << control.name;
+            EXPECT_EQ(LanguageOf(control.control, TextField::AccessibleDescription), tag)
+                << control.name;
+        }
+        for (std::size_t index = 0; index < KeyCount; ++index)
+            EXPECT_EQ(KeyAccessibleNameLanguage(index), tag) << "key " << index;
+        EXPECT_EQ(HtmlSampleLanguage(), tag);
+        EXPECT_EQ(ErrorBoxButtonLanguage(), tag);
+    }
+}
+
+// Each catalogue is sorted by context, and the lookup finds each of its entries where it
+// stands, and nothing for a text that it does not hold.
+TEST(Languages, TheLookupFindsEveryEntryByItsContext) {
+    for (const Catalogue &catalogue : CompiledCatalogues()) {
+        SCOPED_TRACE(catalogue.language);
+        EXPECT_TRUE(std::is_sorted(catalogue.entries.begin(), catalogue.entries.end(),
+                                   [](const CatalogueEntry &a, const CatalogueEntry &b) {
+                                       return a.context < b.context;
+                                   }));
+        InLanguage language({std::string(catalogue.language)});
+        for (const CatalogueEntry &entry : catalogue.entries)
+            EXPECT_EQ(ChosenTranslation(entry.context, entry.source), &entry) << entry.context;
+        EXPECT_EQ(ChosenTranslation("GroupBox1 caption", u"no such text"), nullptr);
+        EXPECT_EQ(ChosenTranslation("no such place", HtmlSampleText), nullptr);
+    }
+    EXPECT_EQ(ChosenTranslation("GroupBox1 caption", OwnTextsOf(Control::GroupBox1).caption.text),
+              nullptr);
 }
 
 TEST(Languages, TheSampleDecodesToTheSameWordsInEveryLanguage) {

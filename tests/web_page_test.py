@@ -802,6 +802,49 @@ class LanguageTest(PageTest):
         self.assertEqual(self.script(KEY_NAMES),
                          [[name, tag if name else texts["window"]] for name, tag in texts["keys"]])
 
+    def test_the_decoders_message_is_english_whatever_it_quotes(self):
+        # In each language of po/LINGUAS, and in the window's own texts (what Russian and the C
+        # locale choose), a number of Cyrillic or Greek letters: the message quotes it and is
+        # English, and marked so, on a page of any language.
+        with open(os.path.join(HERE, "..", "po", "LINGUAS"), encoding="utf-8") as linguas:
+            languages = [line.strip() for line in linguas
+                         if line.strip() and not line.startswith("#")]
+        system, chosen = self.browser, set()
+        for language in [None, *languages]:
+            with self.subTest(language or "the system's language"):
+                if language is None:
+                    self.assert_message_english(None, chosen)
+                    continue
+                self.browser = browser.open_browser(options.engine, WIDTH, HEIGHT, language)
+                try:
+                    self.load()
+                    self.assert_message_english(language, chosen)
+                finally:
+                    self.browser.close()
+                    self.browser = system
+        if "language" not in self.browser.cannot:
+            self.assertIn("", chosen)
+
+    def assert_message_english(self, language, chosen):
+        languages = self.script("return navigator.languages")
+        if language and languages[:1] != [language] and "language" in self.browser.cannot:
+            self.skipTest(f"{self.browser.name}: {self.browser.cannot['language']}")
+        texts = self.texts()
+        chosen.add(texts["chosen"])
+        self.choose("RadioButton3")
+        self.click("In_Memo")
+        self.wait_value("In_Memo", "")
+        for pasted, message in [("&#ж;", "''ж'' is not a valid integer value."),
+                                ("&#7Жζ;", "''7Жζ'' is not a valid integer value.")]:
+            self.select_all()
+            self.paste(pasted)
+            wait_for(lambda: self.displayed("ErrorBox"), "the error box")
+            self.assertEqual([self.text_of("ErrorBoxText"), self.script(
+                "return document.getElementById('ErrorBoxText').closest('[lang]').lang")],
+                [message, "en"], texts["chosen"] or "own texts")
+            self.browser.key("Escape")
+            wait_for(lambda: not self.displayed("ErrorBox"), "the error box to close")
+
 
 # The page as a phone shows it: how wide it is laid out and scrolls, whether it is zoomed, and
 # each control and key that shows, as [id, width, height, left and right after scrolling it

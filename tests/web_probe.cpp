@@ -84,8 +84,8 @@ std::string TextAreaRule() {
 }
 
 // A shown text and its language, as [text, tag].
-std::string Shown(std::u16string_view text) {
-    return "[" + JsonString(text) + "," + JsonString(LanguageOf(text)) + "]";
+std::string Shown(std::u16string_view text, std::u16string_view language) {
+    return "[" + JsonString(text) + "," + JsonString(language) + "]";
 }
 
 std::string ShownTexts(std::string_view languages) {
@@ -101,18 +101,25 @@ std::string ShownTexts(std::string_view languages) {
                       ",\"title\":" + JsonString(WindowCaption) + ",\"controls\":{";
     for (const ControlDescription &control : WindowControls) {
         out += (control.control == WindowControls.front().control ? "\"" : ",\"") +
-               std::string(control.name) + "\":{\"caption\":" + Shown(CaptionOf(control.control)) +
-               ",\"hint\":" + Shown(HintOf(control.control)) +
-               ",\"accessibleName\":" + Shown(AccessibleNameOf(control.control)) +
-               ",\"accessibleDescription\":" + Shown(AccessibleDescriptionOf(control.control)) +
+               std::string(control.name) + "\":{\"caption\":" +
+               Shown(CaptionOf(control.control), LanguageOf(control.control, TextField::Caption)) +
+               ",\"hint\":" +
+               Shown(HintOf(control.control), LanguageOf(control.control, TextField::Hint)) +
+               ",\"accessibleName\":" +
+               Shown(AccessibleNameOf(control.control),
+                     LanguageOf(control.control, TextField::AccessibleName)) +
+               ",\"accessibleDescription\":" +
+               Shown(AccessibleDescriptionOf(control.control),
+                     LanguageOf(control.control, TextField::AccessibleDescription)) +
                "}";
     }
     out += "},\"keys\":[";
     for (std::size_t index = 0; index < KeyCount; ++index)
-        out += (index ? "," : "") + Shown(KeyAccessibleName(index));
-    return out + "],\"errorBoxCaption\":" + Shown(ErrorBoxCaption()) +
-           ",\"errorBoxButton\":" + Shown(ErrorBoxButton()) +
-           ",\"htmlSample\":" + Shown(HtmlSample()) + "}";
+        out +=
+            (index ? "," : "") + Shown(KeyAccessibleName(index), KeyAccessibleNameLanguage(index));
+    return out + "],\"errorBoxCaption\":" + Shown(ErrorBoxCaption(), WindowCaptionLanguage) +
+           ",\"errorBoxButton\":" + Shown(ErrorBoxButton(), ErrorBoxButtonLanguage()) +
+           ",\"htmlSample\":" + Shown(HtmlSample(), HtmlSampleLanguage()) + "}";
 }
 
 } // namespace

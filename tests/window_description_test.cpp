@@ -132,11 +132,60 @@ TEST(WindowDescription, EveryControlHasItsOwnNameAndAccessibleName) {
 }
 
 TEST(WindowDescription, EachTextHasTheLanguageItIsWrittenIn) {
-    EXPECT_EQ(LanguageOf(DescriptionOf(Control::GroupBox1).caption), u"ru");
-    EXPECT_EQ(LanguageOf(AccessibleDescriptionOf(Control::RadioButton3)), u"ru");
-    EXPECT_EQ(LanguageOf(DescriptionOf(Control::RadioButton3).caption), u"en");
-    EXPECT_EQ(LanguageOf(TonosCaption), WindowLanguage());
-    EXPECT_EQ(LanguageOf(u""), u"en");
+    EXPECT_EQ(LanguageOf(Control::GroupBox1, TextField::Caption), u"ru");
+    EXPECT_EQ(LanguageOf(Control::RadioButton3, TextField::AccessibleDescription), u"ru");
+    EXPECT_EQ(LanguageOf(Control::RadioButton3, TextField::Caption), u"en");
+    EXPECT_EQ(KeyAccessibleNameLanguage(TonosKey), WindowLanguage());
+    // A text that is not there is in the window's language.
+    EXPECT_EQ(LanguageOf(Control::In_Memo, TextField::Hint), u"en");
+}
+
+// With the window's own texts, each control's text in each field is in the language it is
+// written in, whatever it holds: the group's caption (its accessible name too) and the hints
+// in Russian, everything else in English, the fields without a text in the window's English.
+TEST(WindowDescription, EveryControlsFieldsAreInTheLanguagesOfItsOwnTexts) {
+    struct Row {
+        Control control;
+        std::u16string_view caption, hint, name, description;
+    };
+    const Row rows[] = {
+        {Control::Splitter1, u"en", u"en", u"en", u"en"},
+        {Control::In_Memo, u"en", u"en", u"en", u"en"},
+        {Control::Out_Memo, u"en", u"en", u"en", u"en"},
+        {Control::GroupBox1, u"ru", u"en", u"ru", u"en"},
+        {Control::RadioButton1, u"en", u"ru", u"en", u"ru"},
+        {Control::RadioButton2, u"en", u"ru", u"en", u"ru"},
+        {Control::RadioButton3, u"en", u"ru", u"en", u"ru"},
+        {Control::Type_Edit, u"en", u"en", u"en", u"en"},
+    };
+    ASSERT_EQ(std::size(rows), WindowControls.size());
+    for (const Row &row : rows) {
+        SCOPED_TRACE(DescriptionOf(row.control).name);
+        EXPECT_EQ(LanguageOf(row.control, TextField::Caption), row.caption);
+        EXPECT_EQ(LanguageOf(row.control, TextField::Hint), row.hint);
+        EXPECT_EQ(LanguageOf(row.control, TextField::AccessibleName), row.name);
+        EXPECT_EQ(LanguageOf(row.control, TextField::AccessibleDescription), row.description);
+    }
+    for (std::size_t index = 0; index < KeyCount; ++index)
+        EXPECT_EQ(KeyAccessibleNameLanguage(index), u"en") << "key " << index;
+    EXPECT_EQ(HtmlSampleLanguage(), u"en");
+    EXPECT_EQ(ErrorBoxButtonLanguage(), u"en");
+    EXPECT_EQ(WindowCaptionLanguage, u"en");
+    EXPECT_EQ(MessageLanguage, u"en");
+}
+
+// The two halves describe the same controls in the same order, and the description joins them.
+TEST(WindowDescription, JoinsEachControlsLayoutAndTexts) {
+    for (const ControlDescription &control : WindowControls) {
+        SCOPED_TRACE(control.name);
+        EXPECT_EQ(control.place, LayoutOf(control.control).place);
+        EXPECT_EQ(control.name, LayoutOf(control.control).name);
+        EXPECT_EQ(control.caption, OwnTextsOf(control.control).caption.text);
+        EXPECT_EQ(control.hint, OwnTextsOf(control.control).hint.text);
+        EXPECT_EQ(control.accessibleName, OwnTextsOf(control.control).accessibleName.text);
+    }
+    // The bottom controls from the bottom up, as their designed places stack them.
+    EXPECT_EQ(BottomStack, (std::array{Control::Out_Memo, Control::Splitter1}));
 }
 
 bool Inside(const Place &inner, const Place &outer) {

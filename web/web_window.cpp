@@ -62,9 +62,8 @@ void PlaceElement(int element, const Place &place) {
 }
 
 // An element that holds a text in another language than the page's says which.
-void MarkLanguage(int element, std::u16string_view text) {
-    if (const std::u16string language = LanguageOf(text); language != WindowLanguage())
-        page::SetAttribute(element, "lang", language);
+void MarkLanguage(int element, std::u16string_view language) {
+    if (language != WindowLanguage()) page::SetAttribute(element, "lang", language);
 }
 
 } // namespace
@@ -117,7 +116,7 @@ void WebWindow::MakeControl(const ControlDescription &control) {
         elements.named = NewElement(parent, "fieldset");
         const int legend = NewElement(elements.named, "legend");
         page::SetTextContent(legend, CaptionOf(control.control));
-        MarkLanguage(legend, CaptionOf(control.control));
+        MarkLanguage(legend, LanguageOf(control.control, TextField::Caption));
         break;
     }
     case ControlKind::RadioButton: {
@@ -128,7 +127,7 @@ void WebWindow::MakeControl(const ControlDescription &control) {
         page::SetAttribute(elements.named, "name", Ascii(DescriptionOf(Control::GroupBox1).name));
         const int caption = NewElement(elements.placed, "span");
         page::SetTextContent(caption, CaptionOf(control.control));
-        MarkLanguage(caption, CaptionOf(control.control));
+        MarkLanguage(caption, LanguageOf(control.control, TextField::Caption));
         page::Listen(elements.named, "change", kRadioChecked);
         break;
     }
@@ -174,7 +173,7 @@ void WebWindow::MakeControl(const ControlDescription &control) {
     if (const std::u16string_view hint = HintOf(control.control); !hint.empty()) {
         page::SetAttribute(elements.placed, "title", hint);
         page::SetAttribute(elements.named, "title", AccessibleDescriptionOf(control.control));
-        MarkLanguage(elements.named, hint);
+        MarkLanguage(elements.named, LanguageOf(control.control, TextField::Hint));
     }
     PlaceElement(elements.placed, control.place);
     page::SetHidden(elements.placed, !control.shownAtStart);
@@ -192,7 +191,7 @@ void WebWindow::MakeErrorBox() {
     SetFace(errorBox_, WindowFace);
     const int header = NewElement(errorBox_, "header");
     page::SetTextContent(header, ErrorBoxCaption());
-    MarkLanguage(header, ErrorBoxCaption());
+    MarkLanguage(header, WindowCaptionLanguage);
     errorText_ = NewElement(errorBox_, "p");
     page::SetAttribute(errorText_, "id", u"ErrorBoxText");
     const int buttons = NewElement(errorBox_, "form");
@@ -341,8 +340,9 @@ void WebWindow::ShowError(std::exception_ptr error) {
     const std::optional<std::u16string> text = ExceptionBoxText(std::move(error));
     if (!text) return;
     page::SetTextContent(errorText_, *text);
-    // The message is the one the engine's callers match on, in its own language.
-    page::SetAttribute(errorText_, "lang", LanguageOf(*text));
+    // The message is the one the engine's callers match on, in its own language, English,
+    // whatever text it quotes.
+    page::SetAttribute(errorText_, "lang", MessageLanguage);
     page::ShowModal(errorBox_);
 }
 
