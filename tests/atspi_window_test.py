@@ -243,6 +243,50 @@ class AtspiWindowTest(WindowTestCase):
         wait_for(lambda: pyatspi.STATE_FOCUSED in states(memo), "In_Memo focused")
 
 
+class AtspiWindowKeyboardLayoutTest(WindowTestCase):
+    """The typing line under the X keyboard layouts that a user of the window may have, pressed
+    by X key code (xdotool key 38), which names a key's place on the keyboard whatever the
+    layout; `xdotool key a` would remap a spare key code and test nothing about places."""
+
+    # What the key right of Caps Lock gives in the first group of each layout.
+    FIRST_LETTER = {"us": "a", "ru": "Cyrillic_ef", "ru,us": "Cyrillic_ef", "gr": "Greek_alpha"}
+
+    def set_layout(self, layout):
+        """Sets the display's X layout, as setxkbmap does on a user's desktop, and the US layout
+        back at the test's end. Skips the test when the X server keeps its keymap whatever it is
+        asked (Debian 12's Xvfb 21.1.7-3+deb12u13 takes setxkbmap's request and keeps US)."""
+        subprocess.run(["setxkbmap", layout], env=session.env, check=True)
+        self.addCleanup(subprocess.run, ["setxkbmap", "us"], env=session.env, check=True)
+        keymap = subprocess.run(["xkbcomp", "-w0", "-xkb", session.env["DISPLAY"], "-"],
+                                env=session.env, check=True, capture_output=True, text=True).stdout
+        key = keymap[keymap.index("key <AC01>"):]
+        first = key[key.index("[") + 1:key.index("]")].split(",")[0].strip()
+        if first != self.FIRST_LETTER[layout]:
+            self.skipTest(f"the X server keeps its keymap: setxkbmap {layout} left {first}")
+
+    def start_typing(self, locale):
+        self.start_window(locale, session.description)
+        self.focus_window()
+        do_action(self.named("RadioButton2"), "Toggle")
+        keys = wait_for(self.key_nodes, "the keys")
+        typed_text = self.named("Type_Edit")
+        wait_for(lambda: pyatspi.STATE_FOCUSED in states(typed_text), "Type_Edit focused")
+        return {key.name: key for key in keys}, typed_text
+
+    def test_composed_text_never_enters_the_line_past_the_keyboard(self):
+        # Under the Greek layout the key right of L is the dead tonos and Shift on it the dead
+        # dialytika; the system's compose table, which the locale names, would turn them and
+        # the next letter into one composed letter.
+        self.set_layout("gr")
+        by_name, typed_text = self.start_typing({"LANG": "en_US.UTF-8"})
+        self.xdotool("key", "47", "38", "shift+47", "31")
+        beta = by_name[self.keys[1]["caption"]]
+        do_action(beta, "Press")
+        wait_for(lambda: text_of(typed_text).endswith("β"), "β typed")
+        self.assertEqual(text_of(typed_text), "β")
+        self.assertEqual(text_of(self.named("Out_Memo")), "&#946;")
+
+
 class AtspiWindowLanguageTest(WindowTestCase):
     """The window in each locale of LOCALES: what it shows and how it names its controls and
     keys, in that locale's language or, for C and Russian, in its own texts."""

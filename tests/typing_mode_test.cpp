@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QInputMethodQueryEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -373,6 +374,17 @@ private slots:
         QCOMPARE(Key(ShiftKey)->Caption(), ToQString(ShiftCaption));
         QCOMPARE(Key(TonosKey)->Caption(), ToQString(TonosCaption));
         QCOMPARE(Key(BackspaceKey)->Caption(), ToQString(BackspaceCaption));
+    }
+
+    // The system's composition (an input method, the compose table's dead keys) asks the line
+    // first whether it takes composed text; it must not, or the text would enter the line
+    // past the keyboard and vanish at the next click on a key.
+    void typingLineTakesNoComposedText() {
+        QVERIFY(form->Type_Edit->hasFocus());
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QApplication::sendEvent(form->Type_Edit, &query);
+        QCOMPARE(query.value(Qt::ImEnabled), QVariant(false));
+        QVERIFY(!form->Type_Edit->testAttribute(Qt::WA_InputMethodEnabled));
     }
 
     void closingFreesEveryKey() {

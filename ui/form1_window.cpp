@@ -79,6 +79,19 @@ QMargins FrameMargins(const QWidget *window) {
     return handle != nullptr ? handle->frameMargins() : QMargins();
 }
 
+// The typing line: read-only, and closed to input methods, so that the system's composition
+// (a dead key and its letter, an input method's text) never writes into it past the keyboard;
+// a dead key reaches the window as a plain key press.
+class TypingLine : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+        if (query == Qt::ImEnabled) return false;
+        return QLineEdit::inputMethodQuery(query);
+    }
+};
+
 int ToInt(std::size_t position) {
     return static_cast<int>(std::min<std::size_t>(position, std::numeric_limits<int>::max()));
 }
@@ -133,8 +146,9 @@ Form1Window::Form1Window(QWidget *parent)
         Described(new QRadioButton(ToQString(CaptionOf(Control::RadioButton3)), GroupBox1),
                   Control::RadioButton3);
 
-    Type_Edit = Described(new QLineEdit(this), Control::Type_Edit);
+    Type_Edit = Described(new TypingLine(this), Control::Type_Edit);
     Type_Edit->setReadOnly(true);
+    Type_Edit->setAttribute(Qt::WA_InputMethodEnabled, false);
     // A line edit cuts its text at 32767 units by default; the typed text is never cut.
     Type_Edit->setMaxLength(std::numeric_limits<int>::max());
 
