@@ -364,6 +364,10 @@ void Form1Window::SetKeyChecked(std::size_t index, bool checked) {
     ExistingKey(index).SetChecked(checked);
 }
 
+void Form1Window::SetKeyWaiting(std::size_t index, bool waiting) {
+    ExistingKey(index).SetWaiting(waiting);
+}
+
 void Form1Window::DestroyKey(std::size_t index) {
     delete keys_.at(index);
     keys_[index] = nullptr;

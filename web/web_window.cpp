@@ -293,6 +293,10 @@ void WebWindow::SetKeyChecked(std::size_t index, bool checked) {
     page::SetAttribute(ExistingKey(index), "aria-pressed", checked ? u"true" : u"false");
 }
 
+void WebWindow::SetKeyWaiting(std::size_t index, bool waiting) {
+    page::SetAttribute(ExistingKey(index), "aria-busy", waiting ? u"true" : u"false");
+}
+
 void WebWindow::Layout() {
     const int viewportWidth = page::ViewportWidth();
     const bool wasNarrow = narrow_;

@@ -54,6 +54,7 @@ private:
     void SetKeyFace(std::size_t index, KeyColor color) override;
     void SetKeyCaptionColor(std::size_t index, KeyColor color) override;
     void SetKeyChecked(std::size_t index, bool checked) override;
+    void SetKeyWaiting(std::size_t index, bool waiting) override;
     void DestroyKey(std::size_t index) override;
 
     int NewElement(int parent, const char *tag);

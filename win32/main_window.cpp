@@ -628,6 +628,10 @@ void MainWindow::SetKeyChecked(std::size_t index, bool checked) {
     Key(index).SetChecked(checked);
 }
 
+void MainWindow::SetKeyWaiting(std::size_t index, bool waiting) {
+    Key(index).SetWaiting(waiting);
+}
+
 void MainWindow::DestroyKey(std::size_t index) {
     Key(index);
     keys_[index].reset();
