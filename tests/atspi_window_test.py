@@ -9,12 +9,13 @@ do their texts in each language, the window choosing its own from the locale it 
 """
 import json
 import os
+import re
 import subprocess
 import sys
 import unittest
 
 import pyatspi
-from gi.repository import Gio
+from gi.repository import Gio, GLib
 
 from display_session import parse_options, run_tests_on_display, wait_for
 
@@ -208,6 +209,34 @@ class AtspiWindowTest(WindowTestCase):
                 self.assertIn(pyatspi.STATE_FOCUSED, states(typed_text))
         self.assertEqual(text_of(self.named("Out_Memo")), "&#945;")
 
+    def test_the_window_is_a_frame_named_by_its_title(self):
+        self.assertEqual(self.root.getRole(), pyatspi.ROLE_FRAME)
+        self.assertEqual(self.root.name, "Quorvel")
+
+    def test_a_keystroke_is_heard_as_its_greek_letter(self):
+        self.focus_window()
+        do_action(self.named("RadioButton2"), "Toggle")
+        wait_for(self.key_nodes, "the keys")
+        typed_text = self.named("Type_Edit")
+        wait_for(lambda: pyatspi.STATE_FOCUSED in states(typed_text), "Type_Edit focused")
+        inserted = []
+
+        def heard(event):
+            if event.source == typed_text:
+                inserted.append(event.any_data)
+        pyatspi.Registry.registerEventListener(heard, "object:text-changed:insert")
+        self.addCleanup(pyatspi.Registry.deregisterEventListener, heard,
+                        "object:text-changed:insert")
+        context = GLib.MainContext.default()
+
+        def heard_alpha():
+            while context.iteration(False):
+                pass
+            return inserted
+        self.xdotool("key", "38")
+        self.assertEqual(wait_for(heard_alpha, "an insertion into Type_Edit"), ["α"])
+        wait_for(lambda: text_of(typed_text) == "α", "α typed")
+
     def test_tab_moves_between_the_boxes_and_arrows_within_the_radio_group(self):
         self.focus_window()
         output = self.named("Out_Memo")
@@ -259,8 +288,7 @@ class AtspiWindowKeyboardLayoutTest(WindowTestCase):
         self.addCleanup(subprocess.run, ["setxkbmap", "us"], env=session.env, check=True)
         keymap = subprocess.run(["xkbcomp", "-w0", "-xkb", session.env["DISPLAY"], "-"],
                                 env=session.env, check=True, capture_output=True, text=True).stdout
-        key = keymap[keymap.index("key <AC01>"):]
-        first = key[key.index("[") + 1:key.index("]")].split(",")[0].strip()
+        first = re.search(r"key <AC01> \{[^}]*?= \[\s*(\w+)", keymap).group(1)
         if first != self.FIRST_LETTER[layout]:
             self.skipTest(f"the X server keeps its keymap: setxkbmap {layout} left {first}")
 
@@ -276,15 +304,41 @@ class AtspiWindowKeyboardLayoutTest(WindowTestCase):
     def test_composed_text_never_enters_the_line_past_the_keyboard(self):
         # Under the Greek layout the key right of L is the dead tonos and Shift on it the dead
         # dialytika; the system's compose table, which the locale names, would turn them and
-        # the next letter into one composed letter.
+        # the next letter into ά and ϊ straight in the line. The window takes them by their
+        # places instead: the tonos, α, Shift+; (nothing) and ι.
         self.set_layout("gr")
         by_name, typed_text = self.start_typing({"LANG": "en_US.UTF-8"})
         self.xdotool("key", "47", "38", "shift+47", "31")
-        beta = by_name[self.keys[1]["caption"]]
-        do_action(beta, "Press")
-        wait_for(lambda: text_of(typed_text).endswith("β"), "β typed")
-        self.assertEqual(text_of(typed_text), "β")
-        self.assertEqual(text_of(self.named("Out_Memo")), "&#946;")
+        wait_for(lambda: text_of(typed_text) == "άι", "άι typed")
+        do_action(by_name[self.keys[1]["caption"]], "Press")
+        wait_for(lambda: text_of(typed_text) == "άιβ", "β typed")
+        self.assertEqual(text_of(self.named("Out_Memo")), "&#940;&#953;&#946;")
+
+    def test_keys_type_by_place_and_copy_under_each_layout(self):
+        for layout in ("us", "ru", "ru,us", "gr"):
+            with self.subTest(layout):
+                self.set_layout(layout)
+                by_name, typed_text = self.start_typing({"LANG": "C.UTF-8"})
+                try:
+                    # A, Shift+T, the tonos and O, Space, B: one key code each.
+                    self.xdotool("key", "38", "shift+28", "47", "32", "65", "56")
+                    wait_for(lambda: text_of(typed_text) == "αΤό β", "the letters typed")
+                    subprocess.run(["xclip", "-selection", "clipboard"], input="", text=True,
+                                   env=session.env, check=True)
+                    self.xdotool("key", "ctrl+38", "ctrl+54")
+                    wait_for(lambda: self.clipboard() == "αΤό β", "the line on the clipboard")
+                    output = self.named("Out_Memo")
+                    do_action(output, "SetFocus")
+                    wait_for(lambda: pyatspi.STATE_FOCUSED in states(output), "Out_Memo focused")
+                    self.xdotool("key", "ctrl+38", "ctrl+54")
+                    wait_for(lambda: self.clipboard() == "&#945;&#932;&#972; &#946;",
+                             "the output on the clipboard")
+                finally:
+                    self.stop_app(self.app)
+
+    def clipboard(self):
+        return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=session.env,
+                              capture_output=True, text=True).stdout
 
 
 class AtspiWindowLanguageTest(WindowTestCase):
