@@ -28,6 +28,9 @@ public:
     // An event that page::Listen reported for `element`, with the code it was listened for.
     // Nothing escapes: a failure is shown in the error box.
     void OnEvent(int element, int code, const page::Pointer &pointer) noexcept;
+    // A key went down (or up) on `element`, reported by page::ListenKeys with `state` in its
+    // bits: whether the browser must not respond to it itself.
+    bool OnKey(int element, int code, bool down, int state) noexcept;
 
 private:
     // A control of the description as elements of the page: the one that carries the
@@ -64,6 +67,7 @@ private:
     int Box(TextBox box) const;
     int ExistingKey(std::size_t index) const;
     void Dispatch(int element, int code, const page::Pointer &pointer);
+    bool DispatchKey(bool down, int state);
     void Layout();
     void ShowError(std::exception_ptr error);
     template <class Body> void Guarded(Body &&body) noexcept;
