@@ -12,6 +12,7 @@
 #include <array>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -61,6 +62,8 @@ private:
     static LRESULT CALLBACK ChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam,
                                       UINT_PTR id, DWORD_PTR self);
     LRESULT HandleChildMessage(HWND child, UINT message, WPARAM wParam, LPARAM lParam);
+    // A key on the typing line, by its scan code: the answer when the line must not see it.
+    std::optional<LRESULT> HandleTypingKey(UINT message, WPARAM wParam, LPARAM lParam);
 
     void CreateControls();
     void MakeFonts();
