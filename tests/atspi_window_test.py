@@ -19,7 +19,7 @@ from gi.repository import Gio, GLib
 
 from display_session import parse_options, run_tests_on_display, wait_for
 
-SHIFT, BACKSPACE = 26, 28
+SHIFT, TONOS, BACKSPACE = 26, 27, 28
 
 # The locale each language's window starts in (its LANG), by the language that describe-window
 # is given for the texts expected. No locale but C need be made on the machine: Qt takes the
@@ -236,6 +236,15 @@ class AtspiWindowTest(WindowTestCase):
         self.xdotool("key", "38")
         self.assertEqual(wait_for(heard_alpha, "an insertion into Type_Edit"), ["α"])
         wait_for(lambda: text_of(typed_text) == "α", "α typed")
+        # The tonos key waits for the next key, busy until a vowel takes the tonos.
+        tonos_name = self.keys[TONOS]["accessibleName"]
+        tonos = wait_for(lambda: find(self.root, lambda node: node.name == tonos_name),
+                         "the tonos key")
+        self.xdotool("key", "47")
+        wait_for(lambda: pyatspi.STATE_BUSY in states(tonos), "the tonos key busy")
+        self.xdotool("key", "32")
+        wait_for(lambda: text_of(typed_text) == "αό", "ό typed")
+        self.assertNotIn(pyatspi.STATE_BUSY, states(tonos))
 
     def test_tab_moves_between_the_boxes_and_arrows_within_the_radio_group(self):
         self.focus_window()
