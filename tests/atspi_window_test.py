@@ -291,8 +291,9 @@ class AtspiWindowKeyboardLayoutTest(WindowTestCase):
 
     def set_layout(self, layout):
         """Sets the display's X layout, as setxkbmap does on a user's desktop, and the US layout
-        back at the test's end. Skips the test when the X server keeps its keymap whatever it is
-        asked (Debian 12's Xvfb 21.1.7-3+deb12u13 takes setxkbmap's request and keeps US)."""
+        back at the test's end. The X server goes back to its own keymap when its last client
+        leaves, so a window must be open; the test is skipped should the server keep its
+        keymap anyway."""
         subprocess.run(["setxkbmap", layout], env=session.env, check=True)
         self.addCleanup(subprocess.run, ["setxkbmap", "us"], env=session.env, check=True)
         keymap = subprocess.run(["xkbcomp", "-w0", "-xkb", session.env["DISPLAY"], "-"],
@@ -301,8 +302,10 @@ class AtspiWindowKeyboardLayoutTest(WindowTestCase):
         if first != self.FIRST_LETTER[layout]:
             self.skipTest(f"the X server keeps its keymap: setxkbmap {layout} left {first}")
 
-    def start_typing(self, locale):
+    def start_typing(self, locale, layout):
+        """A fresh window in `locale`, under the X layout `layout`, in Typing."""
         self.start_window(locale, session.description)
+        self.set_layout(layout)
         self.focus_window()
         do_action(self.named("RadioButton2"), "Toggle")
         keys = wait_for(self.key_nodes, "the keys")
@@ -315,8 +318,7 @@ class AtspiWindowKeyboardLayoutTest(WindowTestCase):
         # dialytika; the system's compose table, which the locale names, would turn them and
         # the next letter into ά and ϊ straight in the line. The window takes them by their
         # places instead: the tonos, α, Shift+; (nothing) and ι.
-        self.set_layout("gr")
-        by_name, typed_text = self.start_typing({"LANG": "en_US.UTF-8"})
+        by_name, typed_text = self.start_typing({"LANG": "en_US.UTF-8"}, "gr")
         self.xdotool("key", "47", "38", "shift+47", "31")
         wait_for(lambda: text_of(typed_text) == "άι", "άι typed")
         do_action(by_name[self.keys[1]["caption"]], "Press")
@@ -326,8 +328,7 @@ class AtspiWindowKeyboardLayoutTest(WindowTestCase):
     def test_keys_type_by_place_and_copy_under_each_layout(self):
         for layout in ("us", "ru", "ru,us", "gr"):
             with self.subTest(layout):
-                self.set_layout(layout)
-                by_name, typed_text = self.start_typing({"LANG": "C.UTF-8"})
+                by_name, typed_text = self.start_typing({"LANG": "C.UTF-8"}, layout)
                 try:
                     # A, Shift+T, the tonos and O, Space, B: one key code each.
                     self.xdotool("key", "38", "shift+28", "47", "32", "65", "56")

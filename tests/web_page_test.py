@@ -799,6 +799,42 @@ class KeyboardTest(PageTest):
             chromium.press(self.browser.driver, "ф", "KeyA", 65)
             self.wait_value("Type_Edit", "αΤΣΣόΏ΄β άαα")
 
+    def test_x_keys_type_by_their_place_in_webkitgtk(self):
+        """WebKitGTK on its own X display, pressed with X key codes as a keyboard sends them:
+        Caps Lock, and under the Russian and Greek X layouts. Under the Greek one the input
+        method composes the dead tonos and its letter, and WebKit sends their keydowns without
+        a code: the keys type by the codes of their keyups, and nothing composed enters the
+        line."""
+        if options.engine != "webkit":
+            self.skipTest(f"{options.engine}: the test has no X display of the browser's to press")
+        environment = dict(os.environ, DISPLAY=self.browser.display.name)
+
+        def xdotool(*arguments):
+            subprocess.run(["xdotool", *arguments], env=environment, check=True)
+        self.choose("RadioButton2")
+        # Without a window manager the keys go to the window under the pointer.
+        xdotool("mousemove", "300", "300")
+        xdotool("key", "Caps_Lock", "38", "shift+38", "Caps_Lock", "38")
+        self.wait_value("Type_Edit", "Ααα")
+        typed = "Ααα"
+        # The X server goes back to its own keymap when its last client leaves: the browser
+        # holds it while the layouts are set.
+        for layout, keys, adds in [("ru", ["38", "56"], "αβ"),
+                                   ("gr", ["47", "38", "shift+47", "31"], "άι")]:
+            with self.subTest(layout):
+                subprocess.run(["setxkbmap", layout], env=environment, check=True)
+                self.addCleanup(subprocess.run, ["setxkbmap", "us"], env=environment)
+                keymap = subprocess.run(["xkbcomp", "-w0", "-xkb", environment["DISPLAY"], "-"],
+                                        env=environment, check=True, capture_output=True,
+                                        text=True).stdout
+                first = re.search(r"key <AC01> \{[^}]*?= \[\s*(\w+)", keymap).group(1)
+                if first == "a":
+                    self.skipTest(f"the X server keeps its keymap: setxkbmap {layout} left a")
+                xdotool("key", *keys)
+                typed += adds
+                self.wait_value("Type_Edit", typed)
+                self.assertEqual(self.value("Out_Memo"), self.encoded(typed))
+
 
 # The languages the page is tried in: the one its browser's user wants (None: what the engine
 # takes from this system, whose locale is C) and the catalogue the page must choose for it (""

@@ -245,11 +245,32 @@ bool WebWindow::OnKey(int element, int code, bool down, int state) noexcept {
 }
 
 bool WebWindow::DispatchKey(bool down, int state) {
-    const KeyPosition position = PositionOfKeyCode(page::KeyCode());
+    const std::string code = page::KeyCode();
+    const KeyPosition position = PositionOfKeyCode(code);
+    const auto slot = static_cast<std::size_t>(position);
+    if (code == "ShiftLeft" || code == "ShiftRight") shiftsDown_[code == "ShiftRight"] = down;
+    if (down && code == "Unidentified") {
+        unplacedKeyDowns_.push_back(shiftsDown_.any() ? state | page::kKeyShift : state);
+        return false;
+    }
     if (!down) {
+        if (!keysDown_[slot] && !unplacedKeyDowns_.empty() && position != KeyPosition::None) {
+            // The keyup of a key whose keydown the input method kept: it types now, with the
+            // Shift and Caps Lock of its keydown.
+            // WebKitGTK may send more than one for a key (the input method hands a dead key's
+            // letter back as a second keydown): they all belong to this key.
+            const int pressed = unplacedKeyDowns_.front();
+            unplacedKeyDowns_.clear();
+            if ((pressed &
+                 (page::kKeyControl | page::kKeyAlt | page::kKeyMeta | page::kKeyAltGraph)) == 0)
+                form_->Type_EditKeyDown(position, (pressed & page::kKeyShift) != 0,
+                                        (pressed & page::kKeyCapsLock) != 0);
+        }
+        keysDown_[slot] = false;
         form_->Type_EditKeyUp(position);
         return false;
     }
+    keysDown_[slot] = true;
     // AltGraph's layer types nothing; on Windows it also reports Control and Alt.
     if ((state & page::kKeyAltGraph) != 0) return position != KeyPosition::None;
     if ((state & (page::kKeyControl | page::kKeyAlt | page::kKeyMeta)) != 0) {
@@ -281,7 +302,12 @@ void WebWindow::Dispatch(int element, int code, const page::Pointer &pointer) {
     }
 
     if (element == Box(TextBox::Type_Edit)) {
-        if (code == kTypingLineLeft) form_->Type_EditExit();
+        if (code == kTypingLineLeft) {
+            keysDown_.reset();
+            unplacedKeyDowns_.clear();
+            shiftsDown_.reset();
+            form_->Type_EditExit();
+        }
         if (code == kTypingLineInput) {
             // Only the keyboard writes the line.
             const std::u16string &typed = form_->Keyboard.TypedText;

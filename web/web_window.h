@@ -2,10 +2,13 @@
 
 #include "form/controls.h"
 #include "form/window_description.h"
+#include "keyboard/key_positions.h"
 #include "keyboard/key_rows.h"
 #include "web/page.h"
 
 #include <array>
+#include <bitset>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <string>
@@ -87,6 +90,14 @@ private:
     int outputHeight_ = 0;
     // Where a drag of the splitter started: the pointer's height and Out_Memo's.
     bool dragging_ = false;
+    // The typing line's keys as the page reported them: the places down, and the state of
+    // each keydown that came without its place (an input method's, code "Unidentified",
+    // as WebKitGTK sends while it composes a dead key), oldest first; such a key types on
+    // its keyup, which names its place, with the state of the first of them.
+    std::bitset<static_cast<std::size_t>(KeyPosition::Unmatched) + 1> keysDown_;
+    std::deque<int> unplacedKeyDowns_;
+    // The Shift keys down, by their own keydowns: WebKitGTK's unplaced keydowns may not say.
+    std::bitset<2> shiftsDown_;
     int dragStartY_ = 0;
     int dragStartHeight_ = 0;
 };
