@@ -102,6 +102,9 @@ public:
     // Shows whether the toggle of a toggle key (KeyIsToggle) is on; assistive technology
     // reads it as the key's checked state. A new toggle key is off.
     virtual void SetKeyChecked(std::size_t index, bool checked) = 0;
+    // Shows that a key waits for the next keystroke (the tonos key while the `;` key's one-shot
+    // tonos waits); assistive technology reads it as the key's busy state. A new key is not.
+    virtual void SetKeyWaiting(std::size_t index, bool waiting) = 0;
     // Takes the key off the window. Called from the form's own code only, never from inside
     // one of that key's events.
     virtual void DestroyKey(std::size_t index) = 0;

@@ -113,6 +113,8 @@ void TForm1::RelabelKeys(std::u16string_view row) {
 
 void TForm1::KeyClick(std::size_t tag) {
     const Key &key = KeyFor(tag);
+    // A click ends the keystrokes' tonos and then does what it always does.
+    EndTonosWait();
     if (const auto row = Keyboard.PressKey(tag, key.caption)) RelabelKeys(*row);
     if (KeyIsToggle(tag))
         controls_.SetKeyChecked(tag, tag == ShiftKey ? Keyboard.ShiftOn : Keyboard.TonosOn);
@@ -128,17 +130,84 @@ void TForm1::KeyMouseDown(std::size_t tag) {
 }
 
 void TForm1::KeyMouseMove(std::size_t tag) {
-    KeyFor(tag);
+    KeyFor(tag).hovered = true;
     controls_.SetKeyFace(tag, KeyColor::Blue);
     controls_.SetKeyCaptionColor(tag, KeyColor::ButtonFace);
     controls_.Repaint();
 }
 
 void TForm1::KeyMouseLeave(std::size_t tag) {
-    KeyFor(tag);
+    KeyFor(tag).hovered = false;
     controls_.SetKeyFace(tag, KeyColor::ButtonFace);
     controls_.SetKeyCaptionColor(tag, KeyColor::Blue);
     controls_.Repaint();
+}
+
+bool TForm1::Type_EditKeyDown(KeyPosition position, bool shift, bool capsLock) {
+    if (position == KeyPosition::None || !HasKey(TonosKey)) return false;
+    const auto slot = static_cast<std::size_t>(position);
+    if (position == KeyPosition::Semicolon && down_[slot]) return true;
+    down_[slot] = true;
+    const Keystroke stroke =
+        keystrokes_.KeyDown(position, shift, capsLock, Keyboard.ShiftOn, Keyboard.TonosOn);
+    if (!keystrokes_.Waiting()) EndTonosWait();
+    if (stroke.key == NoKey) return true;
+    KeyFor(stroke.key);
+    // A repeat strikes the same key again; a key that struck another before lets it go.
+    if (struck_[slot] != stroke.key && struck_[slot] != NoKey) {
+        const std::size_t before = struck_[slot];
+        struck_[slot] = NoKey;
+        ReleaseStruckKey(before);
+    }
+    struck_[slot] = stroke.key;
+    controls_.SetKeyCaptionColor(stroke.key, KeyColor::Red);
+    if (keystrokes_.Waiting() && !tonosShown_) {
+        tonosShown_ = true;
+        controls_.SetKeyWaiting(TonosKey, true);
+    }
+    if (!stroke.press) return true;
+    Keyboard.PressKey(stroke.key, stroke.letter);
+    const std::u16string &typed = Keyboard.TypedText;
+    controls_.SetText(TextBox::Type_Edit, typed);
+    controls_.SetCaret(TextBox::Type_Edit, typed.size());
+    return true;
+}
+
+void TForm1::Type_EditKeyUp(KeyPosition position) {
+    if (position == KeyPosition::None) return;
+    const auto slot = static_cast<std::size_t>(position);
+    down_[slot] = false;
+    const std::size_t key = struck_[slot];
+    struck_[slot] = NoKey;
+    if (key != NoKey) ReleaseStruckKey(key);
+}
+
+void TForm1::Type_EditExit() {
+    EndTonosWait();
+    down_.reset();
+    for (std::size_t &key : struck_) {
+        const std::size_t released = key;
+        key = NoKey;
+        if (released != NoKey) ReleaseStruckKey(released);
+    }
+}
+
+void TForm1::EndTonosWait() {
+    keystrokes_.EndWait();
+    if (!tonosShown_) return;
+    tonosShown_ = false;
+    if (!HasKey(TonosKey)) return;
+    controls_.SetKeyWaiting(TonosKey, false);
+    ReleaseStruckKey(TonosKey);
+}
+
+void TForm1::ReleaseStruckKey(std::size_t index) {
+    if (!HasKey(index)) return;
+    if (index == TonosKey && keystrokes_.Waiting()) return;
+    for (const std::size_t key : struck_)
+        if (key == index) return;
+    controls_.SetKeyCaptionColor(index,
+                                 keys_[index].hovered ? KeyColor::ButtonFace : KeyColor::Blue);
 }
 
 void TForm1::FormClose() {

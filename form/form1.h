@@ -3,10 +3,13 @@
 #include "form/controls.h"
 #include "form/line_breaks.h"
 #include "form/live_output.h"
+#include "keyboard/key_positions.h"
 #include "keyboard/key_rows.h"
 #include "keyboard/keyboard_state.h"
+#include "keyboard/keystrokes.h"
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -61,6 +64,23 @@ public:
     void KeyMouseMove(std::size_t tag);
     void KeyMouseLeave(std::size_t tag);
 
+    // A key of the computer's keyboard went down (or repeated) while Type_Edit has the focus,
+    // pressed without Ctrl, Alt, AltGr or Meta; `shift` is a held Shift key, `capsLock` Caps
+    // Lock's state. It types as a click on the key that shows the letter would, by the rules
+    // of KeystrokeReader: the line rewritten whole with the caret at its end, Out_Memo renewed
+    // through the line's change, and the struck key's caption in the pressed colour; it never
+    // relabels the keys nor changes a toggle. Returns whether the key is one of typing's,
+    // which the window then swallows; the rest (None, or no keyboard yet) it leaves to its
+    // toolkit. A held `;` starts the tonos once; its repeats are ignored.
+    bool Type_EditKeyDown(KeyPosition position, bool shift, bool capsLock);
+    // That key came up: its key's caption goes back to blue, or to button face under the
+    // mouse, unless it is the tonos key of a wait still on.
+    void Type_EditKeyUp(KeyPosition position);
+    // The focus left Type_Edit: the tonos wait ends and every struck key's caption goes back.
+    void Type_EditExit();
+    // The `;` key's tonos waits for the next keystroke.
+    bool TonosWaiting() const { return keystrokes_.Waiting(); }
+
     // Destroys every key and empties its slot; a second run does nothing.
     void FreeKeys();
 
@@ -80,16 +100,34 @@ private:
     struct Key {
         bool exists = false;
         std::u16string caption;
+        // The pointer is over the key (its face blue, its caption button face at rest).
+        bool hovered = false;
     };
+    static constexpr std::size_t PositionCount =
+        static_cast<std::size_t>(KeyPosition::Unmatched) + 1;
 
     // The slot of the key that raised an event; ERangeError when there is none.
     Key &KeyFor(std::size_t tag);
     void SetKeyCaption(std::size_t index, std::u16string_view caption);
     void SetModeText(std::u16string_view text);
+    // The keystrokes' tonos wait is over: the tonos key no longer shows it.
+    void EndTonosWait();
+    // A key struck by a keystroke is no longer held: its caption takes the colour of its face.
+    void ReleaseStruckKey(std::size_t index);
 
     Controls &controls_;
     LiveOutput output_;
     std::array<Key, KeyCount> keys_{};
+    KeystrokeReader keystrokes_;
+    // The tonos key shows the keystrokes' tonos wait.
+    bool tonosShown_ = false;
+    // The keys of the computer's keyboard that are down, and the on-screen key each struck.
+    std::bitset<PositionCount> down_;
+    std::array<std::size_t, PositionCount> struck_ = [] {
+        std::array<std::size_t, PositionCount> none{};
+        none.fill(NoKey);
+        return none;
+    }();
     // What the chosen mode put into In_Memo: until the first click the user has not typed
     // into the box as long as it holds this text (or nothing).
     std::u16string modeText_;

@@ -17,7 +17,7 @@ packages=(
     # the system has, and the tests of each language set LANG.
     locales-all
     emscripten chromium chromium-driver python3-selenium firefox-esr webkit2gtk-driver
-    dbus-daemon at-spi2-core python3-pyatspi xclip
+    dbus-daemon at-spi2-core python3-pyatspi xclip x11-xkb-utils
 )
 if [[ "${1:-}" == "--gui" ]]; then
     packages+=(xdotool imagemagick)

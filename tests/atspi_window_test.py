@@ -9,16 +9,17 @@ do their texts in each language, the window choosing its own from the locale it 
 """
 import json
 import os
+import re
 import subprocess
 import sys
 import unittest
 
 import pyatspi
-from gi.repository import Gio
+from gi.repository import Gio, GLib
 
 from display_session import parse_options, run_tests_on_display, wait_for
 
-SHIFT, BACKSPACE = 26, 28
+SHIFT, TONOS, BACKSPACE = 26, 27, 28
 
 # The locale each language's window starts in (its LANG), by the language that describe-window
 # is given for the texts expected. No locale but C need be made on the machine: Qt takes the
@@ -208,6 +209,43 @@ class AtspiWindowTest(WindowTestCase):
                 self.assertIn(pyatspi.STATE_FOCUSED, states(typed_text))
         self.assertEqual(text_of(self.named("Out_Memo")), "&#945;")
 
+    def test_the_window_is_a_frame_named_by_its_title(self):
+        self.assertEqual(self.root.getRole(), pyatspi.ROLE_FRAME)
+        self.assertEqual(self.root.name, "Quorvel")
+
+    def test_a_keystroke_is_heard_as_its_greek_letter(self):
+        self.focus_window()
+        do_action(self.named("RadioButton2"), "Toggle")
+        wait_for(self.key_nodes, "the keys")
+        typed_text = self.named("Type_Edit")
+        wait_for(lambda: pyatspi.STATE_FOCUSED in states(typed_text), "Type_Edit focused")
+        inserted = []
+
+        def heard(event):
+            if event.source == typed_text:
+                inserted.append(event.any_data)
+        pyatspi.Registry.registerEventListener(heard, "object:text-changed:insert")
+        self.addCleanup(pyatspi.Registry.deregisterEventListener, heard,
+                        "object:text-changed:insert")
+        context = GLib.MainContext.default()
+
+        def heard_alpha():
+            while context.iteration(False):
+                pass
+            return inserted
+        self.xdotool("key", "38")
+        self.assertEqual(wait_for(heard_alpha, "an insertion into Type_Edit"), ["α"])
+        wait_for(lambda: text_of(typed_text) == "α", "α typed")
+        # The tonos key waits for the next key, busy until a vowel takes the tonos.
+        tonos_name = self.keys[TONOS]["accessibleName"]
+        tonos = wait_for(lambda: find(self.root, lambda node: node.name == tonos_name),
+                         "the tonos key")
+        self.xdotool("key", "47")
+        wait_for(lambda: pyatspi.STATE_BUSY in states(tonos), "the tonos key busy")
+        self.xdotool("key", "32")
+        wait_for(lambda: text_of(typed_text) == "αό", "ό typed")
+        self.assertNotIn(pyatspi.STATE_BUSY, states(tonos))
+
     def test_tab_moves_between_the_boxes_and_arrows_within_the_radio_group(self):
         self.focus_window()
         output = self.named("Out_Memo")
@@ -241,6 +279,76 @@ class AtspiWindowTest(WindowTestCase):
         wait_for(lambda: clipboard() == "&#945;&#946;", "the result on the clipboard")
         self.xdotool("key", "shift+Tab")
         wait_for(lambda: pyatspi.STATE_FOCUSED in states(memo), "In_Memo focused")
+
+
+class AtspiWindowKeyboardLayoutTest(WindowTestCase):
+    """The typing line under the X keyboard layouts that a user of the window may have, pressed
+    by X key code (xdotool key 38), which names a key's place on the keyboard whatever the
+    layout; `xdotool key a` would remap a spare key code and test nothing about places."""
+
+    # What the key right of Caps Lock gives in the first group of each layout.
+    FIRST_LETTER = {"us": "a", "ru": "Cyrillic_ef", "ru,us": "Cyrillic_ef", "gr": "Greek_alpha"}
+
+    def set_layout(self, layout):
+        """Sets the display's X layout, as setxkbmap does on a user's desktop, and the US layout
+        back at the test's end. The X server goes back to its own keymap when its last client
+        leaves, so a window must be open; the test is skipped should the server keep its
+        keymap anyway."""
+        subprocess.run(["setxkbmap", layout], env=session.env, check=True)
+        self.addCleanup(subprocess.run, ["setxkbmap", "us"], env=session.env, check=True)
+        keymap = subprocess.run(["xkbcomp", "-w0", "-xkb", session.env["DISPLAY"], "-"],
+                                env=session.env, check=True, capture_output=True, text=True).stdout
+        first = re.search(r"key <AC01> \{[^}]*?= \[\s*(\w+)", keymap).group(1)
+        if first != self.FIRST_LETTER[layout]:
+            self.skipTest(f"the X server keeps its keymap: setxkbmap {layout} left {first}")
+
+    def start_typing(self, locale, layout):
+        """A fresh window in `locale`, under the X layout `layout`, in Typing."""
+        self.start_window(locale, session.description)
+        self.set_layout(layout)
+        self.focus_window()
+        do_action(self.named("RadioButton2"), "Toggle")
+        keys = wait_for(self.key_nodes, "the keys")
+        typed_text = self.named("Type_Edit")
+        wait_for(lambda: pyatspi.STATE_FOCUSED in states(typed_text), "Type_Edit focused")
+        return {key.name: key for key in keys}, typed_text
+
+    def test_composed_text_never_enters_the_line_past_the_keyboard(self):
+        # Under the Greek layout the key right of L is the dead tonos and Shift on it the dead
+        # dialytika; the system's compose table, which the locale names, would turn them and
+        # the next letter into ά and ϊ straight in the line. The window takes them by their
+        # places instead: the tonos, α, Shift+; (nothing) and ι.
+        by_name, typed_text = self.start_typing({"LANG": "en_US.UTF-8"}, "gr")
+        self.xdotool("key", "47", "38", "shift+47", "31")
+        wait_for(lambda: text_of(typed_text) == "άι", "άι typed")
+        do_action(by_name[self.keys[1]["caption"]], "Press")
+        wait_for(lambda: text_of(typed_text) == "άιβ", "β typed")
+        self.assertEqual(text_of(self.named("Out_Memo")), "&#940;&#953;&#946;")
+
+    def test_keys_type_by_place_and_copy_under_each_layout(self):
+        for layout in ("us", "ru", "ru,us", "gr"):
+            with self.subTest(layout):
+                by_name, typed_text = self.start_typing({"LANG": "C.UTF-8"}, layout)
+                try:
+                    # A, Shift+T, the tonos and O, Space, B: one key code each.
+                    self.xdotool("key", "38", "shift+28", "47", "32", "65", "56")
+                    wait_for(lambda: text_of(typed_text) == "αΤό β", "the letters typed")
+                    subprocess.run(["xclip", "-selection", "clipboard"], input="", text=True,
+                                   env=session.env, check=True)
+                    self.xdotool("key", "ctrl+38", "ctrl+54")
+                    wait_for(lambda: self.clipboard() == "αΤό β", "the line on the clipboard")
+                    output = self.named("Out_Memo")
+                    do_action(output, "SetFocus")
+                    wait_for(lambda: pyatspi.STATE_FOCUSED in states(output), "Out_Memo focused")
+                    self.xdotool("key", "ctrl+38", "ctrl+54")
+                    wait_for(lambda: self.clipboard() == "&#945;&#932;&#972; &#946;",
+                             "the output on the clipboard")
+                finally:
+                    self.stop_app(self.app)
+
+    def clipboard(self):
+        return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=session.env,
+                              capture_output=True, text=True).stdout
 
 
 class AtspiWindowLanguageTest(WindowTestCase):

@@ -25,6 +25,7 @@ public:
         KeyColor face = KeyColor::ButtonFace;
         KeyColor captionColor = KeyColor::Blue;
         bool checked = false;
+        bool waiting = false;
     };
 
     explicit FakeControls(BoxKind box = BoxKind::QtDocument)
@@ -127,6 +128,9 @@ public:
     }
     void SetKeyChecked(std::size_t index, bool checked) override {
         Existing(index).checked = checked;
+    }
+    void SetKeyWaiting(std::size_t index, bool waiting) override {
+        Existing(index).waiting = waiting;
     }
     void DestroyKey(std::size_t index) override {
         Existing(index);

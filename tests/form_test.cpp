@@ -422,3 +422,286 @@ TEST(Form, ClosingBeforeAnyModeDestroysNothing) {
 }
 
 } // namespace
+
+// ---- Keystrokes -----------------------------------------------------------------------
+
+namespace {
+
+using P = KeyPosition;
+
+// One event of a keystroke row: a key of the computer's keyboard going down (with a held Shift
+// and Caps Lock) or up, the focus leaving the typing line, or the mouse on an on-screen key.
+struct Stroke {
+    enum Kind { Down, Up, Exit, Click, Move, Leave } kind;
+    KeyPosition position = P::None;
+    bool shift = false;
+    bool capsLock = false;
+    std::size_t key = 0;
+};
+
+constexpr Stroke Press(KeyPosition position, bool shift = false, bool capsLock = false) {
+    return {Stroke::Down, position, shift, capsLock};
+}
+constexpr Stroke Release(KeyPosition position) {
+    return {Stroke::Up, position};
+}
+constexpr Stroke ClickKey(std::size_t key) {
+    return {Stroke::Click, P::None, false, false, key};
+}
+constexpr Stroke Leave() {
+    return {Stroke::Exit};
+}
+
+// A press and release of each key in turn.
+std::vector<Stroke> Keys(std::initializer_list<Stroke> presses) {
+    std::vector<Stroke> strokes;
+    for (const Stroke &press : presses) {
+        strokes.push_back(press);
+        strokes.push_back(Release(press.position));
+    }
+    return strokes;
+}
+
+struct StrokeRow {
+    std::string name;
+    std::vector<Stroke> strokes;
+    std::u16string typed;
+    // The toggles as the clicks of the row leave them; keystrokes never change them.
+    bool shiftOn = false;
+    bool tonosOn = false;
+    // The `;` key's tonos still waits.
+    bool waiting = false;
+    // What the last keystroke's handler answered: whether the key is typing's.
+    bool lastTaken = true;
+};
+
+void PrintTo(const StrokeRow &row, std::ostream *out) {
+    *out << row.name;
+}
+
+// The Greek layout on the US keys, written out: every letter in both cases.
+std::vector<StrokeRow> LetterRows() {
+    const P places[] = {P::W, P::E, P::R, P::T, P::Y, P::U, P::I, P::O, P::P,
+                        P::A, P::S, P::D, P::F, P::G, P::H, P::J, P::K, P::L,
+                        P::Z, P::X, P::C, P::V, P::B, P::N, P::M};
+    const std::u16string_view lower = u"ςερτυθιοπασδφγηξκλζχψωβνμ";
+    const std::u16string_view upper = u"ΣΕΡΤΥΘΙΟΠΑΣΔΦΓΗΞΚΛΖΧΨΩΒΝΜ";
+    std::vector<StrokeRow> rows;
+    for (std::size_t n = 0; n < std::size(places); ++n) {
+        const std::string name(KeyPositionName(places[n]));
+        rows.push_back({name, Keys({Press(places[n])}), std::u16string(1, lower[n])});
+        rows.push_back(
+            {"Shift" + name, Keys({Press(places[n], true)}), std::u16string(1, upper[n])});
+        rows.push_back({"CapsLock" + name, Keys({Press(places[n], false, true)}),
+                        std::u16string(1, upper[n])});
+    }
+    return rows;
+}
+
+std::vector<StrokeRow> StrokeRows() {
+    std::vector<StrokeRow> rows = LetterRows();
+    const std::vector<StrokeRow> more = {
+        // Case: the on-screen Shift, a held Shift and Caps Lock each reverse it.
+        {"ShiftTIsTauOfTheUpperRows", Keys({Press(P::T, true)}), u"Τ"},
+        {"ShiftWAndShiftSAreSigma", Keys({Press(P::W, true), Press(P::S, true)}), u"ΣΣ"},
+        {"OnScreenShiftAndShiftAreLower",
+         {ClickKey(ShiftKey), Press(P::A, true), Release(P::A), Press(P::W, true)},
+         u"ας",
+         true},
+        {"CapsLockAndShiftAreLower", Keys({Press(P::A, true, true), Press(P::W, true, true)}),
+         u"ας"},
+        {"OnScreenShiftAndCapsLockAreLower",
+         {ClickKey(ShiftKey), Press(P::A, false, true)},
+         u"α",
+         true},
+        {"OnScreenShiftTypesCapitals", {ClickKey(ShiftKey), Press(P::T)}, u"Τ", true},
+        {"SpaceAndBackspace",
+         Keys({Press(P::A), Press(P::Space), Press(P::B), Press(P::Backspace)}), u"α "},
+        {"BackspaceOnNothingDeletesNothing", Keys({Press(P::Backspace)}), u""},
+        // The one-shot tonos.
+        {"TonosThenAlpha", Keys({Press(P::Semicolon), Press(P::A)}), u"ά"},
+        {"TonosThenShiftAlpha", Keys({Press(P::Semicolon), Press(P::A, true)}), u"Ά"},
+        {"TonosThenCapsLockOmega", Keys({Press(P::Semicolon), Press(P::V, false, true)}), u"Ώ"},
+        {"TonosOnEveryVowel",
+         Keys({Press(P::Semicolon), Press(P::E), Press(P::Semicolon), Press(P::H),
+               Press(P::Semicolon), Press(P::I), Press(P::Semicolon), Press(P::O),
+               Press(P::Semicolon), Press(P::Y), Press(P::Semicolon), Press(P::V)}),
+         u"έήίόύώ"},
+        {"TonosOnEveryCapitalVowel",
+         Keys({Press(P::Semicolon), Press(P::E, true), Press(P::Semicolon), Press(P::H, true),
+               Press(P::Semicolon), Press(P::I, true), Press(P::Semicolon), Press(P::O, true),
+               Press(P::Semicolon), Press(P::Y, true), Press(P::Semicolon), Press(P::V, true)}),
+         u"ΈΉΊΌΎΏ"},
+        {"TonosThenSpaceIsTheSign", Keys({Press(P::Semicolon), Press(P::Space)}), u"΄"},
+        {"TonosTwiceIsTheSign", Keys({Press(P::Semicolon), Press(P::Semicolon)}), u"΄"},
+        {"TonosThenBetaIsPlain", Keys({Press(P::Semicolon), Press(P::B), Press(P::A)}), u"βα"},
+        {"TonosTakesOneVowelOnly", Keys({Press(P::Semicolon), Press(P::A), Press(P::A)}), u"άα"},
+        {"TonosWaits", Keys({Press(P::Semicolon)}), u"", false, false, true},
+        {"TonosWithOnScreenShiftAndCapsLock",
+         {ClickKey(ShiftKey), Press(P::Semicolon, false, true), Release(P::Semicolon),
+          Press(P::A, false, true)},
+         u"ά",
+         true},
+        {"ShiftTonosIsDialytikaAndTypesNothing", Keys({Press(P::Semicolon, true), Press(P::A)}),
+         u"α"},
+        {"ShiftTonosEndsTheWait",
+         Keys({Press(P::Semicolon), Press(P::Semicolon, true), Press(P::A)}), u"α"},
+        {"UnmatchedKeyEndsTheWait", Keys({Press(P::Semicolon), Press(P::Unmatched), Press(P::A)}),
+         u"α"},
+        {"QEndsTheWait", Keys({Press(P::Semicolon), Press(P::Q), Press(P::A)}), u"α"},
+        {"BackspaceEndsTheWaitAndDeletesNothing",
+         Keys({Press(P::B), Press(P::Semicolon), Press(P::Backspace), Press(P::A)}), u"βα"},
+        {"EscapeEndsTheWait", Keys({Press(P::Semicolon), Press(P::Escape), Press(P::A)}), u"α"},
+        {"LeavingTheLineEndsTheWait",
+         {Press(P::Semicolon), Release(P::Semicolon), Leave(), Press(P::A)},
+         u"α"},
+        {"ModifiersAloneKeepTheWait",
+         {Press(P::Semicolon), Release(P::Semicolon), Press(P::None), Release(P::None),
+          Press(P::A)},
+         u"ά"},
+        {"ClickEndsTheWaitThenClicks",
+         {Press(P::Semicolon), Release(P::Semicolon), ClickKey(0), Press(P::A)},
+         u"αα"},
+        {"ClickOnTonosWhileWaitingTogglesOnly",
+         {Press(P::Semicolon), Release(P::Semicolon), ClickKey(TonosKey), Press(P::B), Press(P::A)},
+         u"βά",
+         false,
+         true},
+        {"WaitAndToggleNeverCancelOut",
+         {ClickKey(TonosKey), Press(P::Semicolon), Release(P::Semicolon), Press(P::A),
+          Release(P::A), Press(P::E)},
+         u"άέ",
+         false,
+         true},
+        {"HeldTonosStartsTheWaitOnce",
+         {Press(P::Semicolon), Press(P::Semicolon), Press(P::Semicolon), Release(P::Semicolon),
+          Press(P::A)},
+         u"ά"},
+        {"HeldLetterRepeats", {Press(P::A), Press(P::A), Press(P::A), Release(P::A)}, u"ααα"},
+        // Keys with no on-screen key type nothing and are swallowed.
+        {"QTypesNothing", Keys({Press(P::Q)}), u""},
+        {"UnmatchedTypesNothing", {Press(P::Unmatched)}, u""},
+        {"ShiftTonosTypesNothing", {Press(P::Semicolon, true)}, u""},
+        {"OtherKeysAreLeftToTheWindow", {Press(P::None)}, u"", false, false, false, false},
+        // Keystrokes among clicks, with the toggles on.
+        {"KeystrokesAmongClicks",
+         {ClickKey(ShiftKey), Press(P::A), Release(P::A), ClickKey(1), ClickKey(TonosKey),
+          Press(P::E), Release(P::E), ClickKey(ShiftKey), Press(P::O), ClickKey(BackspaceKey),
+          Press(P::Space)},
+         u"ΑΒΈ ",
+         false,
+         true},
+    };
+    rows.insert(rows.end(), more.begin(), more.end());
+    return rows;
+}
+
+class StrokeTable : public testing::TestWithParam<StrokeRow> {};
+
+TEST_P(StrokeTable, KeystrokesTypeAsClicksWould) {
+    const StrokeRow &row = GetParam();
+    Window window;
+    FakeControls &controls = window.controls;
+    window.form.RadioButton2Click();
+    bool taken = false;
+    for (const Stroke &stroke : row.strokes) {
+        switch (stroke.kind) {
+        case Stroke::Down:
+            taken = window.form.Type_EditKeyDown(stroke.position, stroke.shift, stroke.capsLock);
+            break;
+        case Stroke::Up:
+            window.form.Type_EditKeyUp(stroke.position);
+            break;
+        case Stroke::Exit:
+            window.form.Type_EditExit();
+            break;
+        case Stroke::Click:
+            window.form.KeyClick(stroke.key);
+            break;
+        case Stroke::Move:
+            window.form.KeyMouseMove(stroke.key);
+            break;
+        case Stroke::Leave:
+            window.form.KeyMouseLeave(stroke.key);
+            break;
+        }
+        // The line always holds what the keyboard typed, the caret after it, its references
+        // in Out_Memo.
+        const std::u16string &typed = window.form.Keyboard.TypedText;
+        ASSERT_EQ(controls.Text(TextBox::Type_Edit), typed);
+        ASSERT_EQ(controls.caret[TextBox::Type_Edit], typed.size());
+        ASSERT_EQ(controls.Text(TextBox::Out_Memo), EncodeEntities(typed));
+    }
+    EXPECT_EQ(window.form.Keyboard.TypedText, row.typed);
+    EXPECT_EQ(taken, row.lastTaken);
+    // Keystrokes press no toggle and relabel nothing: the captions follow the toggles alone.
+    EXPECT_EQ(window.form.Keyboard.ShiftOn, row.shiftOn);
+    EXPECT_EQ(window.form.Keyboard.TonosOn, row.tonosOn);
+    EXPECT_EQ(controls.keys[ShiftKey].checked, row.shiftOn);
+    EXPECT_EQ(controls.keys[TonosKey].checked, row.tonosOn);
+    const std::u16string_view shown = KeyRowFor(row.shiftOn, row.tonosOn);
+    for (std::size_t index = 0; index < LetterKeyCount; ++index)
+        EXPECT_EQ(controls.keys[index].caption, shown.substr(index, 1)) << "key " << index;
+    // The wait shows on the tonos key, in the pressed colour, and to assistive technology.
+    EXPECT_EQ(window.form.TonosWaiting(), row.waiting);
+    EXPECT_EQ(controls.keys[TonosKey].waiting, row.waiting);
+    EXPECT_EQ(controls.keys[TonosKey].captionColor == KeyColor::Red, row.waiting);
+    EXPECT_EQ(controls.focus, TextBox::Type_Edit);
+    for (std::size_t index = 0; index < KeyCount; ++index)
+        EXPECT_EQ(controls.keys[index].face, KeyColor::ButtonFace) << "key " << index;
+}
+
+INSTANTIATE_TEST_SUITE_P(Form, StrokeTable, testing::ValuesIn(StrokeRows()),
+                         [](const auto &info) { return info.param.name; });
+
+TEST(Keystrokes, StruckKeyShowsThePressedColourUntilReleased) {
+    Window window;
+    FakeControls &controls = window.controls;
+    TForm1 &form = window.form;
+    form.RadioButton2Click();
+    // Shift+T strikes key 18, Τ of the upper rows, though the lower row is shown.
+    form.Type_EditKeyDown(P::T, true, false);
+    EXPECT_EQ(controls.keys[18].captionColor, KeyColor::Red);
+    form.Type_EditKeyUp(P::T);
+    EXPECT_EQ(controls.keys[18].captionColor, KeyColor::Blue);
+    // Under the mouse the face is blue, and the caption goes back to button face over it.
+    form.KeyMouseMove(0);
+    form.Type_EditKeyDown(P::A, false, false);
+    EXPECT_EQ(controls.keys[0].captionColor, KeyColor::Red);
+    EXPECT_EQ(controls.keys[0].face, KeyColor::Blue);
+    form.Type_EditKeyUp(P::A);
+    EXPECT_EQ(controls.keys[0].captionColor, KeyColor::ButtonFace);
+    EXPECT_EQ(controls.keys[0].face, KeyColor::Blue);
+    form.KeyMouseLeave(0);
+    // Space and backspace strike their keys.
+    form.Type_EditKeyDown(P::Space, false, false);
+    EXPECT_EQ(controls.keys[SpaceKey].captionColor, KeyColor::Red);
+    form.Type_EditKeyDown(P::Backspace, false, false);
+    EXPECT_EQ(controls.keys[BackspaceKey].captionColor, KeyColor::Red);
+    // The focus leaving lets every struck key go.
+    form.Type_EditExit();
+    EXPECT_EQ(controls.keys[SpaceKey].captionColor, KeyColor::Blue);
+    EXPECT_EQ(controls.keys[BackspaceKey].captionColor, KeyColor::Blue);
+    // The tonos key stays red while the wait is on, past the `;` key's release, and goes back
+    // when a vowel takes the tonos.
+    form.Type_EditKeyDown(P::Semicolon, false, false);
+    form.Type_EditKeyUp(P::Semicolon);
+    EXPECT_EQ(controls.keys[TonosKey].captionColor, KeyColor::Red);
+    EXPECT_TRUE(controls.keys[TonosKey].waiting);
+    form.Type_EditKeyDown(P::O, false, false);
+    EXPECT_EQ(controls.keys[TonosKey].captionColor, KeyColor::Blue);
+    EXPECT_FALSE(controls.keys[TonosKey].waiting);
+    EXPECT_EQ(controls.keys[14].captionColor, KeyColor::Red);
+    EXPECT_EQ(form.Keyboard.TypedText, u"Ταό");
+}
+
+TEST(Keystrokes, BeforeTypingIsChosenNoKeyIsTaken) {
+    Window window;
+    EXPECT_FALSE(window.form.Type_EditKeyDown(P::A, false, false));
+    window.form.Type_EditKeyUp(P::A);
+    window.form.Type_EditExit();
+    EXPECT_EQ(window.form.Keyboard.TypedText, u"");
+    EXPECT_EQ(window.controls.KeyTotal(), 0u);
+}
+
+} // namespace

@@ -1,6 +1,8 @@
 #include "convert/exceptions.h"
+#include "keyboard/key_positions.h"
 #include "keyboard/key_rows.h"
 #include "keyboard/keyboard_state.h"
+#include "keyboard/keystrokes.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +217,126 @@ TEST(KeyCaptionAt, PositionPastTheEndIsARangeError) {
             EXPECT_EQ(error.Message(), u"Range check error");
         }
     }
+}
+
+} // namespace
+
+// ---- The computer's keys, by their place on a US keyboard ------------------------------
+
+namespace {
+
+// One key as each platform names it: the X key code (evdev + 8), the set-1 scan code of
+// WM_KEYDOWN with its extended bit, and KeyboardEvent.code.
+struct NativeKey {
+    KeyPosition position;
+    unsigned xKeyCode;
+    unsigned scanCode;
+    bool extended;
+    std::string_view code;
+};
+
+void PrintTo(const NativeKey &key, std::ostream *out) {
+    *out << key.code;
+}
+
+using P = KeyPosition;
+
+const NativeKey kNativeKeys[] = {
+    {P::Q, 24, 0x10, false, "KeyQ"},
+    {P::W, 25, 0x11, false, "KeyW"},
+    {P::E, 26, 0x12, false, "KeyE"},
+    {P::R, 27, 0x13, false, "KeyR"},
+    {P::T, 28, 0x14, false, "KeyT"},
+    {P::Y, 29, 0x15, false, "KeyY"},
+    {P::U, 30, 0x16, false, "KeyU"},
+    {P::I, 31, 0x17, false, "KeyI"},
+    {P::O, 32, 0x18, false, "KeyO"},
+    {P::P, 33, 0x19, false, "KeyP"},
+    {P::A, 38, 0x1E, false, "KeyA"},
+    {P::S, 39, 0x1F, false, "KeyS"},
+    {P::D, 40, 0x20, false, "KeyD"},
+    {P::F, 41, 0x21, false, "KeyF"},
+    {P::G, 42, 0x22, false, "KeyG"},
+    {P::H, 43, 0x23, false, "KeyH"},
+    {P::J, 44, 0x24, false, "KeyJ"},
+    {P::K, 45, 0x25, false, "KeyK"},
+    {P::L, 46, 0x26, false, "KeyL"},
+    {P::Semicolon, 47, 0x27, false, "Semicolon"},
+    {P::Z, 52, 0x2C, false, "KeyZ"},
+    {P::X, 53, 0x2D, false, "KeyX"},
+    {P::C, 54, 0x2E, false, "KeyC"},
+    {P::V, 55, 0x2F, false, "KeyV"},
+    {P::B, 56, 0x30, false, "KeyB"},
+    {P::N, 57, 0x31, false, "KeyN"},
+    {P::M, 58, 0x32, false, "KeyM"},
+    {P::Space, 65, 0x39, false, "Space"},
+    {P::Backspace, 22, 0x0E, false, "Backspace"},
+    {P::Escape, 9, 0x01, false, "Escape"},
+    // Typed nothing and swallowed: digits, punctuation, Enter, the ISO key left of Z.
+    {P::Unmatched, 10, 0x02, false, "Digit1"},
+    {P::Unmatched, 19, 0x0B, false, "Digit0"},
+    {P::Unmatched, 21, 0x0D, false, "Equal"},
+    {P::Unmatched, 49, 0x29, false, "Backquote"},
+    {P::Unmatched, 34, 0x1A, false, "BracketLeft"},
+    {P::Unmatched, 48, 0x28, false, "Quote"},
+    {P::Unmatched, 51, 0x2B, false, "Backslash"},
+    {P::Unmatched, 61, 0x35, false, "Slash"},
+    {P::Unmatched, 36, 0x1C, false, "Enter"},
+    {P::Unmatched, 104, 0x1C, true, "NumpadEnter"},
+    {P::Unmatched, 94, 0x56, false, "IntlBackslash"},
+    // Left to the toolkit: modifiers, Tab, arrows, editing keys, F-keys, the keypad.
+    {P::None, 50, 0x2A, false, "ShiftLeft"},
+    {P::None, 37, 0x1D, false, "ControlLeft"},
+    {P::None, 105, 0x1D, true, "ControlRight"},
+    {P::None, 64, 0x38, false, "AltLeft"},
+    {P::None, 108, 0x38, true, "AltRight"},
+    {P::None, 66, 0x3A, false, "CapsLock"},
+    {P::None, 23, 0x0F, false, "Tab"},
+    {P::None, 113, 0x4B, true, "ArrowLeft"},
+    {P::None, 110, 0x47, true, "Home"},
+    {P::None, 115, 0x4F, true, "End"},
+    {P::None, 67, 0x3B, false, "F1"},
+    {P::None, 106, 0x35, true, "NumpadDivide"},
+    {P::None, 87, 0x4F, false, "Numpad1"},
+    {P::None, 133, 0x5B, true, "MetaLeft"},
+};
+
+class NativeKeyTable : public testing::TestWithParam<NativeKey> {};
+
+TEST_P(NativeKeyTable, EachPlatformNamesTheSamePlace) {
+    const NativeKey &key = GetParam();
+    EXPECT_EQ(PositionOfXKeyCode(key.xKeyCode), key.position);
+    EXPECT_EQ(PositionOfScanCode(key.scanCode, key.extended), key.position);
+    EXPECT_EQ(PositionOfKeyCode(key.code), key.position);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keyboard, NativeKeyTable, testing::ValuesIn(kNativeKeys),
+                         [](const auto &info) { return std::string(info.param.code); });
+
+TEST(Keyboard, CodesOutsideTheTablesAreNone) {
+    for (const unsigned code : {0u, 7u, 8u, 255u, 256u, 100000u})
+        EXPECT_EQ(PositionOfXKeyCode(code), P::None) << code;
+    for (const unsigned code : {0x00u, 0x59u, 0xFFu, 0xE01Du})
+        EXPECT_EQ(PositionOfScanCode(code, false), P::None) << code;
+    for (const std::string_view code : {"", "keya", "KeyA ", "Unidentified", "Key"})
+        EXPECT_EQ(PositionOfKeyCode(code), P::None) << code;
+}
+
+// Every letter of the Greek layout is a caption of the on-screen keys in its case.
+TEST(Keyboard, GreekLettersAreOnTheKeys) {
+    int letters = 0;
+    for (int value = 0; value <= static_cast<int>(P::Unmatched); ++value) {
+        const auto position = static_cast<KeyPosition>(value);
+        const GreekLetter letter = GreekLetterAt(position);
+        if (letter.lower == 0) continue;
+        ++letters;
+        EXPECT_NE(KeyRowLower.find(letter.lower), std::u16string_view::npos)
+            << KeyPositionName(position);
+        EXPECT_NE(KeyRowUpper.find(letter.upper), std::u16string_view::npos)
+            << KeyPositionName(position);
+    }
+    EXPECT_EQ(letters, 25);
+    EXPECT_EQ(GreekLetterAt(P::Q).lower, 0);
 }
 
 } // namespace

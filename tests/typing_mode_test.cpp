@@ -11,9 +11,12 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QInputMethodQueryEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -31,6 +34,23 @@ namespace {
 
 QColor ButtonFace() {
     return KeyFaceColor();
+}
+
+// A key of the computer's keyboard on `widget`, known by its X key code as xcb reports it;
+// `nativeModifiers` is the X state (0x2 Caps Lock). The key's symbol is left unknown: the
+// window must go by the code, whatever the layout makes of it.
+void SendKey(QWidget *widget, QEvent::Type type, quint32 xKeyCode,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier, quint32 nativeModifiers = 0,
+             bool autoRepeat = false) {
+    QKeyEvent event(type, Qt::Key_unknown, modifiers, xKeyCode, 0, nativeModifiers, QString(),
+                    autoRepeat);
+    QApplication::sendEvent(widget, &event);
+}
+
+void Strike(QWidget *widget, quint32 xKeyCode, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+            quint32 nativeModifiers = 0) {
+    SendKey(widget, QEvent::KeyPress, xKeyCode, modifiers, nativeModifiers);
+    SendKey(widget, QEvent::KeyRelease, xKeyCode, modifiers, nativeModifiers);
 }
 
 void SendMouse(QWidget *widget, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
@@ -373,6 +393,118 @@ private slots:
         QCOMPARE(Key(ShiftKey)->Caption(), ToQString(ShiftCaption));
         QCOMPARE(Key(TonosKey)->Caption(), ToQString(TonosCaption));
         QCOMPARE(Key(BackspaceKey)->Caption(), ToQString(BackspaceCaption));
+    }
+
+    // The system's composition (an input method, the compose table's dead keys) asks the line
+    // first whether it takes composed text; it must not, or the text would enter the line
+    // past the keyboard and vanish at the next click on a key.
+    void typingLineTakesNoComposedText() {
+        QVERIFY(form->Type_Edit->hasFocus());
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QApplication::sendEvent(form->Type_Edit, &query);
+        QCOMPARE(query.value(Qt::ImEnabled), QVariant(false));
+        QVERIFY(!form->Type_Edit->testAttribute(Qt::WA_InputMethodEnabled));
+    }
+
+    // Keys of the computer's keyboard on the typing line type by their place: X key codes in,
+    // the Greek layout's letters out, with a held Shift, Caps Lock and the tonos key.
+    void keystrokesTypeByTheirPlace_data() {
+        QTest::addColumn<QList<quint32>>("codes");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<quint32>("nativeModifiers");
+        QTest::addColumn<QString>("typed");
+        const int none = Qt::NoModifier;
+        QTest::newRow("A is alpha") << QList<quint32>{38} << none << 0u << QStringLiteral("α");
+        QTest::newRow("every letter")
+            << QList<quint32>{25, 26, 27, 28, 29, 30, 31, 32, 33, 38, 39, 40, 41,
+                              42, 43, 44, 45, 46, 52, 53, 54, 55, 56, 57, 58}
+            << none << 0u << QStringLiteral("ςερτυθιοπασδφγηξκλζχψωβνμ");
+        QTest::newRow("Shift+T is tau")
+            << QList<quint32>{28} << int(Qt::ShiftModifier) << 0u << QStringLiteral("Τ");
+        QTest::newRow("Caps Lock")
+            << QList<quint32>{38, 25} << none << 0x2u << QStringLiteral("ΑΣ");
+        QTest::newRow("Caps Lock and Shift")
+            << QList<quint32>{38} << int(Qt::ShiftModifier) << 0x2u << QStringLiteral("α");
+        QTest::newRow("tonos then alpha")
+            << QList<quint32>{47, 38} << none << 0u << QStringLiteral("ά");
+        QTest::newRow("space and backspace")
+            << QList<quint32>{38, 65, 56, 22} << none << 0u << QStringLiteral("α ");
+        QTest::newRow("digits, Q, Enter and punctuation type nothing")
+            << QList<quint32>{10, 19, 24, 36, 59, 61, 104} << none << 0u << QString();
+        QTest::newRow("Ctrl types nothing")
+            << QList<quint32>{38, 56} << int(Qt::ControlModifier) << 0u << QString();
+        QTest::newRow("Alt types nothing")
+            << QList<quint32>{38} << int(Qt::AltModifier) << 0u << QString();
+        QTest::newRow("AltGr types nothing")
+            << QList<quint32>{38} << int(Qt::GroupSwitchModifier) << 0u << QString();
+    }
+    void keystrokesTypeByTheirPlace() {
+        QFETCH(QList<quint32>, codes);
+        QFETCH(int, modifiers);
+        QFETCH(quint32, nativeModifiers);
+        QFETCH(QString, typed);
+        for (const quint32 code : codes)
+            Strike(form->Type_Edit, code, Qt::KeyboardModifiers(modifiers), nativeModifiers);
+        QCOMPARE(form->Type_Edit->text(), typed);
+        QCOMPARE(form->Type_Edit->cursorPosition(), typed.size());
+        QCOMPARE(ReadText(form->Out_Memo), EncodeEntities(ToU16(typed)));
+        QCOMPARE(Key(0)->Caption(), QStringLiteral("α"));
+        QVERIFY(!Key(TonosKey)->IsChecked());
+        QVERIFY(!Key(ShiftKey)->IsChecked());
+        QVERIFY(form->Type_Edit->hasFocus());
+    }
+
+    // The key a keystroke strikes shows the pressed colour while it is held; a held tonos key
+    // repeats without a second tonos, and its wait shows on the tonos key until the focus
+    // leaves the line.
+    void keystrokesShowOnTheKeys() {
+        SendKey(form->Type_Edit, QEvent::KeyPress, 38);
+        QCOMPARE(Key(0)->FontColor(), QColor(Qt::red));
+        SendKey(form->Type_Edit, QEvent::KeyPress, 38, Qt::NoModifier, 0, true);
+        SendKey(form->Type_Edit, QEvent::KeyRelease, 38, Qt::NoModifier, 0, true);
+        QCOMPARE(Key(0)->FontColor(), QColor(Qt::red));
+        SendKey(form->Type_Edit, QEvent::KeyRelease, 38);
+        QCOMPARE(Key(0)->FontColor(), QColor(Qt::blue));
+        QCOMPARE(form->Type_Edit->text(), QStringLiteral("αα"));
+        SendKey(form->Type_Edit, QEvent::KeyPress, 47);
+        SendKey(form->Type_Edit, QEvent::KeyPress, 47, Qt::NoModifier, 0, true);
+        SendKey(form->Type_Edit, QEvent::KeyRelease, 47);
+        QCOMPARE(form->Type_Edit->text(), QStringLiteral("αα"));
+        QCOMPARE(Key(TonosKey)->FontColor(), QColor(Qt::red));
+        QVERIFY(Key(TonosKey)->IsWaiting());
+        QAccessibleInterface *tonos = QAccessible::queryAccessibleInterface(Key(TonosKey));
+        QVERIFY(tonos != nullptr && tonos->state().busy);
+        form->Out_Memo->setFocus();
+        QCOMPARE(Key(TonosKey)->FontColor(), QColor(Qt::blue));
+        QVERIFY(!Key(TonosKey)->IsWaiting());
+        form->Type_Edit->setFocus();
+        Strike(form->Type_Edit, 38);
+        QCOMPARE(form->Type_Edit->text(), QStringLiteral("ααα"));
+    }
+
+    // Ctrl+A and Ctrl+C go by their places too, in the typing line and in the output box, so
+    // they copy under a layout without Latin letters.
+    void ctrlAAndCCopyByPlace() {
+        Strike(form->Type_Edit, 38);
+        Strike(form->Type_Edit, 56);
+        QGuiApplication::clipboard()->clear();
+        Strike(form->Type_Edit, 38, Qt::ControlModifier);
+        QCOMPARE(form->Type_Edit->selectedText(), QStringLiteral("αβ"));
+        Strike(form->Type_Edit, 54, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("αβ"));
+        QCOMPARE(form->Type_Edit->text(), QStringLiteral("αβ"));
+        form->Out_Memo->setFocus();
+        Strike(form->Out_Memo, 38, Qt::ControlModifier);
+        Strike(form->Out_Memo, 54, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("&#945;&#946;"));
+    }
+
+    // The main window is a frame named by its title for assistive technology.
+    void windowIsANamedFrame() {
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(form.get());
+        QVERIFY(window != nullptr);
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), ToQString(WindowCaption));
     }
 
     void closingFreesEveryKey() {

@@ -738,6 +738,104 @@ class KeysTest(PageTest):
         self.assertEqual(at_rest[1], "rgb(0, 0, 255)")
 
 
+class KeyboardTest(PageTest):
+    """The computer's own keys on the typing line, through the driver's key actions, whose
+    KeyboardEvent.code is the key's place on a US keyboard."""
+
+    def encoded(self, typed):
+        return "".join(f"&#{ord(c)};" if c > "\u0380" else c for c in typed)
+
+    def press(self, keys):
+        """Types `keys`, a capital letter as its key with Shift held down around it (a driver
+        may send a capital without Shift)."""
+        for key in keys:
+            if key.isupper():
+                self.browser.key(key.lower(), shift=True)
+            else:
+                self.type(key)
+
+    def test_keys_type_by_their_place(self):
+        self.choose("RadioButton2")
+        rows = [
+            # name, keys typed, the line afterwards
+            ("a letter", "a", "α"),
+            ("Shift+T is tau", "T", "αΤ"),
+            ("Shift+W and Shift+S are sigma", "WS", "αΤΣΣ"),
+            ("the tonos key then a vowel", ";o", "αΤΣΣό"),
+            ("the tonos key then Shift and a vowel", ";V", "αΤΣΣόΏ"),
+            ("the tonos key then a space is the sign", "; ", "αΤΣΣόΏ΄"),
+            ("the tonos key then a consonant", ";b", "αΤΣΣόΏ΄β"),
+            ("keys without a letter type nothing", "1q,./[\ue007", "αΤΣΣόΏ΄β"),
+            ("space and backspace", " d\ue003", "αΤΣΣόΏ΄β "),
+        ]
+        for name, keys, typed in rows:
+            with self.subTest(name):
+                self.press(keys)
+                self.wait_value("Type_Edit", typed)
+                self.assertEqual(self.value("Out_Memo"), self.encoded(typed))
+                self.assertEqual(self.script(
+                    "const e = document.getElementById('Type_Edit');"
+                    "return [e.selectionStart, e.selectionEnd]"), [len(typed)] * 2)
+                self.assertEqual(self.focused(), "Type_Edit")
+        # Keystrokes leave the toggles and the captions as they were.
+        self.assertEqual([self.attribute(SHIFT, "aria-pressed"),
+                          self.attribute(TONOS, "aria-pressed")], ["false", "false"])
+        self.assertEqual(self.text_of(0), "α")
+        # The tonos key tells that it waits until a key ends the wait.
+        self.type(";")
+        wait_for(lambda: self.attribute(TONOS, "aria-busy") == "true", "the tonos key busy")
+        self.type("a")
+        wait_for(lambda: self.attribute(TONOS, "aria-busy") == "false", "the wait over")
+        self.wait_value("Type_Edit", "αΤΣΣόΏ΄β ά")
+        # Ctrl+A by its place selects the line.
+        self.select_all()
+        self.assertEqual(self.script(
+            "const e = document.getElementById('Type_Edit');"
+            "return [e.selectionStart, e.selectionEnd]"), [0, len("αΤΣΣόΏ΄β ά")])
+        if options.engine == "chromium":
+            # A key that the user's layout makes ф types by its place, as the A key.
+            import chromium
+            self.click(0)
+            chromium.press(self.browser.driver, "ф", "KeyA", 65)
+            self.wait_value("Type_Edit", "αΤΣΣόΏ΄β άαα")
+
+    def test_x_keys_type_by_their_place_in_webkitgtk(self):
+        """WebKitGTK on its own X display, pressed with X key codes as a keyboard sends them:
+        Caps Lock, and under the Russian and Greek X layouts. Under the Greek one the input
+        method composes the dead tonos and its letter, and WebKit sends their keydowns without
+        a code: the keys type by the codes of their keyups, and nothing composed enters the
+        line."""
+        if options.engine != "webkit":
+            self.skipTest(f"{options.engine}: the test has no X display of the browser's to press")
+        environment = dict(os.environ, DISPLAY=self.browser.display.name)
+
+        def xdotool(*arguments):
+            subprocess.run(["xdotool", *arguments], env=environment, check=True)
+        self.choose("RadioButton2")
+        # Without a window manager the keys go to the window under the pointer.
+        xdotool("mousemove", "300", "300")
+        xdotool("key", "Caps_Lock", "38", "shift+38", "Caps_Lock", "38")
+        self.wait_value("Type_Edit", "Ααα")
+        typed = "Ααα"
+        # The X server goes back to its own keymap when its last client leaves: the browser
+        # holds it while the layouts are set.
+        for layout, keys, adds in [("ru", ["38", "56"], "αβ"),
+                                   ("gr", ["47", "38", "shift+47", "31"], "άι")]:
+            with self.subTest(layout):
+                subprocess.run(["setxkbmap", layout], env=environment, check=True)
+                self.addCleanup(subprocess.run, ["setxkbmap", "us"], env=environment)
+                keymap = subprocess.run(["xkbcomp", "-w0", "-xkb", environment["DISPLAY"], "-"],
+                                        env=environment, check=True, capture_output=True,
+                                        text=True).stdout
+                first = re.search(r"key <AC01> \{[^}]*?= \[\s*(\w+)", keymap).group(1)
+                if first == "a":
+                    self.skipTest(f"the X server keeps its keymap: setxkbmap {layout} left a")
+                xdotool("key", *keys)
+                typed += adds
+                self.wait_value("Type_Edit", typed)
+                self.assertEqual(self.value("Out_Memo"), self.encoded(typed))
+
+
 # The languages the page is tried in: the one its browser's user wants (None: what the engine
 # takes from this system, whose locale is C) and the catalogue the page must choose for it (""
 # for the window's own texts; None: whichever the browser's languages name).

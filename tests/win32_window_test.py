@@ -595,6 +595,39 @@ class WindowTest(unittest.TestCase):
                 self.assertEqual(self.state["focus"], self.id_of("Type_Edit"))
         self.close_and_check_exit()
 
+    def test_keys_of_the_keyboard_type_by_their_scan_codes(self):
+        # X key codes, which Wine turns into the US keyboard's scan codes under the US X layout
+        # (Wine guesses the Windows layout from the X keysyms).
+        self.choose("RadioButton2")
+        wait_for(lambda: self.refresh() and len(self.keys()) == 29, "the keys")
+        letters = "ςερτυθιοπασδφγηξκλζχψωβνμ"
+        rows = [
+            # name, xdotool keys, the line afterwards
+            ("a letter", ["38"], "α"),
+            ("every letter", ["25", "26", "27", "28", "29", "30", "31", "32", "33", "38", "39",
+                              "40", "41", "42", "43", "44", "45", "46", "52", "53", "54", "55",
+                              "56", "57", "58"], "α" + letters),
+            ("Shift+T is tau, Shift+W sigma", ["shift+28", "shift+25"], "α" + letters + "ΤΣ"),
+            ("the tonos key then a vowel, then the sign", ["47", "32", "47", "65"],
+             "α" + letters + "ΤΣό΄"),
+            ("keys without a letter type nothing", ["10", "24", "36", "59", "shift+47"],
+             "α" + letters + "ΤΣό΄"),
+            ("space and backspace", ["65", "38", "22"], "α" + letters + "ΤΣό΄ "),
+            ("Caps Lock", ["Caps_Lock", "38", "shift+38", "Caps_Lock", "38"],
+             "α" + letters + "ΤΣό΄ Ααα"),
+        ]
+        for name, keys, typed in rows:
+            with self.subTest(name):
+                self.press_keys(*keys)
+                self.wait_text("Type_Edit", typed)
+                self.assertEqual(self.text("Out_Memo"), encoded(typed))
+                self.assertEqual(self.control("Type_Edit")["selection"], [len(typed)] * 2)
+                self.assertEqual(self.state["focus"], self.id_of("Type_Edit"))
+        # Keystrokes leave the captions as the toggles have them.
+        self.assertEqual("".join(self.control(i)["text"] for i in range(25)),
+                         "αβγδεζηθικλμνξοπρσςτυφχψω")
+        self.close_and_check_exit()
+
 
 def main():
     global options

@@ -3,6 +3,7 @@
 #include "convert/exceptions.h"
 #include "form/form1.h"
 #include "form/window_description.h"
+#include "keyboard/key_positions.h"
 #include "ui/fonts.h"
 #include "ui/group_box.h"
 #include "ui/guarded.h"
@@ -10,9 +11,13 @@
 #include "ui/splitter.h"
 #include "ui/text_io.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -79,6 +84,35 @@ QMargins FrameMargins(const QWidget *window) {
     return handle != nullptr ? handle->frameMargins() : QMargins();
 }
 
+// The typing line: read-only, and closed to input methods, so that the system's composition
+// (a dead key and its letter, an input method's text) never writes into it past the keyboard;
+// a dead key reaches the window as a plain key press.
+class TypingLine : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+        if (query == Qt::ImEnabled) return false;
+        return QLineEdit::inputMethodQuery(query);
+    }
+};
+
+// The main window is a frame to assistive technology, named by its title, as a main window is;
+// a plain top-level widget would be a nameless filler.
+QAccessibleInterface *MakeWindowAccessible(const QString &, QObject *object) {
+    if (qobject_cast<Form1Window *>(object) == nullptr) return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+}
+
+// The X server's Caps Lock bit in a key event's state (QKeyEvent::nativeModifiers on xcb).
+constexpr quint32 kXLockMask = 0x2;
+
+// The computer's key by its place on a US keyboard: on xcb the event's native scan code is the
+// X key code. Other platforms (offscreen) report none.
+KeyPosition PositionOf(const QKeyEvent *key) {
+    return PositionOfXKeyCode(key->nativeScanCode());
+}
+
 int ToInt(std::size_t position) {
     return static_cast<int>(std::min<std::size_t>(position, std::numeric_limits<int>::max()));
 }
@@ -87,6 +121,8 @@ int ToInt(std::size_t position) {
 
 Form1Window::Form1Window(QWidget *parent)
     : QWidget(parent) {
+    [[maybe_unused]] static const bool accessible =
+        (QAccessible::installFactory(&MakeWindowAccessible), true);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ToQString(WindowCaption));
     setFont(TahomaFont());
@@ -133,8 +169,9 @@ Form1Window::Form1Window(QWidget *parent)
         Described(new QRadioButton(ToQString(CaptionOf(Control::RadioButton3)), GroupBox1),
                   Control::RadioButton3);
 
-    Type_Edit = Described(new QLineEdit(this), Control::Type_Edit);
+    Type_Edit = Described(new TypingLine(this), Control::Type_Edit);
     Type_Edit->setReadOnly(true);
+    Type_Edit->setAttribute(Qt::WA_InputMethodEnabled, false);
     // A line edit cuts its text at 32767 units by default; the typed text is never cut.
     Type_Edit->setMaxLength(std::numeric_limits<int>::max());
 
@@ -162,6 +199,8 @@ Form1Window::Form1Window(QWidget *parent)
                 AlignControls();
             }));
     In_Memo->viewport()->installEventFilter(this);
+    Type_Edit->installEventFilter(this);
+    Out_Memo->installEventFilter(this);
 }
 
 Form1Window::~Form1Window() = default;
@@ -195,9 +234,27 @@ void Form1Window::SetText(TextBox box, std::u16string_view text) {
         SetTextIfChanged(Out_Memo, text);
         return;
     case TextBox::Type_Edit:
-        SetTextIfChanged(Type_Edit, text);
+        SetTypingLine(text);
         return;
     }
+}
+
+void Form1Window::SetTypingLine(std::u16string_view text) {
+    // What the keys add or take away at the end is written as an insertion or a removal
+    // there, which assistive technology announces as the letter typed or deleted; any other
+    // change rewrites the line.
+    const QString value = ToQString(text);
+    const QString held = Type_Edit->text();
+    if (value == held) return;
+    if (value.size() > held.size() && value.startsWith(held)) {
+        Type_Edit->end(false);
+        Type_Edit->insert(value.sliced(held.size()));
+    } else if (value.size() < held.size() && held.startsWith(value)) {
+        Type_Edit->setSelection(static_cast<int>(value.size()),
+                                static_cast<int>(held.size() - value.size()));
+        Type_Edit->del();
+    }
+    if (Type_Edit->text() != value) Type_Edit->setText(value);
 }
 
 QWidget *Form1Window::WidgetOf(Control control) const {
@@ -350,6 +407,10 @@ void Form1Window::SetKeyChecked(std::size_t index, bool checked) {
     ExistingKey(index).SetChecked(checked);
 }
 
+void Form1Window::SetKeyWaiting(std::size_t index, bool waiting) {
+    ExistingKey(index).SetWaiting(waiting);
+}
+
 void Form1Window::DestroyKey(std::size_t index) {
     delete keys_.at(index);
     keys_[index] = nullptr;
@@ -388,7 +449,52 @@ bool Form1Window::event(QEvent *event) {
     return QWidget::event(event);
 }
 
+bool Form1Window::TypingKey(QKeyEvent *key) {
+    const KeyPosition position = PositionOf(key);
+    const Qt::KeyboardModifiers modifiers = key->modifiers();
+    if (key->type() == QEvent::KeyRelease) {
+        if (!key->isAutoRepeat()) Guarded([this, position] { form_->Type_EditKeyUp(position); })();
+        return false;
+    }
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return CopyKey(key, Type_Edit);
+    // AltGr's layer types nothing, whatever the system's layout puts there.
+    if (modifiers & Qt::GroupSwitchModifier) return position != KeyPosition::None;
+    bool taken = false;
+    Guarded([&] {
+        taken = form_->Type_EditKeyDown(position, (modifiers & Qt::ShiftModifier) != 0,
+                                        (key->nativeModifiers() & kXLockMask) != 0);
+    })();
+    return taken;
+}
+
+bool Form1Window::CopyKey(QKeyEvent *key, QWidget *box) {
+    // Ctrl+A and Ctrl+C by their place, so that they work under a layout without Latin
+    // letters, where the toolkit would look for the letters and find none.
+    if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) !=
+        Qt::ControlModifier)
+        return false;
+    const KeyPosition position = PositionOf(key);
+    if (position != KeyPosition::A && position != KeyPosition::C) return false;
+    if (box == Type_Edit) {
+        if (position == KeyPosition::A) Type_Edit->selectAll();
+        if (position == KeyPosition::C) Type_Edit->copy();
+    } else {
+        if (position == KeyPosition::A) Out_Memo->selectAll();
+        if (position == KeyPosition::C) Out_Memo->copy();
+    }
+    return true;
+}
+
 bool Form1Window::eventFilter(QObject *watched, QEvent *event) {
+    const QEvent::Type type = event->type();
+    if (watched == Type_Edit && (type == QEvent::KeyPress || type == QEvent::KeyRelease))
+        return TypingKey(static_cast<QKeyEvent *>(event));
+    if (watched == Type_Edit && type == QEvent::FocusOut)
+        Guarded([this] { form_->Type_EditExit(); })();
+    if (watched == Out_Memo && type == QEvent::KeyPress &&
+        CopyKey(static_cast<QKeyEvent *>(event), Out_Memo))
+        return true;
     // A click is a left press and release inside the box, as the platform reports it.
     const bool press = event->type() == QEvent::MouseButtonPress;
     const bool release = event->type() == QEvent::MouseButtonRelease;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 class KeyPanel;
+class QKeyEvent;
 class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -69,8 +70,16 @@ private:
     void SetKeyFace(std::size_t index, KeyColor color) override;
     void SetKeyCaptionColor(std::size_t index, KeyColor color) override;
     void SetKeyChecked(std::size_t index, bool checked) override;
+    void SetKeyWaiting(std::size_t index, bool waiting) override;
     void DestroyKey(std::size_t index) override;
 
+    // Writes the typing line, a change at its end as an insertion or a removal there.
+    void SetTypingLine(std::u16string_view text);
+    // A key pressed or released on the typing line: whether the line must not see it.
+    bool TypingKey(QKeyEvent *key);
+    // Ctrl+A or Ctrl+C by the key's place, in the typing line or the output box: whether it
+    // was one of them.
+    bool CopyKey(QKeyEvent *key, QWidget *box);
     QWidget *WidgetOf(Control control) const;
     KeyPanel &ExistingKey(std::size_t index) const;
     void AlignControls();

@@ -27,6 +27,7 @@ public:
         const auto *key = static_cast<const KeyPanel *>(widget());
         state.checkable = key->IsCheckable();
         state.checked = key->IsChecked();
+        state.busy = key->IsWaiting();
         return state;
     }
 
@@ -73,6 +74,15 @@ void KeyPanel::SetChecked(bool checked) {
     checked_ = checked;
     QAccessible::State changed;
     changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+void KeyPanel::SetWaiting(bool waiting) {
+    if (waiting_ == waiting) return;
+    waiting_ = waiting;
+    QAccessible::State changed;
+    changed.busy = true;
     QAccessibleStateChangeEvent event(this, changed);
     QAccessible::updateAccessibility(&event);
 }

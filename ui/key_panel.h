@@ -37,6 +37,10 @@ public:
     void SetCheckable(bool checkable) { checkable_ = checkable; }
     bool IsChecked() const { return checked_; }
     void SetChecked(bool checked);
+    // The key waits for the next keystroke (the tonos key's one-shot tonos): assistive
+    // technology sees it busy.
+    bool IsWaiting() const { return waiting_; }
+    void SetWaiting(bool waiting);
 
     // Reports a completed click, as assistive tools ask for one.
     void Click() { emit clicked(); }
@@ -66,4 +70,5 @@ private:
     bool leftPressed_ = false;
     bool checkable_ = false;
     bool checked_ = false;
+    bool waiting_ = false;
 };

@@ -20,6 +20,10 @@ int main() {
     return 0;
 }
 
+extern "C" EMSCRIPTEN_KEEPALIVE int PageKey(int element, int code, int down, int state) {
+    return window != nullptr && window->OnKey(element, code, down != 0, state) ? 1 : 0;
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void PageEvent(int element, int code, int button, int detail,
                                                int inside, int pageY) {
     if (window != nullptr) window->OnEvent(element, code, {button, detail, inside != 0, pageY});

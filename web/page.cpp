@@ -29,6 +29,8 @@ int PageViewportWidth();
 int PageViewportHeight();
 int PageWindowWidth();
 void PageListen(int element, const char *event, int code, int flags);
+void PageListenKeys(int element, int code);
+void PageKeyCode(char *buffer, int size);
 }
 
 namespace page {
@@ -139,6 +141,17 @@ int WindowWidth() {
 
 void Listen(int element, const char *event, int code, int flags) {
     PageListen(element, event, code, flags);
+}
+
+void ListenKeys(int element, int code) {
+    PageListenKeys(element, code);
+}
+
+std::string KeyCode() {
+    // Every KeyboardEvent.code is a short ASCII name.
+    char buffer[64] = {};
+    PageKeyCode(buffer, static_cast<int>(sizeof buffer));
+    return buffer;
 }
 
 } // namespace page

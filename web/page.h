@@ -76,4 +76,19 @@ inline constexpr int kPreventDefault = 1; // the browser's own response is not w
 inline constexpr int kCapturePointer = 2; // a press keeps the pointer until its release
 void Listen(int element, const char *event, int code, int flags = 0);
 
+// What a key event of the page tells the window: the key's KeyboardEvent.code, and these
+// bits of its state.
+inline constexpr int kKeyShift = 1;
+inline constexpr int kKeyCapsLock = 2;
+inline constexpr int kKeyControl = 4;
+inline constexpr int kKeyAlt = 8;
+inline constexpr int kKeyMeta = 16;
+inline constexpr int kKeyAltGraph = 32;
+inline constexpr int kKeyRepeat = 64;
+// Reports each keydown and keyup of an element to the window's PageKey with `code`; the
+// browser's own response to the key is kept from it when PageKey answers so.
+void ListenKeys(int element, int code);
+// The KeyboardEvent.code of the key event being reported: "KeyA", "Semicolon".
+std::string KeyCode();
+
 } // namespace page

@@ -275,7 +275,7 @@ var PageLibrary = {
     View.follow(view);
     view.addEventListener('keydown', function (event) {
       if ((event.ctrlKey || event.metaKey) && !event.altKey && !event.shiftKey &&
-          (event.key === 'a' || event.key === 'A')) {
+          event.code === 'KeyA') {
         event.preventDefault();
         var range = document.createRange();
         range.selectNodeContents(view);
@@ -402,6 +402,28 @@ var PageLibrary = {
   // element's client area (off its scroll bars), and the pointer's height on the page.
   // `flags` 1 keeps the browser from its own default (focus on a press, the context menu);
   // 2 keeps the pointer with the element from a press until its release.
+  // Reports each keydown and keyup of an element to the window as PageKey with `code`, its
+  // state in bits (1 Shift, 2 Caps Lock, 4 Control, 8 Alt, 16 Meta, 32 AltGraph, 64 a
+  // repeat) and its KeyboardEvent.code kept for PageKeyCode; the browser's own response is
+  // prevented when PageKey answers 1.
+  PageListenKeys: function (handle, code) {
+    var target = Page.element(handle);
+    var report = function (event) {
+      var state = (event.shiftKey ? 1 : 0) | (event.getModifierState('CapsLock') ? 2 : 0) |
+                  (event.ctrlKey ? 4 : 0) | (event.altKey ? 8 : 0) | (event.metaKey ? 16 : 0) |
+                  (event.getModifierState('AltGraph') ? 32 : 0) | (event.repeat ? 64 : 0);
+      Page.keyCode = event.code || '';
+      if (_PageKey(handle, code, event.type === 'keydown' ? 1 : 0, state)) event.preventDefault();
+      Page.keyCode = '';
+    };
+    target.addEventListener('keydown', report);
+    target.addEventListener('keyup', report);
+  },
+
+  PageKeyCode: function (buffer, size) {
+    stringToUTF8(Page.keyCode || '', buffer, size);
+  },
+
   PageListen: function (handle, name, code, flags) {
     var target = Page.element(handle);
     target.addEventListener(UTF8ToString(name), function (event) {

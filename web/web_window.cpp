@@ -4,6 +4,7 @@
 #include "form/exception_text.h"
 #include "form/form1.h"
 #include "form/line_breaks.h"
+#include "keyboard/key_positions.h"
 
 #include <algorithm>
 #include <optional>
@@ -26,6 +27,9 @@ enum EventCode : int {
     kPointerLeft,
     kReleased,
     kNoHandler,
+    kTypingKey,
+    kTypingLineInput,
+    kTypingLineLeft,
 };
 
 std::u16string Ascii(std::string_view text) {
@@ -156,6 +160,12 @@ void WebWindow::MakeControl(const ControlDescription &control) {
         page::SetAttribute(elements.named, "type", u"text");
         page::SetAttribute(elements.named, "readonly", u"");
         page::SetAttribute(elements.named, "spellcheck", u"false");
+        // Keys type by their places on the keyboard; what the system would compose into the
+        // line (a dead key's letter under WebKit) is put back to what the keyboard typed.
+        page::SetAttribute(elements.named, "autocomplete", u"off");
+        page::ListenKeys(elements.named, kTypingKey);
+        page::Listen(elements.named, "input", kTypingLineInput);
+        page::Listen(elements.named, "blur", kTypingLineLeft);
         break;
     case ControlKind::Splitter:
         elements.named = NewElement(parent, "div");
@@ -226,6 +236,54 @@ void WebWindow::OnEvent(int element, int code, const page::Pointer &pointer) noe
     Guarded([&] { Dispatch(element, code, pointer); });
 }
 
+bool WebWindow::OnKey(int element, int code, bool down, int state) noexcept {
+    bool taken = false;
+    if (code == kTypingKey && element == Box(TextBox::Type_Edit))
+        Guarded([&] { taken = DispatchKey(down, state); });
+    return taken;
+}
+
+bool WebWindow::DispatchKey(bool down, int state) {
+    const std::string code = page::KeyCode();
+    const KeyPosition position = PositionOfKeyCode(code);
+    const auto slot = static_cast<std::size_t>(position);
+    if (code == "ShiftLeft" || code == "ShiftRight") shiftsDown_[code == "ShiftRight"] = down;
+    if (down && code == "Unidentified") {
+        unplacedKeyDowns_.push_back(shiftsDown_.any() ? state | page::kKeyShift : state);
+        return false;
+    }
+    if (!down) {
+        if (!keysDown_[slot] && !unplacedKeyDowns_.empty() && position != KeyPosition::None) {
+            // The keyup of a key whose keydown the input method kept: it types now, with the
+            // Shift and Caps Lock of its keydown.
+            // WebKitGTK may send more than one for a key (the input method hands a dead key's
+            // letter back as a second keydown): they all belong to this key.
+            const int pressed = unplacedKeyDowns_.front();
+            unplacedKeyDowns_.clear();
+            if ((pressed &
+                 (page::kKeyControl | page::kKeyAlt | page::kKeyMeta | page::kKeyAltGraph)) == 0)
+                form_->Type_EditKeyDown(position, (pressed & page::kKeyShift) != 0,
+                                        (pressed & page::kKeyCapsLock) != 0);
+        }
+        keysDown_[slot] = false;
+        form_->Type_EditKeyUp(position);
+        return false;
+    }
+    keysDown_[slot] = true;
+    // AltGraph's layer types nothing; on Windows it also reports Control and Alt.
+    if ((state & page::kKeyAltGraph) != 0) return position != KeyPosition::None;
+    if ((state & (page::kKeyControl | page::kKeyAlt | page::kKeyMeta)) != 0) {
+        // Ctrl+A (Cmd+A) by its place, whatever letter the layout puts there.
+        const bool command = (state & (page::kKeyControl | page::kKeyMeta)) != 0 &&
+                             (state & page::kKeyAlt) == 0 && (state & page::kKeyShift) == 0;
+        if (!command || position != KeyPosition::A) return false;
+        SelectAll(TextBox::Type_Edit);
+        return true;
+    }
+    return form_->Type_EditKeyDown(position, (state & page::kKeyShift) != 0,
+                                   (state & page::kKeyCapsLock) != 0);
+}
+
 void WebWindow::Dispatch(int element, int code, const page::Pointer &pointer) {
     if (code == kResized) {
         Layout();
@@ -242,6 +300,21 @@ void WebWindow::Dispatch(int element, int code, const page::Pointer &pointer) {
         }
     }
 
+    if (element == Box(TextBox::Type_Edit)) {
+        if (code == kTypingLineLeft) {
+            keysDown_.reset();
+            unplacedKeyDowns_.clear();
+            shiftsDown_.reset();
+            form_->Type_EditExit();
+        }
+        if (code == kTypingLineInput) {
+            // Only the keyboard writes the line.
+            const std::u16string &typed = form_->Keyboard.TypedText;
+            page::SetValue(Box(TextBox::Type_Edit), typed);
+            page::SetSelection(Box(TextBox::Type_Edit), typed.size(), typed.size());
+        }
+        return;
+    }
     if (element == ElementsOf(Control::In_Memo).named) {
         if (code == kInputChanged) form_->In_MemoChange();
         // A click is a left press and release over the box's text, not its scroll bar.
@@ -290,6 +363,10 @@ void WebWindow::Dispatch(int element, int code, const page::Pointer &pointer) {
 
 void WebWindow::SetKeyChecked(std::size_t index, bool checked) {
     page::SetAttribute(ExistingKey(index), "aria-pressed", checked ? u"true" : u"false");
+}
+
+void WebWindow::SetKeyWaiting(std::size_t index, bool waiting) {
+    page::SetAttribute(ExistingKey(index), "aria-busy", waiting ? u"true" : u"false");
 }
 
 void WebWindow::Layout() {

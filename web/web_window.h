@@ -2,10 +2,13 @@
 
 #include "form/controls.h"
 #include "form/window_description.h"
+#include "keyboard/key_positions.h"
 #include "keyboard/key_rows.h"
 #include "web/page.h"
 
 #include <array>
+#include <bitset>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <string>
@@ -28,6 +31,9 @@ public:
     // An event that page::Listen reported for `element`, with the code it was listened for.
     // Nothing escapes: a failure is shown in the error box.
     void OnEvent(int element, int code, const page::Pointer &pointer) noexcept;
+    // A key went down (or up) on `element`, reported by page::ListenKeys with `state` in its
+    // bits: whether the browser must not respond to it itself.
+    bool OnKey(int element, int code, bool down, int state) noexcept;
 
 private:
     // A control of the description as elements of the page: the one that carries the
@@ -54,6 +60,7 @@ private:
     void SetKeyFace(std::size_t index, KeyColor color) override;
     void SetKeyCaptionColor(std::size_t index, KeyColor color) override;
     void SetKeyChecked(std::size_t index, bool checked) override;
+    void SetKeyWaiting(std::size_t index, bool waiting) override;
     void DestroyKey(std::size_t index) override;
 
     int NewElement(int parent, const char *tag);
@@ -63,6 +70,7 @@ private:
     int Box(TextBox box) const;
     int ExistingKey(std::size_t index) const;
     void Dispatch(int element, int code, const page::Pointer &pointer);
+    bool DispatchKey(bool down, int state);
     void Layout();
     void ShowError(std::exception_ptr error);
     template <class Body> void Guarded(Body &&body) noexcept;
@@ -82,6 +90,14 @@ private:
     int outputHeight_ = 0;
     // Where a drag of the splitter started: the pointer's height and Out_Memo's.
     bool dragging_ = false;
+    // The typing line's keys as the page reported them: the places down, and the state of
+    // each keydown that came without its place (an input method's, code "Unidentified",
+    // as WebKitGTK sends while it composes a dead key), oldest first; such a key types on
+    // its keyup, which names its place, with the state of the first of them.
+    std::bitset<static_cast<std::size_t>(KeyPosition::Unmatched) + 1> keysDown_;
+    std::deque<int> unplacedKeyDowns_;
+    // The Shift keys down, by their own keydowns: WebKitGTK's unplaced keydowns may not say.
+    std::bitset<2> shiftsDown_;
     int dragStartY_ = 0;
     int dragStartHeight_ = 0;
 };

@@ -186,6 +186,7 @@ HRESULT KeyAccessible::get_accState(VARIANT child, VARIANT *state) {
     long bits = 0;
     if (!IsWindowVisible(window_)) bits |= STATE_SYSTEM_INVISIBLE;
     if (source_.toggle && source_.checked()) bits |= STATE_SYSTEM_CHECKED;
+    if (source_.busy && source_.busy()) bits |= STATE_SYSTEM_BUSY;
     return ReturnLong(bits, state);
 }
 

@@ -62,6 +62,8 @@ public:
         bool toggle = false;
         // Posted to the key's window for the default action.
         UINT pressMessage = 0;
+        // Whether the key waits for the next keystroke, read at each call.
+        std::function<bool()> busy;
     };
 
     KeyAccessible(HWND key, Source source);

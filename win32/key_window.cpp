@@ -56,6 +56,12 @@ void KeyWindow::SetChecked(bool checked) {
     NotifyWinEvent(EVENT_OBJECT_STATECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
 }
 
+void KeyWindow::SetWaiting(bool waiting) {
+    if (waiting == waiting_) return;
+    waiting_ = waiting;
+    NotifyWinEvent(EVENT_OBJECT_STATECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
+}
+
 std::wstring KeyWindow::AccessibleName() const {
     if (const std::u16string_view name = KeyAccessibleName(index_); !name.empty())
         return ToWide(name);
@@ -100,7 +106,7 @@ LRESULT KeyWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (!accessible_) {
             KeyAccessible::Source source{[this] { return AccessibleName(); },
                                          [this] { return checked_; }, KeyIsToggle(index_),
-                                         kPressMessage};
+                                         kPressMessage, [this] { return waiting_; }};
             accessible_.reset(new KeyAccessible(window_, std::move(source)));
         }
         if (const LRESULT answer = AnswerGetObject(wParam, lParam, accessible_.get()))

@@ -30,6 +30,9 @@ public:
     void SetCaptionColor(COLORREF color);
     // A toggle key's toggle is on; assistive technology hears of every change.
     void SetChecked(bool checked);
+    // The key waits for the next keystroke (the tonos key's one-shot tonos); assistive
+    // technology sees it busy and hears of every change.
+    void SetWaiting(bool waiting);
 
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -53,5 +56,6 @@ private:
     // is a click.
     bool pressed_ = false;
     bool checked_ = false;
+    bool waiting_ = false;
     AccessibleHandle<KeyAccessible> accessible_;
 };

@@ -2,6 +2,7 @@
 
 #include "form/line_breaks.h"
 #include "form/window_description.h"
+#include "keyboard/key_positions.h"
 #include "keyboard/key_rows.h"
 #include "win32/text.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -425,6 +427,10 @@ LRESULT MainWindow::HandleChildMessage(HWND child, UINT message, WPARAM wParam, 
         return result;
     }
     HWND edit = child;
+    if (edit == typeEdit_) {
+        if (const std::optional<LRESULT> answer = HandleTypingKey(message, wParam, lParam))
+            return *answer;
+    }
     // The memos take Enter and every character, but Tab moves on to the next control, as in
     // every box of the window.
     if (message == WM_GETDLGCODE && edit != typeEdit_) {
@@ -454,6 +460,48 @@ LRESULT MainWindow::HandleChildMessage(HWND child, UINT message, WPARAM wParam, 
         if (PtInRect(&rect, point)) form_->In_MemoClick();
     }
     return result;
+}
+
+std::optional<LRESULT> MainWindow::HandleTypingKey(UINT message, WPARAM, LPARAM lParam) {
+    // The key's place: the set-1 scan code in bits 16-23, the extended flag in bit 24.
+    const auto scanCode = static_cast<unsigned>((lParam >> 16) & 0xFF);
+    const bool extended = ((lParam >> 24) & 1) != 0;
+    const KeyPosition position = PositionOfScanCode(scanCode, extended);
+    switch (message) {
+    case WM_KEYDOWN: {
+        const bool control = GetKeyState(VK_CONTROL) < 0;
+        const bool alt = GetKeyState(VK_MENU) < 0;
+        const bool windows = GetKeyState(VK_LWIN) < 0 || GetKeyState(VK_RWIN) < 0;
+        if (control && !alt) {
+            // Ctrl+A and Ctrl+C by their places, whatever the layout puts there.
+            if (position == KeyPosition::A) SendMessageW(typeEdit_, EM_SETSEL, 0, -1);
+            if (position == KeyPosition::C) SendMessageW(typeEdit_, WM_COPY, 0, 0);
+            if (position == KeyPosition::A || position == KeyPosition::C) return 0;
+            return std::nullopt;
+        }
+        // AltGr, which Windows reports as Ctrl+Alt: its layer types nothing.
+        if (control && alt)
+            return position != KeyPosition::None ? std::optional<LRESULT>(0) : std::nullopt;
+        if (windows) return std::nullopt;
+        const bool shift = GetKeyState(VK_SHIFT) < 0;
+        const bool capsLock = (GetKeyState(VK_CAPITAL) & 1) != 0;
+        if (form_->Type_EditKeyDown(position, shift, capsLock)) return 0;
+        return std::nullopt;
+    }
+    case WM_KEYUP:
+        form_->Type_EditKeyUp(position);
+        return std::nullopt;
+    case WM_CHAR:
+    case WM_DEADCHAR:
+        // The line is read-only and the keys type by their places: a character that the
+        // layout makes of a key (a dead key's letter too) would only beep.
+        return 0;
+    case WM_KILLFOCUS:
+        form_->Type_EditExit();
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
 }
 
 const ControlDescription *MainWindow::DescriptionOfWindow(HWND window) const {
@@ -626,6 +674,10 @@ void MainWindow::SetKeyCaptionColor(std::size_t index, KeyColor color) {
 
 void MainWindow::SetKeyChecked(std::size_t index, bool checked) {
     Key(index).SetChecked(checked);
+}
+
+void MainWindow::SetKeyWaiting(std::size_t index, bool waiting) {
+    Key(index).SetWaiting(waiting);
 }
 
 void MainWindow::DestroyKey(std::size_t index) {

@@ -12,6 +12,7 @@
 #include <array>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -53,6 +54,7 @@ public:
     void SetKeyFace(std::size_t index, KeyColor color) override;
     void SetKeyCaptionColor(std::size_t index, KeyColor color) override;
     void SetKeyChecked(std::size_t index, bool checked) override;
+    void SetKeyWaiting(std::size_t index, bool waiting) override;
     void DestroyKey(std::size_t index) override;
 
 private:
@@ -60,6 +62,8 @@ private:
     static LRESULT CALLBACK ChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam,
                                       UINT_PTR id, DWORD_PTR self);
     LRESULT HandleChildMessage(HWND child, UINT message, WPARAM wParam, LPARAM lParam);
+    // A key on the typing line, by its scan code: the answer when the line must not see it.
+    std::optional<LRESULT> HandleTypingKey(UINT message, WPARAM wParam, LPARAM lParam);
 
     void CreateControls();
     void MakeFonts();

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "keyboard/key_positions.h"
+#include "keyboard/key_rows.h"
+
+#include <cstddef>
+#include <string_view>
+
+// No on-screen key.
+inline constexpr std::size_t NoKey = KeyCount;
+
+// The letters of the Greek layout on a US keyboard's places, in lower and upper case: W types
+// the final ς, and Σ in capitals as S does; Q and every place but the 25 letters have none.
+struct GreekLetter {
+    char16_t lower = 0;
+    char16_t upper = 0;
+};
+GreekLetter GreekLetterAt(KeyPosition position);
+
+// What one keystroke does on the on-screen keyboard: the key it strikes, whose caption shows
+// the pressed colour while the key is held, and whether it presses that key as a click with
+// the caption `letter` would (KeyboardState::PressKey). The space and backspace keys press
+// with an empty letter; the tonos key is struck, never pressed, when the wait starts.
+struct Keystroke {
+    std::size_t key = NoKey;
+    bool press = false;
+    std::u16string_view letter;
+};
+
+// Turns keystrokes into on-screen keys, as the Greek layout types:
+// - a letter's case is reversed by each of the on-screen Shift toggle, a held Shift key and
+//   Caps Lock, so that Shift with either of the others gives lower case;
+// - the key is the one that shows the letter in KeyRowFor(case, tonos), which need not be the
+//   row shown: with the toggles off, Shift+T strikes key 18, Τ of the upper rows;
+// - the `;` key without Shift starts a one-shot tonos, whatever the toggles and Caps Lock: the
+//   next vowel takes the tonos (as it does while the Tonos toggle is on), a consonant types
+//   plain, Space or a second `;` type the tonos sign ΄ (key 24 of the upper rows), and every
+//   other keystroke of typing's, Escape included, ends it and types nothing but itself
+//   (Backspace deletes nothing while it ends the wait). Shift+`;` types nothing.
+// Example: KeyDown(Semicolon, false, false, false, false) strikes TonosKey and waits; then
+// KeyDown(A, true, false, false, false) presses key 0 with u"Ά" and ends the wait.
+class KeystrokeReader {
+public:
+    Keystroke KeyDown(KeyPosition position, bool shift, bool capsLock, bool shiftOn, bool tonosOn);
+    // The wait ends without a keystroke: a click on a key, the focus leaving the line.
+    void EndWait() { waiting_ = false; }
+    // The `;` key has started a tonos that no keystroke has used or ended yet.
+    bool Waiting() const { return waiting_; }
+
+private:
+    bool waiting_ = false;
+};
