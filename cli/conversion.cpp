@@ -50,11 +50,14 @@
 namespace {
 
 template <class Check, template <class> class Conversion>
-void ReadCheckConvertWrite(const std::optional<std::string> &file, const std::string &name) {
+void ReadCheckConvertWrite(ByteSource &source, const std::string &name, std::size_t largest) {
     Check check(name);
     Conversion<typename Check::Unit> conversion;
+    // The input's room, made before the thread beside the read and so going after it: on
+    // every way out, that thread has ended before the room goes.
+    InputBytes input(largest);
     // Check, and Convert's head start on what has passed, beside the read.
-    BesideRead beside([&check, &conversion](std::span<char> readSoFar, bool whole) {
+    BesideRead beside(input, [&check, &conversion](std::span<char> readSoFar, bool whole) {
         if (whole) {
             check.Whole(readSoFar);
             return false;
@@ -63,9 +66,9 @@ void ReadCheckConvertWrite(const std::optional<std::string> &file, const std::st
         return !checked.empty() && conversion.HeadStart(checked);
     });
     // Read.
-    InputBytes input = ReadInput(file, name, beside.Follower());
+    ReadInput(source, name, input, beside.Follower());
     // Check the end of the input; a failure beside the read is thrown here.
-    beside.Finish(input.Bytes());
+    beside.Finish();
     // Convert the rest, and Write.
     conversion.RestAndWrite(Check::Units(input.Bytes()));
 }
@@ -504,13 +507,19 @@ void Convert(const Arguments &arguments) {
     // A file name may hold any byte; messages show it escaped and shortened.
     const std::string name =
         arguments.file ? "'" + ShownText(*arguments.file) + "'" : "standard input";
+    SystemInput source(arguments.file, name);
+    Convert(arguments, source, name, LargestInput());
+}
+
+void Convert(const Arguments &arguments, ByteSource &source, const std::string &name,
+             std::size_t largest) {
     const bool encode = arguments.command == Command::Encode;
     if (arguments.utf16 && encode)
-        ReadCheckConvertWrite<Utf16Check, Encoding>(arguments.file, name);
+        ReadCheckConvertWrite<Utf16Check, Encoding>(source, name, largest);
     else if (arguments.utf16)
-        ReadCheckConvertWrite<Utf16Check, Decoding>(arguments.file, name);
+        ReadCheckConvertWrite<Utf16Check, Decoding>(source, name, largest);
     else if (encode)
-        ReadCheckConvertWrite<Utf8Check, Encoding>(arguments.file, name);
+        ReadCheckConvertWrite<Utf8Check, Encoding>(source, name, largest);
     else
-        ReadCheckConvertWrite<Utf8Check, Decoding>(arguments.file, name);
+        ReadCheckConvertWrite<Utf8Check, Decoding>(source, name, largest);
 }

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "cli/arguments.h"
+#include "cli/read_input.h"
+
+#include <cstddef>
+#include <string>
 
 // One run of encode or decode: the input that `arguments` name, converted in their form, to
 // standard output. Standard output stays empty unless the whole input converted; a failure is
@@ -9,3 +13,9 @@
 // {Command::Decode, false, none} with "x; &#937;" on standard input throws Failure
 // "no-result" and writes nothing.
 void Convert(const Arguments &arguments);
+
+// The same with the input read from `source`, which messages show as `name`, and refused as too
+// large beyond `largest` bytes: what the above does once the input is open, with half of the
+// machine's memory as the largest. The tests put sources and limits of their own under it.
+void Convert(const Arguments &arguments, ByteSource &source, const std::string &name,
+             std::size_t largest);

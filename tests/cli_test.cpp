@@ -533,6 +533,31 @@ std::vector<CliRow> Rows() {
          .memoryLimit = 256 * kMebibyte,
          .exitCode = 71,
          .errPart = "standard input: too large to hold in memory"},
+        {.name = "DecodeEndlessDeviceTooLarge",
+         .arguments = {"decode", "/dev/zero"},
+         .memoryLimit = 256 * kMebibyte,
+         .exitCode = 71,
+         .errPart = "'/dev/zero': too large to hold in memory"},
+        {.name = "DecodeUtf16EndlessDeviceTooLarge",
+         .arguments = {"decode", "--utf16", "/dev/zero"},
+         .memoryLimit = 256 * kMebibyte,
+         .exitCode = 71,
+         .errPart = "'/dev/zero': too large to hold in memory"},
+        // No room for a thread's stack (8 MiB, more than the whole limit): the system's
+        // reason, and the exit of running out of memory, never an internal error.
+        {.name = "EncodeWithoutRoomForThread",
+         .arguments = {"encode"},
+         .input = "\xCE\xA9\n",
+         .memoryLimit = 8000 * 1024,
+         .exitCode = 71,
+         .errPart = "not enough memory or threads to convert the input: cannot start a thread "
+                    "(Resource temporarily unavailable)"},
+        {.name = "DecodeFileWithoutRoomForThread",
+         .arguments = {"decode", kInputFile},
+         .input = "&#937;",
+         .memoryLimit = 8000 * 1024,
+         .exitCode = 71,
+         .errPart = "cannot start a thread"},
         // A pipe's input needs about its own size: 64 MiB in 160 MiB, where twice as much
         // and the program would not fit.
         {.name = "PipeInputNeedsItsOwnSize",
