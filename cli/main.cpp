@@ -4,7 +4,6 @@
 #include "cli/output.h"
 #include "cli/shown_text.h"
 #include "cli/stream_io.h"
-#include "convert/exceptions.h"
 
 #include <algorithm>
 #include <exception>
@@ -94,10 +93,6 @@ int RunAndReport(int argc, char *argv[]) {
         WriteDiagnostic(failure.what());
         if (&failure.Status() == &ExitNamed("usage").Status()) WriteToStandardError(kUsage);
         return failure.Status().code;
-    } catch (const EConvertError &error) {
-        // The message quotes the number text, which may hold any code unit.
-        WriteDiagnostic(ShownText(std::u16string_view(error.Message())));
-        return ExitNamed("not-a-number").Code();
     } catch (const std::bad_alloc &) {
         // The message is made once the memory that failed has gone with the work that took it.
         WriteDiagnostic("not enough memory to convert the input (" + OutOfMemoryReason() + ")");

@@ -35,6 +35,10 @@ constexpr const char *kInputFile = "@input";
 constexpr std::size_t kBlock = kEncodeBlockBytes;
 constexpr std::size_t kReadPiece = kReadPieceBytes;
 constexpr std::size_t kMebibyte = std::size_t{1} << 20;
+// The inputs of a long number that is not valid.
+constexpr std::size_t kLongBadNumberBytes = 64 * kMebibyte;
+// Memory beyond its input that a run may hold, as README promises.
+constexpr std::size_t kMemoryBeyondInput = 16 * kMebibyte;
 // References whose input decoding cuts in two parts at the end, six bytes each.
 constexpr std::size_t kPartsOfReferences = kDecodeInPartsUnits / 4;
 
@@ -57,6 +61,14 @@ enum class Corpus {
     NoResultAfterManySteps,       // "&#937;" for many steps of decoding, then "&#;": nothing
     ReferencesOfManyStepsUtf16,   // ReferencesOfManySteps in UTF-16LE
     NoResultAfterManyStepsUtf16,  // NoResultAfterManySteps in UTF-16LE
+    // 64 MiB of a number that is not valid, or of no number: "&#" then digits, and "&#" again
+    // and again; each with a ";" at the end (exit 2), and without (no reference: nothing).
+    DigitsClosed,
+    Digits,
+    PrefixesClosed,
+    Prefixes,
+    DigitsClosedUtf16,
+    PrefixesUtf16,
 };
 
 // What the test does to the input file once the converter has begun to write its result;
@@ -87,6 +99,9 @@ struct CliRow {
     std::string errPart{};
     // `out` is only the start of what is written.
     bool outIsPrefix = false;
+    // The child's peak memory is at most its input and kMemoryBeyondInput more, where it is
+    // measured: on Linux, and not under the sanitizers, which hold memory of their own.
+    bool memoryWithinInput = false;
     // The name, UTF-8, of the file that stands for kInputFile.
     std::string inputFileName = "input.txt";
     // Needs what only Linux has: a device or /proc file, or a name that is not UTF-8 (Windows
@@ -229,6 +244,18 @@ std::pair<std::string, std::string> MakeCorpus(Corpus corpus) {
                 Repeat(" Ω", 8 * kDecodeStepBytes / 7)};
     case Corpus::NoResultAfterManySteps:
         return {Repeat("&#937;", 8 * kDecodeStepBytes / 6) + "&#;", ""};
+    case Corpus::DigitsClosed:
+        return {"&#" + std::string(kLongBadNumberBytes - 3, '9') + ";", ""};
+    case Corpus::Digits:
+        return {"&#" + std::string(kLongBadNumberBytes - 2, '9'), ""};
+    case Corpus::PrefixesClosed:
+        return {Repeat("&#", kLongBadNumberBytes / 2) + ";", ""};
+    case Corpus::Prefixes:
+        return {Repeat("&#", kLongBadNumberBytes / 2), ""};
+    case Corpus::DigitsClosedUtf16:
+        return {Utf16Le(u"&#" + std::u16string(kLongBadNumberBytes / 2 - 3, u'9') + u";"), ""};
+    case Corpus::PrefixesUtf16:
+        return {Utf16Le(Utf16(Repeat("&#", kLongBadNumberBytes / 4))), ""};
     case Corpus::ReferencesOfManyStepsUtf16:
     case Corpus::NoResultAfterManyStepsUtf16: {
         const auto [input, out] = MakeCorpus(corpus == Corpus::ReferencesOfManyStepsUtf16
@@ -564,6 +591,59 @@ std::vector<CliRow> Rows() {
          .arguments = {"encode"},
          .corpus = Corpus::LettersOf64Mebibytes,
          .memoryLimit = 160 * kMebibyte},
+        // A long number that is not valid costs no more memory than any input: the engine
+        // keeps its two ends only. From a file and a pipe; without the ";" nothing is decoded.
+        {.name = "LongBadNumberDigitsWithinMemory",
+         .arguments = {"decode", kInputFile},
+         .corpus = Corpus::DigitsClosed,
+         .exitCode = 2,
+         .errPart = "quorvel-convert: ''" + std::string(125, '9') + "\u2026" +
+                    std::string(97, '9') + "'' is not a valid integer value\n",
+         .memoryWithinInput = true},
+        {.name = "LongBadNumberDigitsFromPipeWithinMemory",
+         .arguments = {"decode"},
+         .corpus = Corpus::DigitsClosed,
+         .exitCode = 2,
+         .errPart = "9\u20269",
+         .memoryWithinInput = true},
+        {.name = "LongUnclosedDigitsWithinMemory",
+         .arguments = {"decode", kInputFile},
+         .corpus = Corpus::Digits,
+         .memoryWithinInput = true},
+        {.name = "LongBadNumberOfPrefixesWithinMemory",
+         .arguments = {"decode", kInputFile},
+         .corpus = Corpus::PrefixesClosed,
+         .exitCode = 2,
+         .errPart = "''&#&#",
+         .memoryWithinInput = true},
+        {.name = "LongUnclosedPrefixesWithinMemory",
+         .arguments = {"decode", kInputFile},
+         .corpus = Corpus::Prefixes,
+         .memoryWithinInput = true},
+        {.name = "Utf16LongBadNumberDigitsWithinMemory",
+         .arguments = {"decode", "--utf16", kInputFile},
+         .corpus = Corpus::DigitsClosedUtf16,
+         .exitCode = 2,
+         .errPart = "9\u20269",
+         .memoryWithinInput = true},
+        {.name = "Utf16LongUnclosedPrefixesWithinMemory",
+         .arguments = {"decode", "--utf16", kInputFile},
+         .corpus = Corpus::PrefixesUtf16,
+         .memoryWithinInput = true},
+        // The same under a limit that the input fits with a little room, where copies of the
+        // number text would not.
+        {.name = "LongBadNumberWithinMemoryLimit",
+         .arguments = {"decode", kInputFile},
+         .corpus = Corpus::DigitsClosed,
+         .memoryLimit = 160 * kMebibyte,
+         .exitCode = 2,
+         .errPart = "9\u20269"},
+        {.name = "Utf16LongBadNumberWithinMemoryLimit",
+         .arguments = {"decode", "--utf16"},
+         .corpus = Corpus::DigitsClosedUtf16,
+         .memoryLimit = 160 * kMebibyte,
+         .exitCode = 2,
+         .errPart = "9\u20269"},
         // Where the input comes from.
         {.name = "InputFromFileArgument",
          .arguments = {"encode", kInputFile},
@@ -809,6 +889,14 @@ TEST_P(ConverterProcess, GivesExitCodeAndStreams) {
              program});
         program = "/bin/sh";
     }
+#ifdef QUORVEL_PEAK_MEMORY
+    const bool measurePeak = row.memoryWithinInput;
+    const std::string peakFile = scratch.Path("peak-memory");
+    if (measurePeak) {
+        arguments.insert(arguments.begin(), {peakFile, program});
+        program = QUORVEL_PEAK_MEMORY;
+    }
+#endif
     const std::function<void()> changeFile = [&] {
         ChangeFile(scratch.Path(row.inputFileName), row.change);
     };
@@ -818,6 +906,15 @@ TEST_P(ConverterProcess, GivesExitCodeAndStreams) {
 
     EXPECT_EQ(result.exitCode, row.exitCode);
     EXPECT_EQ(result.signal, row.signal);
+#if defined(QUORVEL_PEAK_MEMORY) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    if (measurePeak) {
+        std::size_t peak = 0;
+        std::ifstream(FromUtf8(peakFile)) >> peak;
+        EXPECT_GT(peak, 0U);
+        EXPECT_LE(peak, row.input.size() + kMemoryBeyondInput)
+            << "peak " << peak << " bytes for an input of " << row.input.size();
+    }
+#endif
     if (row.outIsPrefix)
         EXPECT_EQ(result.out.substr(0, row.out.size()), row.out);
     else
