@@ -2,6 +2,7 @@
 
 #include "cli/block_sizes.h"
 #include "cli/failures.h"
+#include "cli/shown_text.h"
 #include "convert/entities.h"
 #include "convert/utf.h"
 
@@ -204,6 +205,28 @@ std::u16string References(std::u16string_view units) {
             text += digits[--count];
         text += u';';
     }
+    return text;
+}
+
+// The line that the converter writes for a number text that is not valid: the engine's
+// message about the whole text, shown as every text from outside is.
+std::string BadNumberLine(std::u16string_view numberText) {
+    return "quorvel-convert: " +
+           ShownText(ShownText(std::u16string_view(NotAnIntegerMessage(numberText))),
+                     4 * kMostShown) +
+           "\n";
+}
+
+// A number text long enough that only its two ends are kept, with characters that are shown as
+// escapes, pairs of surrogates and (in UTF-16) lone halves near both cuts.
+std::u16string LongMixedNumberText(bool loneHalves) {
+    std::u16string text = u"\x1b[2J\U0001F600\t";
+    for (int i = 0; i < 300; ++i)
+        text += i % 7 == 0 ? u"\U0001F600" : i % 11 == 0 ? u"\u202e" : u"x";
+    if (loneHalves) text += u"\xD800\xDC00\xDC00\xD800";
+    text += std::u16string(3000, u'5');
+    for (int i = 0; i < 300; ++i)
+        text += i % 5 == 0 ? u"\U0001F600" : i % 13 == 0 ? u"\n" : u"y";
     return text;
 }
 
@@ -783,6 +806,23 @@ std::vector<CliRow> Rows() {
          .input = "&#" + std::string(5000, '7') + "x;",
          .exitCode = 2,
          .errPart = "7\u20267"},
+        // A long one's line is byte for byte that of the whole text, though the engine keeps
+        // only its two ends.
+        {.name = "LongNumberTextLineAsOfWholeText",
+         .arguments = {"decode"},
+         .input = "&#937;&#" + Utf8(LongMixedNumberText(false)) + ";",
+         .exitCode = 2,
+         .errPart = BadNumberLine(LongMixedNumberText(false))},
+        {.name = "Utf16LongNumberTextLineAsOfWholeText",
+         .arguments = {"decode", "--utf16", kInputFile},
+         .input = Utf16Le(u"&#937;&#" + LongMixedNumberText(true) + u";"),
+         .exitCode = 2,
+         .errPart = BadNumberLine(LongMixedNumberText(true))},
+        {.name = "DigitsLineAsOfWholeText",
+         .arguments = {"decode"},
+         .input = "&#" + std::string(100000, '8') + "9;",
+         .exitCode = 2,
+         .errPart = BadNumberLine(Utf16(std::string(100000, '8') + "9"))},
         {.name = "Utf16NumberTextLoneSurrogateEscaped",
          .arguments = {"decode", "--utf16"},
          .input = Utf16Le(u"&#\xD800"
