@@ -908,9 +908,9 @@ class ConverterProcess : public testing::TestWithParam<CliRow> {};
 TEST_P(ConverterProcess, GivesExitCodeAndStreams) {
     CliRow row = GetParam();
     if (!RunsHere(row)) GTEST_SKIP() << "needs what this system does not have";
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     if (row.memoryLimit != 0)
-        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+        GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
 #endif
     const ScratchFolder scratch;
     if (row.corpus != Corpus::None) std::tie(row.input, row.out) = MakeCorpus(row.corpus);
