@@ -140,8 +140,8 @@ struct BadNumber {
 // The same as DecodeEntities and DecodeEntitiesUtf8ToUtf8 with their takers, but a number that
 // is not valid is data instead of an exception: decoding ends there with DecodeEnd::BadNumber
 // and `bad` tells the number; the pieces taken are the start of the result, as when the others
-// throw. Nothing else throws but the taker. Example: u"&#937;&#9x;" -> DecodeEnd::BadNumber,
-// after take(u"Ω"), with bad.start == u"9x", bad.end empty.
+// throw. Only what the taker throws, or std::bad_alloc, leaves it. Example: u"&#937;&#9x;" ->
+// DecodeEnd::BadNumber, after take(u"Ω"), with bad.start == u"9x", bad.end empty.
 DecodeEnd DecodeEntities(std::u16string_view text, const DecodedPieceTaker &take, BadNumber &bad);
 DecodeEnd DecodeEntitiesUtf8ToUtf8(std::string_view text, const DecodedBytesTaker &take,
                                    BadNumber &bad);
