@@ -87,7 +87,7 @@ struct ReadFollower {
 // is one private copy, which is all the rest sees. Throws Failure "no-input" with the system's
 // reason when the input cannot be read, "too-large" when it holds more than the room's
 // largest input or more than the system can give; the bytes read so far stay in the room.
-// Example: ReadInput(SystemInput("notes.txt", "'notes.txt'"), "'notes.txt'", input) -> input
-// holds the file's bytes.
+// Example: SystemInput source("notes.txt", "'notes.txt'"); ReadInput(source, "'notes.txt'",
+// input) -> input holds the file's bytes.
 void ReadInput(ByteSource &source, const std::string &name, InputBytes &input,
                const ReadFollower &follower = {});
