@@ -48,10 +48,8 @@ private:
 // that fails part way never takes memory away from under it.
 class InputBytes {
 public:
-    // Room for an input of at most LargestInput() bytes, none of it made yet.
-    InputBytes()
-        : InputBytes(LargestInput()) {}
-    // Room for an input of at most `largest` bytes.
+    // Room for an input of at most `largest` bytes (LargestInput() for the system's input),
+    // none of it made yet.
     explicit InputBytes(std::size_t largest)
         : largest_(largest)
         , memory_(largest + 1) {}

@@ -86,7 +86,7 @@ template <class First, class Second> void BothAtOnce(First first, Second second)
 // the bytes it is given. The reading thread hands over through Follower(); while the room of
 // the input grows, which may move it, the follower is kept away from it.
 //
-//     InputBytes input;
+//     InputBytes input(largest);
 //     BesideRead beside(input, follow);
 //     ReadInput(source, name, input, beside.Follower());
 //     beside.Finish();
