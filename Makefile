@@ -1,5 +1,5 @@
 # Every target installs the Debian packages it lacks first (scripts/install-deps.sh).
-.PHONY: deps run test format-check check test-asan test-windows windows web web-run test-web fuzz bench bench-windows bench-web bench-peers package package-check release release-deb release-windows release-web test-release-rebuild clean
+.PHONY: deps run test format-check check test-asan test-tsan test-windows windows web web-run test-web fuzz bench bench-windows bench-web bench-peers package package-check release release-deb release-windows release-web test-release-rebuild clean
 
 CMAKE ?= cmake
 CTEST ?= ctest
@@ -15,12 +15,12 @@ run: deps
 	./build/release/app/quorvel
 
 # The whole suite: a warnings-as-errors debug build, then again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the release (below) with the released package under Debian's
-# checks, the Windows build's tests under Wine, the web page's tests in Chromium, Firefox ESR and
-# WebKitGTK with Lighthouse's audits, the release built a second time elsewhere and compared,
-# then a bounded fuzz run. The window's tests run headless. The C++ sources are first held to
-# clang-format's layout.
-test: format-check check test-asan release package-check test-windows test-web test-release-rebuild fuzz
+# UndefinedBehaviorSanitizer, the converter's threads under ThreadSanitizer, the release (below)
+# with the released package under Debian's checks, the Windows build's tests under Wine, the web
+# page's tests in Chromium, Firefox ESR and WebKitGTK with Lighthouse's audits, the release built
+# a second time elsewhere and compared, then a bounded fuzz run. The window's tests run headless.
+# The C++ sources are first held to clang-format's layout.
+test: format-check check test-asan test-tsan release package-check test-windows test-web test-release-rebuild fuzz
 
 format-check: deps
 	scripts/check-format.sh
@@ -34,6 +34,13 @@ test-asan: deps
 	$(CMAKE) --preset asan
 	$(CMAKE) --build --preset asan
 	$(CTEST) --preset asan -j $(JOBS)
+
+# The converter's threads under ThreadSanitizer: the converter, its in-process tests and the
+# rows of its table that start threads, a couple of minutes (the tsan presets name them).
+test-tsan: deps
+	$(CMAKE) --preset tsan
+	$(CMAKE) --build --preset tsan
+	$(CTEST) --preset tsan -j $(JOBS)
 
 # The Windows programs, cross-built with mingw-w64 and statically linked:
 # build/windows/quorvel.exe and quorvel-convert.exe, the 64-bit NSIS installer

@@ -7,13 +7,11 @@
 #include "cli/shown_text.h"
 #include "cli/threads.h"
 #include "convert/entities.h"
-#include "convert/exceptions.h"
 #include "convert/utf.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <exception>
 #include <optional>
 #include <span>
 #include <string>
@@ -50,11 +48,14 @@
 namespace {
 
 template <class Check, template <class> class Conversion>
-void ReadCheckConvertWrite(const std::optional<std::string> &file, const std::string &name) {
+void ReadCheckConvertWrite(ByteSource &source, const std::string &name, std::size_t largest) {
     Check check(name);
     Conversion<typename Check::Unit> conversion;
+    // The input's room, made before the thread beside the read and so going after it: on
+    // every way out, that thread has ended before the room goes.
+    InputBytes input(largest);
     // Check, and Convert's head start on what has passed, beside the read.
-    BesideRead beside([&check, &conversion](std::span<char> readSoFar, bool whole) {
+    BesideRead beside(input, [&check, &conversion](std::span<char> readSoFar, bool whole) {
         if (whole) {
             check.Whole(readSoFar);
             return false;
@@ -63,9 +64,9 @@ void ReadCheckConvertWrite(const std::optional<std::string> &file, const std::st
         return !checked.empty() && conversion.HeadStart(checked);
     });
     // Read.
-    InputBytes input = ReadInput(file, name, beside.Follower());
+    ReadInput(source, name, input, beside.Follower());
     // Check the end of the input; a failure beside the read is thrown here.
-    beside.Finish(input.Bytes());
+    beside.Finish();
     // Convert the rest, and Write.
     conversion.RestAndWrite(Check::Units(input.Bytes()));
 }
@@ -247,11 +248,20 @@ template <class Unit> bool HoldsReference(std::span<const Unit> text) {
     return view.find(std::basic_string_view<Unit>(kPrefix, 2)) != view.npos;
 }
 
+// A number that is not valid: exit 2 with the engine's message, shown as every text from
+// outside is. A long number's text is kept by its two ends only (BadNumber), and the message is
+// shown cut to kMostShown characters, its start and its end: the ends joined give the same
+// line as the whole text would, since what is shown of either end lies within them.
+[[noreturn]] void ThrowBadNumber(const BadNumber &bad) {
+    throw Failure("not-a-number", ShownText(std::u16string_view(NotAnIntegerMessage(
+                                      bad.cut ? bad.start + bad.end : bad.start))));
+}
+
 // One part of the input, decoded over its own memory.
 struct DecodedPart {
     DecodeEnd end = DecodeEnd::NoResult;
-    // A number that is not valid.
-    std::exception_ptr error;
+    // The number that is not valid, when `end` is DecodeEnd::BadNumber.
+    BadNumber badNumber;
     // The result takes this many units from the part's start.
     std::size_t size = 0;
     // The part held an "&#" before it was decoded.
@@ -269,15 +279,11 @@ template <class Unit> DecodedPart DecodeOver(std::span<Unit> part) {
         std::memcpy(start + decoded.size, piece.data(), piece.size() * sizeof(Unit));
         decoded.size += piece.size();
     };
-    try {
-        const std::basic_string_view<Unit> text(part.data(), part.size());
-        if constexpr (std::is_same_v<Unit, char>)
-            decoded.end = DecodeEntitiesUtf8ToUtf8(text, keep);
-        else
-            decoded.end = DecodeEntities(text, keep);
-    } catch (const EConvertError &) {
-        decoded.error = std::current_exception();
-    }
+    const std::basic_string_view<Unit> text(part.data(), part.size());
+    if constexpr (std::is_same_v<Unit, char>)
+        decoded.end = DecodeEntitiesUtf8ToUtf8(text, keep, decoded.badNumber);
+    else
+        decoded.end = DecodeEntities(text, keep, decoded.badNumber);
     return decoded;
 }
 
@@ -359,11 +365,11 @@ public:
             noResult_ = noResult_ || (endedBefore_ && part.heldReference);
             return;
         }
-        error_ = part.error;
-        decided_ = error_ || part.end != DecodeEnd::ResultAtEnd;
-        noResult_ = !error_ && part.end == DecodeEnd::NoResult;
-        endedBefore_ = !error_ && part.end == DecodeEnd::ResultBeforeEnd;
-        if (!error_ && !noResult_ && part.size != 0) runs_.push_back({offset, part.size});
+        if (part.end == DecodeEnd::BadNumber) badNumber_ = part.badNumber;
+        decided_ = part.end != DecodeEnd::ResultAtEnd;
+        noResult_ = part.end == DecodeEnd::NoResult;
+        endedBefore_ = part.end == DecodeEnd::ResultBeforeEnd;
+        if (!badNumber_ && !noResult_ && part.size != 0) runs_.push_back({offset, part.size});
     }
 
     // Adds text after the last part that no part decoded, as it was read.
@@ -373,14 +379,14 @@ public:
 
     // The runs of the whole's result; throws its failure.
     const std::vector<Run> &Result() const {
-        if (error_) std::rethrow_exception(error_);
+        if (badNumber_) ThrowBadNumber(*badNumber_);
         if (noResult_) ThrowNoResult();
         return runs_;
     }
 
 private:
     std::vector<Run> runs_;
-    std::exception_ptr error_;
+    std::optional<BadNumber> badNumber_;
     bool decided_ = false;
     bool noResult_ = false;
     bool endedBefore_ = false;
@@ -504,13 +510,19 @@ void Convert(const Arguments &arguments) {
     // A file name may hold any byte; messages show it escaped and shortened.
     const std::string name =
         arguments.file ? "'" + ShownText(*arguments.file) + "'" : "standard input";
+    SystemInput source(arguments.file, name);
+    Convert(arguments, source, name, LargestInput());
+}
+
+void Convert(const Arguments &arguments, ByteSource &source, const std::string &name,
+             std::size_t largest) {
     const bool encode = arguments.command == Command::Encode;
     if (arguments.utf16 && encode)
-        ReadCheckConvertWrite<Utf16Check, Encoding>(arguments.file, name);
+        ReadCheckConvertWrite<Utf16Check, Encoding>(source, name, largest);
     else if (arguments.utf16)
-        ReadCheckConvertWrite<Utf16Check, Decoding>(arguments.file, name);
+        ReadCheckConvertWrite<Utf16Check, Decoding>(source, name, largest);
     else if (encode)
-        ReadCheckConvertWrite<Utf8Check, Encoding>(arguments.file, name);
+        ReadCheckConvertWrite<Utf8Check, Encoding>(source, name, largest);
     else
-        ReadCheckConvertWrite<Utf8Check, Decoding>(arguments.file, name);
+        ReadCheckConvertWrite<Utf8Check, Decoding>(source, name, largest);
 }

@@ -30,7 +30,7 @@ inline constexpr ExitStatus kExitStatuses[] = {
     {70, "internal", "an internal error of the converter: please report it"},
     {71, "too-large",
      "the input is too large to hold in memory: more than half of the machine's memory, or "
-     "more than the system will give"},
+     "more than the system will give (memory, or a thread to convert it on)"},
     {74, "no-output", "standard output cannot be written (a full disk, a closed descriptor)"},
 };
 

@@ -4,7 +4,6 @@
 #include "cli/output.h"
 #include "cli/shown_text.h"
 #include "cli/stream_io.h"
-#include "convert/exceptions.h"
 
 #include <algorithm>
 #include <exception>
@@ -14,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 // quorvel-convert: the arguments, the table of commands, and how each failure ends the run.
@@ -42,6 +42,12 @@ const char *const kHelp =
 void WriteDiagnostic(std::string_view line) {
     constexpr std::size_t kMostInLine = 4 * kMostShown;
     WriteToStandardError("quorvel-convert: " + ShownText(line, kMostInLine) + "\n");
+}
+
+// Whether a failure of the system is one of running out of memory or threads.
+bool OutOfMemoryOrThreads(const std::system_error &error) {
+    return error.code() == std::errc::not_enough_memory ||
+           error.code() == std::errc::resource_unavailable_try_again;
 }
 
 void ShowHelp(const Arguments &) {
@@ -74,10 +80,8 @@ void Run(std::span<const char *const> words) {
     row->run(arguments);
 }
 
-} // namespace
-
-int main(int argc, char *argv[]) {
-    PrepareStandardStreams();
+// Runs the command line and ends the run as its failure says.
+int RunAndReport(int argc, char *argv[]) {
     try {
         const std::vector<std::string> words = CommandLineWords(argc, argv);
         std::vector<const char *> pointers;
@@ -89,15 +93,34 @@ int main(int argc, char *argv[]) {
         WriteDiagnostic(failure.what());
         if (&failure.Status() == &ExitNamed("usage").Status()) WriteToStandardError(kUsage);
         return failure.Status().code;
-    } catch (const EConvertError &error) {
-        // The message quotes the number text, which may hold any code unit.
-        WriteDiagnostic(ShownText(std::u16string_view(error.Message())));
-        return ExitNamed("not-a-number").Code();
     } catch (const std::bad_alloc &) {
-        WriteDiagnostic("not enough memory to convert the input");
+        // The message is made once the memory that failed has gone with the work that took it.
+        WriteDiagnostic("not enough memory to convert the input (" + OutOfMemoryReason() + ")");
+        return ExitNamed("too-large").Code();
+    } catch (const std::system_error &error) {
+        if (!OutOfMemoryOrThreads(error)) {
+            WriteDiagnostic(std::string("internal error: ") + error.what());
+            return ExitNamed("internal").Code();
+        }
+        WriteDiagnostic(std::string("not enough memory or threads to convert the input (") +
+                        error.code().message() + ")");
         return ExitNamed("too-large").Code();
     } catch (const std::exception &error) {
         WriteDiagnostic(std::string("internal error: ") + error.what());
         return ExitNamed("internal").Code();
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    PrepareStandardStreams();
+    // Running out of memory while a failure is told (its line is made on the heap) still ends
+    // the run as running out of memory does.
+    try {
+        return RunAndReport(argc, argv);
+    } catch (const std::bad_alloc &) {
+        WriteToStandardError("quorvel-convert: not enough memory to convert the input\n");
+        return ExitNamed("too-large").Code();
     }
 }

@@ -25,17 +25,27 @@ std::string MoreThanHalf(std::size_t largest) {
 
 } // namespace
 
+SystemInput::SystemInput(const std::optional<std::string> &file, const std::string &name)
+    : source_(Open(file, name)) {}
+
+InputSource SystemInput::Open(const std::optional<std::string> &file, const std::string &name) {
+    try {
+        return InputSource(file);
+    } catch (const SystemError &error) {
+        throw Failure("no-input", "cannot open " + name + ": " + error.what());
+    }
+}
+
 // The steps of one read, each with the message that tells its failure.
 class InputReader {
 public:
-    InputReader(const std::optional<std::string> &file, const std::string &name)
+    InputReader(ByteSource &source, const std::string &name, InputBytes &input)
         : name_(name)
-        , source_(Open(file, name))
-        , largest_(LargestInput())
-        , input_(largest_ + 1) {}
+        , source_(source)
+        , input_(input) {}
 
-    InputBytes ReadAll(const ReadFollower &follower) {
-        const std::size_t largest = largest_;
+    void ReadAll(const ReadFollower &follower) {
+        const std::size_t largest = input_.largest_;
         const std::size_t ahead = source_.BytesAhead();
         if (ahead > largest)
             ThrowTooLarge(name_, std::to_string(ahead) + " bytes, " + MoreThanHalf(largest));
@@ -61,18 +71,9 @@ public:
             input_.size_ += count;
             if (follower.read) follower.read(input_.Bytes());
         }
-        return std::move(input_);
     }
 
 private:
-    static InputSource Open(const std::optional<std::string> &file, const std::string &name) {
-        try {
-            return InputSource(file);
-        } catch (const SystemError &error) {
-            throw Failure("no-input", "cannot open " + name + ": " + error.what());
-        }
-    }
-
     std::size_t Read(char *into, std::size_t most) {
         try {
             return source_.Read(into, most);
@@ -90,12 +91,11 @@ private:
     }
 
     const std::string &name_;
-    InputSource source_;
-    const std::size_t largest_;
-    InputBytes input_;
+    ByteSource &source_;
+    InputBytes &input_;
 };
 
-InputBytes ReadInput(const std::optional<std::string> &file, const std::string &name,
-                     const ReadFollower &follower) {
-    return InputReader(file, name).ReadAll(follower);
+void ReadInput(ByteSource &source, const std::string &name, InputBytes &input,
+               const ReadFollower &follower) {
+    InputReader(source, name, input).ReadAll(follower);
 }

@@ -87,6 +87,10 @@ private:
 // The system's reason for the last failed call, in UTF-8. Example: "Cannot allocate memory".
 std::string SystemReason();
 
+// The system's own words for running out of memory, in UTF-8, for a failure that no call
+// reported (an allocation of the C++ library). Example: "Cannot allocate memory".
+std::string OutOfMemoryReason();
+
 // The most bytes of input the converter takes in: half of the machine's memory, since the
 // input must stay in memory beside its result. Example: 12,000,000,000 on a 24 GB machine.
 std::size_t LargestInput();

@@ -31,6 +31,10 @@ std::string SystemReason() {
     return std::strerror(errno);
 }
 
+std::string OutOfMemoryReason() {
+    return std::strerror(ENOMEM);
+}
+
 namespace {
 
 // A pipe holds 64 KiB unless asked for more: the program at its other end and this one then

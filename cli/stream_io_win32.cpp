@@ -54,6 +54,10 @@ std::string SystemReason() {
     return Reason(GetLastError());
 }
 
+std::string OutOfMemoryReason() {
+    return Reason(ERROR_NOT_ENOUGH_MEMORY);
+}
+
 InputSource::InputSource(const std::optional<std::string> &file)
     : handle_(reinterpret_cast<std::intptr_t>(StandardHandle(STD_INPUT_HANDLE)))
     , owned_(file.has_value()) {

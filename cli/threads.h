@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/failures.h"
 #include "cli/read_input.h"
 #include "cli/stream_io.h"
 
@@ -10,9 +11,9 @@
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <new>
 #include <span>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -31,17 +32,22 @@
 
 // A thread of the converter's own, whose failure is taken over by the thread that started it:
 // an exception that would leave it is kept, and Rethrow() throws it there after the join.
+// Whatever way the starting thread leaves, the helper has ended when the Helper goes, so
+// memory that outlives the Helper outlives its work. A thread that the system will not start
+// (no memory for its stack, too many threads) is Failure "too-large" with the system's reason.
 class Helper {
 public:
     template <class Work>
     explicit Helper(Work work)
-        : thread_([this, work] {
+        : thread_(Start([this, work] {
             try {
                 work();
             } catch (...) {
                 failure_ = std::current_exception();
             }
-        }) {}
+        })) {}
+    Helper(const Helper &) = delete;
+    Helper &operator=(const Helper &) = delete;
 
     // Waits for the thread's end and throws what it threw.
     void Rethrow() {
@@ -50,7 +56,18 @@ public:
     }
 
 private:
+    template <class Run> static std::jthread Start(Run run) {
+        try {
+            return std::jthread(std::move(run));
+        } catch (const std::system_error &error) {
+            throw Failure("too-large", std::string("not enough memory or threads to convert the "
+                                                   "input: cannot start a thread (") +
+                                           error.code().message() + ")");
+        }
+    }
+
     std::exception_ptr failure_;
+    // Joined when it goes (the last member, so the first to go).
     std::jthread thread_;
 };
 
@@ -69,21 +86,29 @@ template <class First, class Second> void BothAtOnce(First first, Second second)
 // the bytes it is given. The reading thread hands over through Follower(); while the room of
 // the input grows, which may move it, the follower is kept away from it.
 //
-//     BesideRead beside(follow);
-//     InputBytes input = ReadInput(file, name, beside.Follower());
-//     beside.Finish(input.Bytes());
+//     InputBytes input(largest);
+//     BesideRead beside(input, follow);
+//     ReadInput(source, name, input, beside.Follower());
+//     beside.Finish();
+//
+// The input's room is made first and so goes last: on every way out, a read that failed part
+// way, a refused size, a failed check or any other exception, the follower has stopped before
+// the room goes, and never reads or writes memory that may be gone.
 //
 // A mutex and condition variable carry the hand-off, which comes every few megabytes only.
 class BesideRead {
 public:
     using Follow = std::function<bool(std::span<char> readSoFar, bool whole)>;
 
-    explicit BesideRead(Follow follow)
-        : follow_(std::move(follow))
+    // `input` must outlive this.
+    BesideRead(InputBytes &input, Follow follow)
+        : input_(input)
+        , follow_(std::move(follow))
         , helper_([this] { Work(); }) {}
     BesideRead(const BesideRead &) = delete;
     BesideRead &operator=(const BesideRead &) = delete;
-    // A read that failed leaves the follower nothing more to do.
+    // A read that failed leaves the follower nothing more to do: it is told so, and joined
+    // (helper_) once the step it may be in has ended.
     ~BesideRead() {
         Tell([this] { state_ = State::Abandoned; });
     }
@@ -109,7 +134,8 @@ public:
     }
 
     // Gives the follower the whole input and waits for its end; throws what it threw.
-    void Finish(std::span<char> whole) {
+    void Finish() {
+        const std::span<char> whole = input_.Bytes();
         Tell([this, whole] {
             readSoFar_ = whole;
             state_ = State::Read;
@@ -174,7 +200,9 @@ private:
     State state_ = State::Reading;
     std::span<char> readSoFar_;
     bool working_ = false;
+    InputBytes &input_;
     const Follow follow_;
+    // The last member, so that the follower is joined before anything else goes.
     Helper helper_;
 };
 
@@ -224,7 +252,9 @@ public:
         : count_(count)
         , slots_(slots)
         , rooms_(slots * slotBytes) {
-        if (!rooms_.Reserve(slots * slotBytes, true)) throw std::bad_alloc();
+        if (!rooms_.Reserve(slots * slotBytes, true))
+            throw Failure("too-large",
+                          "not enough memory to convert the input (" + SystemReason() + ")");
         for (std::size_t i = 0; i < slots_.size(); ++i)
             slots_[i].room = rooms_.Data() + i * slotBytes;
     }

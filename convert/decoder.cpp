@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -20,10 +21,7 @@
 namespace {
 
 [[noreturn]] void ThrowNotAnInteger(std::u16string_view numberText) {
-    std::u16string message = u"''";
-    message += numberText;
-    message += u"'' is not a valid integer value";
-    throw EConvertError(std::move(message));
+    throw EConvertError(NotAnIntegerMessage(numberText));
 }
 
 [[noreturn]] void ThrowNotAnInteger(std::string_view numberText) {
@@ -32,6 +30,64 @@ namespace {
     std::u16string text;
     if (ToUtf16Strict(numberText, text) != kAllConverted) text = u"\uFFFD";
     ThrowNotAnInteger(std::u16string_view(text));
+}
+
+// Where the character that ends at `end` starts, a pair of surrogates being one.
+std::size_t CharacterBefore(std::u16string_view text, std::size_t end) {
+    return end >= 2 && IsLowSurrogate(text[end - 1]) && IsHighSurrogate(text[end - 2]) ? end - 2
+                                                                                       : end - 1;
+}
+
+std::size_t CharacterAfter(std::u16string_view text, std::size_t at) {
+    return at + 1 < text.size() && IsHighSurrogate(text[at]) && IsLowSurrogate(text[at + 1])
+               ? at + 2
+               : at + 1;
+}
+
+// The number text as data: whole, or its two ends, read where it stands.
+BadNumber BadNumberOf(std::u16string_view text) {
+    constexpr std::size_t kKept = BadNumber::kKeptCharacters;
+    BadNumber bad;
+    std::size_t startEnd = 0;
+    for (std::size_t kept = 0; kept < kKept && startEnd < text.size(); ++kept)
+        startEnd = CharacterAfter(text, startEnd);
+    std::size_t endStart = text.size();
+    for (std::size_t kept = 0; kept < kKept && endStart > startEnd; ++kept)
+        endStart = CharacterBefore(text, endStart);
+    // Longer than both ends: at least one more character between them.
+    bad.cut = endStart > startEnd;
+    if (!bad.cut) {
+        bad.start = text;
+        return bad;
+    }
+    bad.start = text.substr(0, startEnd);
+    bad.end = text.substr(endStart);
+    return bad;
+}
+
+// The same for bytes: valid UTF-8 as its UTF-16 form, anything else as one U+FFFD. Its ends are
+// found in the bytes, a character being a byte that is no continuation and those after it.
+BadNumber BadNumberOf(std::string_view text) {
+    constexpr std::size_t kKept = BadNumber::kKeptCharacters;
+    BadNumber bad;
+    if (FindInvalidUtf8(text) != kAllConverted) {
+        bad.start = u"\uFFFD";
+        return bad;
+    }
+    std::size_t startEnd = 0;
+    std::size_t kept = 0;
+    for (; startEnd < text.size(); ++startEnd) {
+        if (IsUtf8Continuation(text[startEnd])) continue;
+        if (kept == kKept) break;
+        ++kept;
+    }
+    std::size_t endStart = text.size();
+    for (kept = 0; kept < kKept && endStart > startEnd;)
+        if (!IsUtf8Continuation(text[--endStart])) ++kept;
+    bad.cut = endStart > startEnd;
+    ToUtf16Strict(text.substr(0, bad.cut ? startEnd : text.size()), bad.start);
+    if (bad.cut) ToUtf16Strict(text.substr(endStart), bad.end);
+    return bad;
 }
 
 template <class Unit> int DigitValue(Unit unit, bool hexadecimal) {
@@ -46,9 +102,11 @@ template <class Unit> int DigitValue(Unit unit, bool hexadecimal) {
 // "x", "X", "0x" or "0X", and nothing else. Decimal values must fit a signed 32-bit integer
 // once signed; hexadecimal ones must not exceed FFFFFFFF whatever their sign. The code unit
 // is the value modulo 65536, so -1 gives U+FFFF.
-template <class Unit> char16_t ReadCodeUnit(std::basic_string_view<Unit> numberText) {
+// Nothing when the text is no such number.
+template <class Unit>
+std::optional<char16_t> ReadCodeUnit(std::basic_string_view<Unit> numberText) {
     std::size_t at = numberText.find_first_not_of(Unit{' '});
-    if (at == numberText.npos) ThrowNotAnInteger(numberText);
+    if (at == numberText.npos) return std::nullopt;
 
     const bool negative = numberText[at] == '-';
     if (negative || numberText[at] == '+') ++at;
@@ -64,14 +122,14 @@ template <class Unit> char16_t ReadCodeUnit(std::basic_string_view<Unit> numberT
 
     const std::uint64_t limit = hexadecimal ? 0xFFFFFFFFU : negative ? 2147483648U : 2147483647U;
     const std::uint64_t base = hexadecimal ? 16 : 10;
-    if (at == numberText.size()) ThrowNotAnInteger(numberText);
+    if (at == numberText.size()) return std::nullopt;
     std::uint64_t value = 0;
     for (; at < numberText.size(); ++at) {
         const int digit = DigitValue(numberText[at], hexadecimal);
-        if (digit < 0) ThrowNotAnInteger(numberText);
+        if (digit < 0) return std::nullopt;
         // Stopping as soon as the limit is passed keeps thousands of digits from overflowing.
         value = value * base + static_cast<std::uint64_t>(digit);
-        if (value > limit) ThrowNotAnInteger(numberText);
+        if (value > limit) return std::nullopt;
     }
     const auto magnitude = static_cast<std::uint32_t>(value);
     return static_cast<char16_t>((negative ? 0U - magnitude : magnitude) & 0xFFFFU);
@@ -243,14 +301,21 @@ public:
             case Step::NoResult:
                 writer_.Flush();
                 return DecodeEnd::NoResult;
+            case Step::BadNumber:
+                writer_.Flush();
+                return DecodeEnd::BadNumber;
             }
         }
         writer_.Flush();
         return DecodeEnd::ResultAtEnd;
     }
 
+    // The number text that was not valid, where it stands in the text, after Run() gave
+    // DecodeEnd::BadNumber.
+    std::basic_string_view<Unit> BadNumberText() const { return badNumber_; }
+
 private:
-    enum class Step { Read, Finished, NoResult };
+    enum class Step { Read, Finished, NoResult, BadNumber };
 
     void ReadPlainReferences() {
         using Out = typename As::Out;
@@ -324,8 +389,14 @@ private:
 
         const Unit *const number = start + EntityPrefix.size();
         if (number == suffix) return Step::NoResult; // "&#;"
-        write = As::Put(write, ReadCodeUnit(std::basic_string_view<Unit>(
-                                   number, static_cast<std::size_t>(suffix - number))));
+        const std::basic_string_view<Unit> numberText(number,
+                                                      static_cast<std::size_t>(suffix - number));
+        const std::optional<char16_t> unit = ReadCodeUnit(numberText);
+        if (!unit) {
+            badNumber_ = numberText;
+            return Step::BadNumber;
+        }
+        write = As::Put(write, *unit);
         writer_.Commit(write);
         rest_ = suffix + EntitySuffix.size();
         return Step::Read;
@@ -334,26 +405,53 @@ private:
     const Unit *rest_;
     const Unit *const end_;
     ChunkedWriter<typename As::Out, Text> writer_;
+    std::basic_string_view<Unit> badNumber_;
 };
+
+// Runs `decoder`, throwing EConvertError for a number that is not valid.
+template <class Decoding> DecodeEnd RunOrThrow(Decoding &&decoder) {
+    const DecodeEnd end = decoder.Run();
+    if (end == DecodeEnd::BadNumber) ThrowNotAnInteger(decoder.BadNumberText());
+    return end;
+}
+
+// Runs `decoder`, telling a number that is not valid in `bad`.
+template <class Decoding> DecodeEnd RunTellingBadNumber(Decoding &&decoder, BadNumber &bad) {
+    const DecodeEnd end = decoder.Run();
+    if (end == DecodeEnd::BadNumber) bad = BadNumberOf(decoder.BadNumberText());
+    return end;
+}
 
 template <class Unit> bool DecodeUnits(std::basic_string_view<Unit> text, std::u16string &out) {
     out.clear();
     // Each unit of the result costs at least two and a half units of text: a reference is
     // four or more, and a space in front of one is its own unit.
     out.reserve(text.size() * 2 / 5 + 1);
-    return Decoder<Unit, std::u16string>(text.data(), text.data() + text.size(), out).Run() !=
+    return RunOrThrow(Decoder<Unit, std::u16string>(text.data(), text.data() + text.size(), out)) !=
            DecodeEnd::NoResult;
 }
 
 static_assert(ChunkedWriter<char16_t>::kCapacity == kMostDecodedPieceUnits);
 
 template <class Unit>
-DecodeEnd DecodeUnitsInPieces(std::basic_string_view<Unit> text, const DecodedPieceTaker &take) {
-    PieceTaker<char16_t> taker(take);
-    return Decoder<Unit, PieceTaker<char16_t>>(text.data(), text.data() + text.size(), taker).Run();
+Decoder<Unit, PieceTaker<char16_t>> PieceDecoder(std::basic_string_view<Unit> text,
+                                                 PieceTaker<char16_t> &taker) {
+    return {text.data(), text.data() + text.size(), taker};
+}
+
+Decoder<char, PieceTaker<char>, AsUtf8> Utf8PieceDecoder(std::string_view text,
+                                                         PieceTaker<char> &taker) {
+    return {text.data(), text.data() + text.size(), taker};
 }
 
 } // namespace
+
+std::u16string NotAnIntegerMessage(std::u16string_view numberText) {
+    std::u16string message = u"''";
+    message += numberText;
+    message += u"'' is not a valid integer value";
+    return message;
+}
 
 bool DecodeEntities(std::u16string_view text, std::u16string &out) {
     return DecodeUnits(text, out);
@@ -364,17 +462,29 @@ bool DecodeEntitiesUtf8(std::string_view text, std::u16string &out) {
 }
 
 DecodeEnd DecodeEntities(std::u16string_view text, const DecodedPieceTaker &take) {
-    return DecodeUnitsInPieces(text, take);
+    PieceTaker<char16_t> taker(take);
+    return RunOrThrow(PieceDecoder(text, taker));
 }
 
 DecodeEnd DecodeEntitiesUtf8(std::string_view text, const DecodedPieceTaker &take) {
-    return DecodeUnitsInPieces(text, take);
+    PieceTaker<char16_t> taker(take);
+    return RunOrThrow(PieceDecoder(text, taker));
 }
 
 DecodeEnd DecodeEntitiesUtf8ToUtf8(std::string_view text, const DecodedBytesTaker &take) {
     PieceTaker<char> taker(take);
-    return Decoder<char, PieceTaker<char>, AsUtf8>(text.data(), text.data() + text.size(), taker)
-        .Run();
+    return RunOrThrow(Utf8PieceDecoder(text, taker));
+}
+
+DecodeEnd DecodeEntities(std::u16string_view text, const DecodedPieceTaker &take, BadNumber &bad) {
+    PieceTaker<char16_t> taker(take);
+    return RunTellingBadNumber(PieceDecoder(text, taker), bad);
+}
+
+DecodeEnd DecodeEntitiesUtf8ToUtf8(std::string_view text, const DecodedBytesTaker &take,
+                                   BadNumber &bad) {
+    PieceTaker<char> taker(take);
+    return RunTellingBadNumber(Utf8PieceDecoder(text, taker), bad);
 }
 
 std::optional<std::u16string> DecodeEntities(std::u16string_view text) {

@@ -86,8 +86,9 @@ inline constexpr std::size_t kMostDecodedPieceUnits = 4096;
 
 // How decoding a text ended: with a result, read to the end of the text (every ";" in it
 // closed a reference) or ended before it (no "&#", or no ";", followed the last reference);
-// or with no result.
-enum class DecodeEnd { ResultAtEnd, ResultBeforeEnd, NoResult };
+// or with no result; or, in the forms below that tell it as data, at a number that is not
+// valid (the others throw EConvertError for it and never give BadNumber).
+enum class DecodeEnd { ResultAtEnd, ResultBeforeEnd, NoResult, BadNumber };
 
 // The same, handing the result on in pieces of at most kMostDecodedPieceUnits as it is made,
 // so that nothing holds the whole of it: a result that goes on to a file or a pipe, or a
@@ -114,3 +115,33 @@ using DecodedBytesTaker = std::function<void(std::string_view piece)>;
 // decides what a pair or a lone half becomes. Example: "&#937; &#55357;&#56832;" ->
 // ResultAtEnd, after take("\xCE\xA9 \xED\xA0\xBD\xED\xB8\x80").
 DecodeEnd DecodeEntitiesUtf8ToUtf8(std::string_view text, const DecodedBytesTaker &take);
+
+// The message of EConvertError for a number text that is not valid.
+// Example: u"93a7" -> u"''93a7'' is not a valid integer value".
+std::u16string NotAnIntegerMessage(std::u16string_view numberText);
+
+// A number text that is not valid, as data: as much of its start and its end as a message of
+// 256 characters shows, and never a copy of the whole, however long it is. A character is a
+// code unit, or a pair of surrogates; the text of valid UTF-8 is its UTF-16 form, and bytes that
+// are no UTF-8 are one U+FFFD, as in the message of EConvertError.
+struct BadNumber {
+    // How many characters of each end a longer text keeps.
+    static constexpr std::size_t kKeptCharacters = 256;
+
+    // The whole text when it has at most twice kKeptCharacters characters; else its first
+    // kKeptCharacters characters.
+    std::u16string start;
+    // Empty, or the last kKeptCharacters characters of a longer text.
+    std::u16string end;
+    // The text is longer than `start` and `end`: what stands between them is left out.
+    bool cut = false;
+};
+
+// The same as DecodeEntities and DecodeEntitiesUtf8ToUtf8 with their takers, but a number that
+// is not valid is data instead of an exception: decoding ends there with DecodeEnd::BadNumber
+// and `bad` tells the number; the pieces taken are the start of the result, as when the others
+// throw. Only what the taker throws, or std::bad_alloc, leaves it. Example: u"&#937;&#9x;" ->
+// DecodeEnd::BadNumber, after take(u"Ω"), with bad.start == u"9x", bad.end empty.
+DecodeEnd DecodeEntities(std::u16string_view text, const DecodedPieceTaker &take, BadNumber &bad);
+DecodeEnd DecodeEntitiesUtf8ToUtf8(std::string_view text, const DecodedBytesTaker &take,
+                                   BadNumber &bad);

@@ -30,6 +30,32 @@ std::u16string ToCodeUnits(const std::uint8_t *data, std::size_t size) {
     std::abort();
 }
 
+// The form that tells a bad number as data, held to the same outcome: the whole message when
+// the number text is kept whole, else the text's two ends.
+std::string DataFormDifference(const std::u16string &input, const reference::Outcome &expected) {
+    BadNumber bad;
+    std::u16string joined;
+    const DecodeEnd end = DecodeEntities(
+        input, [&joined](std::u16string_view piece) { joined += piece; }, bad);
+    using Kind = reference::Outcome::Kind;
+    if (expected.kind == Kind::NoResult) return end == DecodeEnd::NoResult ? "" : "not no result";
+    if (expected.kind == Kind::Result) {
+        if (end == DecodeEnd::NoResult || end == DecodeEnd::BadNumber) return "no result";
+        return reference::FirstDifference(expected, {Kind::Result, joined});
+    }
+    if (end != DecodeEnd::BadNumber) return "no bad number";
+    if (!bad.cut)
+        return reference::FirstDifference(expected, {Kind::Error, NotAnIntegerMessage(bad.start)});
+    const std::u16string_view message = expected.text;
+    const std::size_t around = NotAnIntegerMessage(u"").size();
+    if (message.size() < around + bad.start.size() + bad.end.size())
+        return "ends longer than the text";
+    const std::u16string_view number = message.substr(2, message.size() - around);
+    if (number.substr(0, bad.start.size()) != bad.start) return "start differs";
+    if (number.substr(number.size() - bad.end.size()) != bad.end) return "end differs";
+    return "";
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -38,6 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string difference =
         reference::FirstDifference(expected, reference::DecodeWithCore(input));
     if (!difference.empty()) Report(input, "DecodeEntities: " + difference);
+    const std::string dataDifference = DataFormDifference(input, expected);
+    if (!dataDifference.empty())
+        Report(input, "DecodeEntities telling bad numbers: " + dataDifference);
     // The UTF-8 form, on the same text whenever it has one.
     if (std::string utf8; ToUtf8Strict(input, utf8) == kAllConverted) {
         const std::string utf8Difference =

@@ -2,6 +2,7 @@
 
 #include "cli/block_sizes.h"
 #include "cli/failures.h"
+#include "cli/shown_text.h"
 #include "convert/entities.h"
 #include "convert/utf.h"
 
@@ -35,6 +36,10 @@ constexpr const char *kInputFile = "@input";
 constexpr std::size_t kBlock = kEncodeBlockBytes;
 constexpr std::size_t kReadPiece = kReadPieceBytes;
 constexpr std::size_t kMebibyte = std::size_t{1} << 20;
+// The inputs of a long number that is not valid.
+constexpr std::size_t kLongBadNumberBytes = 64 * kMebibyte;
+// Memory beyond its input that a run may hold, as README promises.
+constexpr std::size_t kMemoryBeyondInput = 16 * kMebibyte;
 // References whose input decoding cuts in two parts at the end, six bytes each.
 constexpr std::size_t kPartsOfReferences = kDecodeInPartsUnits / 4;
 
@@ -57,6 +62,14 @@ enum class Corpus {
     NoResultAfterManySteps,       // "&#937;" for many steps of decoding, then "&#;": nothing
     ReferencesOfManyStepsUtf16,   // ReferencesOfManySteps in UTF-16LE
     NoResultAfterManyStepsUtf16,  // NoResultAfterManySteps in UTF-16LE
+    // 64 MiB of a number that is not valid, or of no number: "&#" then digits, and "&#" again
+    // and again; each with a ";" at the end (exit 2), and without (no reference: nothing).
+    DigitsClosed,
+    Digits,
+    PrefixesClosed,
+    Prefixes,
+    DigitsClosedUtf16,
+    PrefixesUtf16,
 };
 
 // What the test does to the input file once the converter has begun to write its result;
@@ -87,6 +100,9 @@ struct CliRow {
     std::string errPart{};
     // `out` is only the start of what is written.
     bool outIsPrefix = false;
+    // The child's peak memory is at most its input and kMemoryBeyondInput more, where it is
+    // measured: on Linux, and not under the sanitizers, which hold memory of their own.
+    bool memoryWithinInput = false;
     // The name, UTF-8, of the file that stands for kInputFile.
     std::string inputFileName = "input.txt";
     // Needs what only Linux has: a device or /proc file, or a name that is not UTF-8 (Windows
@@ -192,6 +208,28 @@ std::u16string References(std::u16string_view units) {
     return text;
 }
 
+// The line that the converter writes for a number text that is not valid: the engine's
+// message about the whole text, shown as every text from outside is.
+std::string BadNumberLine(std::u16string_view numberText) {
+    return "quorvel-convert: " +
+           ShownText(ShownText(std::u16string_view(NotAnIntegerMessage(numberText))),
+                     4 * kMostShown) +
+           "\n";
+}
+
+// A number text long enough that only its two ends are kept, with characters that are shown as
+// escapes, pairs of surrogates and (in UTF-16) lone halves near both cuts.
+std::u16string LongMixedNumberText(bool loneHalves) {
+    std::u16string text = u"\x1b[2J\U0001F600\t";
+    for (int i = 0; i < 300; ++i)
+        text += i % 7 == 0 ? u"\U0001F600" : i % 11 == 0 ? u"\u202e" : u"x";
+    if (loneHalves) text += u"\xD800\xDC00\xDC00\xD800";
+    text += std::u16string(3000, u'5');
+    for (int i = 0; i < 300; ++i)
+        text += i % 5 == 0 ? u"\U0001F600" : i % 13 == 0 ? u"\n" : u"y";
+    return text;
+}
+
 std::pair<std::string, std::string> MakeCorpus(Corpus corpus) {
     std::u16string text;
     switch (corpus) {
@@ -229,6 +267,18 @@ std::pair<std::string, std::string> MakeCorpus(Corpus corpus) {
                 Repeat(" Ω", 8 * kDecodeStepBytes / 7)};
     case Corpus::NoResultAfterManySteps:
         return {Repeat("&#937;", 8 * kDecodeStepBytes / 6) + "&#;", ""};
+    case Corpus::DigitsClosed:
+        return {"&#" + std::string(kLongBadNumberBytes - 3, '9') + ";", ""};
+    case Corpus::Digits:
+        return {"&#" + std::string(kLongBadNumberBytes - 2, '9'), ""};
+    case Corpus::PrefixesClosed:
+        return {Repeat("&#", kLongBadNumberBytes / 2) + ";", ""};
+    case Corpus::Prefixes:
+        return {Repeat("&#", kLongBadNumberBytes / 2), ""};
+    case Corpus::DigitsClosedUtf16:
+        return {Utf16Le(u"&#" + std::u16string(kLongBadNumberBytes / 2 - 3, u'9') + u";"), ""};
+    case Corpus::PrefixesUtf16:
+        return {Utf16Le(Utf16(Repeat("&#", kLongBadNumberBytes / 4))), ""};
     case Corpus::ReferencesOfManyStepsUtf16:
     case Corpus::NoResultAfterManyStepsUtf16: {
         const auto [input, out] = MakeCorpus(corpus == Corpus::ReferencesOfManyStepsUtf16
@@ -533,12 +583,90 @@ std::vector<CliRow> Rows() {
          .memoryLimit = 256 * kMebibyte,
          .exitCode = 71,
          .errPart = "standard input: too large to hold in memory"},
+        {.name = "DecodeEndlessDeviceTooLarge",
+         .arguments = {"decode", "/dev/zero"},
+         .memoryLimit = 256 * kMebibyte,
+         .exitCode = 71,
+         .errPart = "'/dev/zero': too large to hold in memory"},
+        {.name = "DecodeUtf16EndlessDeviceTooLarge",
+         .arguments = {"decode", "--utf16", "/dev/zero"},
+         .memoryLimit = 256 * kMebibyte,
+         .exitCode = 71,
+         .errPart = "'/dev/zero': too large to hold in memory"},
+        // No room for a thread's stack (8 MiB, more than the whole limit): the system's
+        // reason, and the exit of running out of memory, never an internal error.
+        {.name = "EncodeWithoutRoomForThread",
+         .arguments = {"encode"},
+         .input = "\xCE\xA9\n",
+         .memoryLimit = 8000 * 1024,
+         .exitCode = 71,
+         .errPart = "not enough memory or threads to convert the input: cannot start a thread "
+                    "(Resource temporarily unavailable)"},
+        {.name = "DecodeFileWithoutRoomForThread",
+         .arguments = {"decode", kInputFile},
+         .input = "&#937;",
+         .memoryLimit = 8000 * 1024,
+         .exitCode = 71,
+         .errPart = "cannot start a thread"},
         // A pipe's input needs about its own size: 64 MiB in 160 MiB, where twice as much
         // and the program would not fit.
         {.name = "PipeInputNeedsItsOwnSize",
          .arguments = {"encode"},
          .corpus = Corpus::LettersOf64Mebibytes,
          .memoryLimit = 160 * kMebibyte},
+        // A long number that is not valid costs no more memory than any input: the engine
+        // keeps its two ends only. From a file and a pipe; without the ";" nothing is decoded.
+        {.name = "LongBadNumberDigitsWithinMemory",
+         .arguments = {"decode", kInputFile},
+         .corpus = Corpus::DigitsClosed,
+         .exitCode = 2,
+         .errPart = "quorvel-convert: ''" + std::string(125, '9') + "\u2026" +
+                    std::string(97, '9') + "'' is not a valid integer value\n",
+         .memoryWithinInput = true},
+        {.name = "LongBadNumberDigitsFromPipeWithinMemory",
+         .arguments = {"decode"},
+         .corpus = Corpus::DigitsClosed,
+         .exitCode = 2,
+         .errPart = "9\u20269",
+         .memoryWithinInput = true},
+        {.name = "LongUnclosedDigitsWithinMemory",
+         .arguments = {"decode", kInputFile},
+         .corpus = Corpus::Digits,
+         .memoryWithinInput = true},
+        {.name = "LongBadNumberOfPrefixesWithinMemory",
+         .arguments = {"decode", kInputFile},
+         .corpus = Corpus::PrefixesClosed,
+         .exitCode = 2,
+         .errPart = "''&#&#",
+         .memoryWithinInput = true},
+        {.name = "LongUnclosedPrefixesWithinMemory",
+         .arguments = {"decode", kInputFile},
+         .corpus = Corpus::Prefixes,
+         .memoryWithinInput = true},
+        {.name = "Utf16LongBadNumberDigitsWithinMemory",
+         .arguments = {"decode", "--utf16", kInputFile},
+         .corpus = Corpus::DigitsClosedUtf16,
+         .exitCode = 2,
+         .errPart = "9\u20269",
+         .memoryWithinInput = true},
+        {.name = "Utf16LongUnclosedPrefixesWithinMemory",
+         .arguments = {"decode", "--utf16", kInputFile},
+         .corpus = Corpus::PrefixesUtf16,
+         .memoryWithinInput = true},
+        // The same under a limit that the input fits with a little room, where copies of the
+        // number text would not.
+        {.name = "LongBadNumberWithinMemoryLimit",
+         .arguments = {"decode", kInputFile},
+         .corpus = Corpus::DigitsClosed,
+         .memoryLimit = 160 * kMebibyte,
+         .exitCode = 2,
+         .errPart = "9\u20269"},
+        {.name = "Utf16LongBadNumberWithinMemoryLimit",
+         .arguments = {"decode", "--utf16"},
+         .corpus = Corpus::DigitsClosedUtf16,
+         .memoryLimit = 160 * kMebibyte,
+         .exitCode = 2,
+         .errPart = "9\u20269"},
         // Where the input comes from.
         {.name = "InputFromFileArgument",
          .arguments = {"encode", kInputFile},
@@ -678,6 +806,23 @@ std::vector<CliRow> Rows() {
          .input = "&#" + std::string(5000, '7') + "x;",
          .exitCode = 2,
          .errPart = "7\u20267"},
+        // A long one's line is byte for byte that of the whole text, though the engine keeps
+        // only its two ends.
+        {.name = "LongNumberTextLineAsOfWholeText",
+         .arguments = {"decode"},
+         .input = "&#937;&#" + Utf8(LongMixedNumberText(false)) + ";",
+         .exitCode = 2,
+         .errPart = BadNumberLine(LongMixedNumberText(false))},
+        {.name = "Utf16LongNumberTextLineAsOfWholeText",
+         .arguments = {"decode", "--utf16", kInputFile},
+         .input = Utf16Le(u"&#937;&#" + LongMixedNumberText(true) + u";"),
+         .exitCode = 2,
+         .errPart = BadNumberLine(LongMixedNumberText(true))},
+        {.name = "DigitsLineAsOfWholeText",
+         .arguments = {"decode"},
+         .input = "&#" + std::string(100000, '8') + "9;",
+         .exitCode = 2,
+         .errPart = BadNumberLine(Utf16(std::string(100000, '8') + "9"))},
         {.name = "Utf16NumberTextLoneSurrogateEscaped",
          .arguments = {"decode", "--utf16"},
          .input = Utf16Le(u"&#\xD800"
@@ -763,9 +908,9 @@ class ConverterProcess : public testing::TestWithParam<CliRow> {};
 TEST_P(ConverterProcess, GivesExitCodeAndStreams) {
     CliRow row = GetParam();
     if (!RunsHere(row)) GTEST_SKIP() << "needs what this system does not have";
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     if (row.memoryLimit != 0)
-        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+        GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
 #endif
     const ScratchFolder scratch;
     if (row.corpus != Corpus::None) std::tie(row.input, row.out) = MakeCorpus(row.corpus);
@@ -784,6 +929,14 @@ TEST_P(ConverterProcess, GivesExitCodeAndStreams) {
              program});
         program = "/bin/sh";
     }
+#ifdef QUORVEL_PEAK_MEMORY
+    const bool measurePeak = row.memoryWithinInput;
+    const std::string peakFile = scratch.Path("peak-memory");
+    if (measurePeak) {
+        arguments.insert(arguments.begin(), {peakFile, program});
+        program = QUORVEL_PEAK_MEMORY;
+    }
+#endif
     const std::function<void()> changeFile = [&] {
         ChangeFile(scratch.Path(row.inputFileName), row.change);
     };
@@ -793,6 +946,15 @@ TEST_P(ConverterProcess, GivesExitCodeAndStreams) {
 
     EXPECT_EQ(result.exitCode, row.exitCode);
     EXPECT_EQ(result.signal, row.signal);
+#if defined(QUORVEL_PEAK_MEMORY) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    if (measurePeak) {
+        std::size_t peak = 0;
+        std::ifstream(FromUtf8(peakFile)) >> peak;
+        EXPECT_GT(peak, 0U);
+        EXPECT_LE(peak, row.input.size() + kMemoryBeyondInput)
+            << "peak " << peak << " bytes for an input of " << row.input.size();
+    }
+#endif
     if (row.outIsPrefix)
         EXPECT_EQ(result.out.substr(0, row.out.size()), row.out);
     else

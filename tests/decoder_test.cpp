@@ -490,4 +490,82 @@ TEST(ExtractBetween, NotFoundEqualsEmptyText) {
     EXPECT_EQ(reference::ExtractBetween(source, u"<", u">"), reference::EmptyText);
 }
 
+// The data form's outcome as the throwing form's: a bad number's message rebuilt from what is
+// kept when the text is whole, and the text's two ends when it is cut.
+Outcome DecodeTellingBadNumber(std::u16string_view input, BadNumber &bad) {
+    std::u16string joined;
+    const DecodeEnd end = DecodeEntities(
+        input, [&joined](std::u16string_view piece) { joined += piece; }, bad);
+    if (end == DecodeEnd::NoResult) return kNoResult;
+    if (end != DecodeEnd::BadNumber) return Decoded(joined);
+    return {Outcome::Kind::Error, NotAnIntegerMessage(bad.start + bad.end)};
+}
+
+std::size_t Characters(std::u16string_view text) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i, ++characters)
+        if (i + 1 < text.size() && IsHighSurrogate(text[i]) && IsLowSurrogate(text[i + 1])) ++i;
+    return characters;
+}
+
+// Every row of the table, and number texts around the length at which only the two ends are
+// kept, with pairs of surrogates and lone halves at the cuts: the data form has the same
+// outcome; a long text keeps 256 characters of each end, never more, and its UTF-8 form keeps
+// the same.
+TEST(DecodeEntitiesTellingBadNumber, KeepsTheWholeOrBothEnds) {
+    std::vector<std::u16string> inputs;
+    for (const DecodeRow &row : kDecodeRows)
+        inputs.push_back(row.input);
+    const std::u16string pair = u"\U0001F600";
+    for (const std::size_t length : {511U, 512U, 513U, 514U, 1000U, 100000U}) {
+        inputs.push_back(u"&#937;&#" + Repeated(u'7', length) + u";");
+        inputs.push_back(u"&#" + pair + Repeated(u'7', length - 2) + pair + u";");
+        inputs.push_back(u"&#" + Repeated(u'7', 255) + pair + Repeated(u'8', length - 510) + pair +
+                         Repeated(u'9', 255) + u";");
+        inputs.push_back(u"&#" + Repeated(u'7', 255) + u"\xD800" + Repeated(u'8', length - 510) +
+                         u"\xDC00\n" + Repeated(u'9', 254) + u";");
+    }
+    for (const std::u16string &input : inputs) {
+        const Outcome thrown = reference::DecodeWithCore(input);
+        BadNumber bad;
+        const Outcome told = DecodeTellingBadNumber(input, bad);
+        if (thrown.kind != Outcome::Kind::Error || !bad.cut) {
+            EXPECT_EQ(told, thrown) << reference::Hex(input.substr(0, 40));
+            continue;
+        }
+        ASSERT_EQ(told.kind, Outcome::Kind::Error);
+        const std::u16string_view number =
+            std::u16string_view(thrown.text)
+                .substr(2, thrown.text.size() - NotAnIntegerMessage(u"").size());
+        EXPECT_GT(Characters(number), 2 * BadNumber::kKeptCharacters);
+        EXPECT_EQ(Characters(bad.start), BadNumber::kKeptCharacters);
+        EXPECT_EQ(Characters(bad.end), BadNumber::kKeptCharacters);
+        EXPECT_EQ(number.substr(0, bad.start.size()), bad.start);
+        EXPECT_EQ(number.substr(number.size() - bad.end.size()), bad.end);
+        // The same text in UTF-8 keeps the same ends.
+        std::string utf8;
+        if (ToUtf8Strict(input, utf8) != kAllConverted) continue;
+        BadNumber fromUtf8;
+        EXPECT_EQ(DecodeEntitiesUtf8ToUtf8(
+                      utf8, [](std::string_view) {}, fromUtf8),
+                  DecodeEnd::BadNumber);
+        EXPECT_EQ(fromUtf8.start, bad.start);
+        EXPECT_EQ(fromUtf8.end, bad.end);
+    }
+}
+
+// A number text that is no UTF-8 is one U+FFFD, as the thrown message quotes it.
+TEST(DecodeEntitiesTellingBadNumber, NumberTextThatIsNoUtf8IsReplacementCharacter) {
+    BadNumber bad;
+    std::string result;
+    EXPECT_EQ(DecodeEntitiesUtf8ToUtf8(
+                  "&#937;&#9\xFF" + std::string(5000, '9') + ";",
+                  [&result](std::string_view piece) { result += piece; }, bad),
+              DecodeEnd::BadNumber);
+    EXPECT_EQ(result, "\xCE\xA9");
+    EXPECT_EQ(bad.start, u"\uFFFD");
+    EXPECT_EQ(bad.end, u"");
+    EXPECT_FALSE(bad.cut);
+}
+
 } // namespace
