@@ -72,7 +72,7 @@ class Program(subprocess.Popen):
 
     running = []
 
-    def __init__(self, command, name=None, **arguments):
+    def __init__(self, command, name=None, watch=True, **arguments):
         # Under Wine the program is the first argument, as a Linux or a Windows path.
         shown = command[1] if command[0] == "wine" and len(command) > 1 else command[0]
         self.name = name or shown.replace("\\", "/").rsplit("/", 1)[-1]
@@ -81,7 +81,8 @@ class Program(subprocess.Popen):
             self.error_file = tempfile.TemporaryFile()
             arguments["stderr"] = self.error_file
         super().__init__(command, **arguments)
-        Program.running.append(self)
+        if watch:
+            Program.running.append(self)
 
     def wait(self, timeout=None):
         # Waited for, its end is expected: the waits leave it alone from here on.
@@ -114,10 +115,11 @@ class Program(subprocess.Popen):
         return [program for program in cls.running if program.poll() is not None]
 
 
-def start(test, command, name=None, **arguments):
+def start(test, command, name=None, watch=True, **arguments):
     """Starts `command` in the background for `test` (a TestCase): polled by every wait until
-    it is waited for, and ended when the test ends. Its standard error is kept unless told."""
-    program = Program(command, name, **arguments)
+    it is waited for (unless `watch` is false: a program that hands its work to another and
+    ends), and ended when the test ends. Its standard error is kept unless told."""
+    program = Program(command, name, watch, **arguments)
     test.addCleanup(program.end)
     return program
 

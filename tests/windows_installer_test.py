@@ -521,7 +521,9 @@ class InstallerTest(unittest.TestCase):
         ]
         for locale, program, title, texts in pages:
             with self.subTest(locale, program=program):
+                # The uninstaller goes on as a copy of itself and ends at once.
                 started = start(self, ["wine", program], env=dict(self.env, LANG=locale),
+                                watch=program == installer,
                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
                 page = self.wait_window(title)
                 # NSIS ends the title with a space.
