@@ -98,12 +98,13 @@ class WebKit(SeleniumBrowser):
             self.driver.quit()
         finally:
             # The browser may still be writing its caches into its home as it ends: the home
-            # is removed once no program of it runs, or it could come back in part.
+            # is removed once no program of it runs (xclip, which hands the clipboard over,
+            # ends with the display), or it could come back in part.
+            self.display.stop()
             try:
                 wait_until(self.programs, lambda running: not running,
                            "the browser's programs to end", self.deadline)
             finally:
-                self.display.stop()
                 shutil.rmtree(self.home, ignore_errors=True)
 
     def programs(self):
