@@ -67,12 +67,16 @@ class Wine:
         subprocess.run(["wineserver", "-w"], env=self.env, check=True)
         if options.dpi != "96":
             # The screen's dpi, as a Windows user sets it, read when the session starts.
-            added = subprocess.run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v",
-                                    "LogPixels", "/t", "REG_DWORD", "/d", options.dpi, "/f"],
-                                   env=self.env, capture_output=True, text=True)
-            if added.returncode != 0:
-                raise RuntimeError(f"reg add LogPixels: exit code {added.returncode}, "
-                                   f"{added.stdout} {added.stderr}")
+            # Its output through a file: the prefix's server, which it may start, would hold
+            # a pipe open.
+            with tempfile.TemporaryFile() as output:
+                added = subprocess.run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop",
+                                        "/v", "LogPixels", "/t", "REG_DWORD", "/d", options.dpi,
+                                        "/f"], env=self.env, stdout=output, stderr=output)
+                if added.returncode != 0:
+                    output.seek(0)
+                    raise RuntimeError(f"reg add LogPixels: exit code {added.returncode}, "
+                                       f"{output.read().decode('utf-8', errors='replace')}")
             subprocess.run(["wineserver", "-w"], env=self.env, check=True)
         # Watched by every wait of every test, as long as the tests run.
         self.probe = Program(["wine", options.probe], stdin=subprocess.PIPE,
