@@ -13,6 +13,7 @@ side. Each run's output is kept in build/test-repeat/.
 """
 import argparse
 import os
+import signal
 import subprocess
 import sys
 import threading
@@ -46,10 +47,17 @@ def run_once(test, number, cores, load, logs):
     started = time.monotonic()
     try:
         with open(log, "w") as output:
-            result = subprocess.run(["taskset", "-c", cores, "ctest", "--preset", TESTS[test],
-                                     "-R", f"^{test}$", "--output-on-failure"],
-                                    cwd=SOURCE, stdout=output, stderr=subprocess.STDOUT,
-                                    stdin=subprocess.DEVNULL)
+            # In a session of its own, so that an interrupted run ends with all it started.
+            run = subprocess.Popen(["taskset", "-c", cores, "ctest", "--preset", TESTS[test],
+                                    "-R", f"^{test}$", "--output-on-failure"],
+                                   cwd=SOURCE, stdout=output, stderr=subprocess.STDOUT,
+                                   stdin=subprocess.DEVNULL, start_new_session=True)
+            try:
+                run.wait()
+            except BaseException:
+                os.killpg(run.pid, signal.SIGKILL)
+                run.wait()
+                raise
     finally:
         for loop in loops:
             loop.kill()
@@ -57,7 +65,7 @@ def run_once(test, number, cores, load, logs):
     seconds = time.monotonic() - started
     with open(log) as output:
         ran = "100% tests passed" in output.read()
-    return result.returncode == 0 and ran, seconds, log
+    return run.returncode == 0 and ran, seconds, log
 
 
 def main():
@@ -70,6 +78,8 @@ def main():
     parser.add_argument("--no-load", action="store_true", help="no busy loops beside the runs")
     parser.add_argument("tests", nargs="*", help=f"the tests (all of: {', '.join(TESTS)})")
     options = parser.parse_args()
+    # Stopped, it stops its runs and their busy loops.
+    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(1))
     tests = options.tests or list(TESTS)
     unknown = [test for test in tests if test not in TESTS]
     if unknown:
