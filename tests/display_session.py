@@ -4,6 +4,7 @@ with their test, waiting for a condition with a deadline, and running a script's
 while the display is up."""
 import argparse
 import os
+import random
 import signal
 import subprocess
 import sys
@@ -18,19 +19,28 @@ DEADLINE = float(os.environ.get("QUORVEL_TEST_DEADLINE", "20"))
 
 
 class Display:
-    """An Xvfb server on a free display number, for as long as the tests run."""
+    """An Xvfb server on a free display number, for as long as the tests run. The number is
+    drawn from far above the few that people and programs use unasked (:0, :1, :99), so that
+    nothing meant for another display reaches this one; a number taken is drawn again."""
 
     def __init__(self, screen="1280x1024x24"):
-        read, write = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", screen, "-nolisten", "tcp"],
-            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            stdin=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as number:
-            self.name = ":" + number.readline().strip()
-        if self.name == ":":
-            raise RuntimeError("Xvfb did not start")
+        for _ in range(20):
+            number = random.randrange(1000, 30000)
+            read, write = os.pipe()
+            # -displayfd tells the number once the server takes connections, and nothing if
+            # it ends because the number is taken.
+            self.server = subprocess.Popen(
+                ["Xvfb", f":{number}", "-displayfd", str(write), "-screen", "0", screen,
+                 "-nolisten", "tcp"],
+                pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                stdin=subprocess.DEVNULL)
+            os.close(write)
+            with os.fdopen(read) as told:
+                self.name = ":" + told.readline().strip()
+            if self.name != ":":
+                return
+            self.server.wait()
+        raise RuntimeError("Xvfb did not start")
 
     def stop(self):
         self.server.terminate()
