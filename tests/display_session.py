@@ -28,10 +28,12 @@ class Display:
             number = random.randrange(1000, 30000)
             read, write = os.pipe()
             # -displayfd tells the number once the server takes connections, and nothing if
-            # it ends because the number is taken.
+            # it ends because the number is taken. -noreset: by default the server starts
+            # anew whenever its last client leaves, and a client that connects meanwhile (a
+            # window after a short-lived xdotool or the accessibility bus's launcher) fails.
             self.server = subprocess.Popen(
                 ["Xvfb", f":{number}", "-displayfd", str(write), "-screen", "0", screen,
-                 "-nolisten", "tcp"],
+                 "-nolisten", "tcp", "-noreset"],
                 pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                 stdin=subprocess.DEVNULL)
             os.close(write)
