@@ -66,8 +66,9 @@ cleanup() {
 fifo=$(mktemp -u)
 trap cleanup EXIT
 mkfifo "$fifo"
-# -displayfd picks a free display number and tells it once the server accepts clients.
-Xvfb -displayfd 7 -screen 0 1280x1024x24 -nolisten tcp 7>"$fifo" >/dev/null 2>&1 </dev/null &
+# -displayfd picks a free display number and tells it once the server accepts clients;
+# -noreset keeps the server from starting anew, failing a client, whenever its last one leaves.
+Xvfb -displayfd 7 -screen 0 1280x1024x24 -nolisten tcp -noreset 7>"$fifo" >/dev/null 2>&1 </dev/null &
 xvfb=$!
 read -r number <"$fifo" || { echo "wine-run: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$number"
