@@ -1,5 +1,5 @@
 # Every target installs the Debian packages it lacks first (scripts/install-deps.sh).
-.PHONY: deps run test format-check check test-asan test-tsan test-windows windows web web-run test-web fuzz bench bench-windows bench-web bench-peers package package-check release release-deb release-windows release-web test-release-rebuild clean
+.PHONY: deps run test format-check check test-asan test-tsan test-windows windows web web-run test-web fuzz bench bench-windows bench-web bench-peers package package-check release release-deb release-windows release-web test-release-rebuild test-repeat test-leftovers clean
 
 CMAKE ?= cmake
 CTEST ?= ctest
@@ -194,6 +194,35 @@ release-web: web
 # of the first, and its SHA256SUMS compared with build/dist/'s; diffoscope shows what differs.
 test-release-rebuild: release
 	tests/release_rebuild_test.sh $(DIST)
+
+# The slow tests that drive a window, Wine or a browser, REPEAT_RUNS times each (12 unless
+# told), each run on two cores of its own with a busy loop on each of them: REPEAT_CORES lists
+# the pairs (taskset's form), which take runs side by side; REPEAT_TESTS names some of the tests
+# (all unless told). Prints each test's runs and failures; a measure of the failures that come
+# by chance, not part of the tests (docs/testing.md).
+REPEAT_RUNS ?= 12
+REPEAT_CORES ?= 0,1
+REPEAT_TESTS ?=
+test-repeat: deps
+	scripts/install-node-tools.sh
+	$(CMAKE) --preset dev
+	$(CMAKE) --build --preset dev
+	$(CMAKE) --preset windows
+	$(CMAKE) --build --preset windows
+	$(CMAKE) --preset web
+	$(CMAKE) --build --preset web
+	$(PYTHON3) scripts/test-repeat.py --runs $(REPEAT_RUNS) \
+		$(foreach pair,$(REPEAT_CORES),--cores $(pair)) $(REPEAT_TESTS)
+
+# The Windows and web presets' tests with HOME and TMPDIR set to fresh, empty folders, which
+# must be empty afterwards: the tests leave nothing outside the build folder.
+test-leftovers: deps
+	scripts/install-node-tools.sh
+	$(CMAKE) --preset windows
+	$(CMAKE) --build --preset windows
+	$(CMAKE) --preset web
+	$(CMAKE) --build --preset web
+	scripts/check-leftovers.sh
 
 clean:
 	rm -rf build

@@ -363,8 +363,23 @@ Section "Uninstall"
         Quit
     ${EndIf}
     Delete "$SMPROGRAMS\Quorvel.lnk"
-    ; Run in place (_?=), the uninstaller cannot remove itself: whoever ran it does.
+    ; Run in place (_?=), the uninstaller cannot remove itself: whoever ran it does. Otherwise
+    ; this is the copy that the uninstaller started before it ended, and Windows removes no
+    ; program that still runs: the copy tries again until the uninstaller has ended, for five
+    ; seconds at most.
     Delete "$INSTDIR\uninstall.exe"
+    ${If} $EXEPATH != "$INSTDIR\uninstall.exe"
+        StrCpy $R4 0
+        ${Do}
+            ${IfNot} ${FileExists} "$INSTDIR\uninstall.exe"
+            ${OrIf} $R4 >= 50
+                ${ExitDo}
+            ${EndIf}
+            Sleep 100
+            Delete "$INSTDIR\uninstall.exe"
+            IntOp $R4 $R4 + 1
+        ${Loop}
+    ${EndIf}
     ; Never recursive: whatever a user saved in the folder stays, and the folder with it.
     RMDir "$INSTDIR"
     DeleteRegKey HKLM "${UNINSTALL_KEY}"

@@ -20,14 +20,21 @@ withDisplay=${QUORVEL_WINE_DISPLAY:-0}
 export WINEPREFIX=$prefix
 export WINEDEBUG=-all
 # No Mono or Gecko: nothing here needs .NET or the HTML engine, and their installers would
-# ask questions on a machine where nobody answers.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# ask questions on a machine where nobody answers. No menu builder: a program that makes a
+# shortcut would have it write desktop entries and icons into the user's own menu.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# The server's socket folder beside the prefix, not in the system's temporary folder, where
+# it would stay after the server; every Wine process of the prefix must be given the same
+# (tests/display_session.py gives the tests' own runs this folder too).
+export TMPDIR=$prefix.tmp
 unset DISPLAY
 # A fresh CI machine may start us without standard input; Wine then takes whatever file
 # comes next as descriptor 0.
 { true <&0; } 2>/dev/null || exec </dev/null
 
 mkdir -p "$(dirname "$prefix")"
+mkdir -p "$TMPDIR"
+chmod 700 "$TMPDIR"
 (
     flock 9
     if [[ ! -f "$prefix/system.reg" ]]; then
@@ -59,8 +66,9 @@ cleanup() {
 fifo=$(mktemp -u)
 trap cleanup EXIT
 mkfifo "$fifo"
-# -displayfd picks a free display number and tells it once the server accepts clients.
-Xvfb -displayfd 7 -screen 0 1280x1024x24 -nolisten tcp 7>"$fifo" >/dev/null 2>&1 </dev/null &
+# -displayfd picks a free display number and tells it once the server accepts clients;
+# -noreset keeps the server from starting anew, failing a client, whenever its last one leaves.
+Xvfb -displayfd 7 -screen 0 1280x1024x24 -nolisten tcp -noreset 7>"$fifo" >/dev/null 2>&1 </dev/null &
 xvfb=$!
 read -r number <"$fifo" || { echo "wine-run: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$number"

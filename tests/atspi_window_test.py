@@ -2,7 +2,8 @@
 """The Qt window as a Linux screen reader sees it, through AT-SPI.
 
 Runs inside a D-Bus session of its own (dbus-run-session): starts an Xvfb display, the
-accessibility bus of at-spi2-core, and a fresh quorvel per test; reads its controls with
+accessibility bus of at-spi2-core in a runtime folder of this run's own, and a fresh quorvel
+per test; reads its controls with
 pyatspi, presses keys through their accessible actions, and types with xdotool. What the
 controls are called comes from the window's description (describe-window), not from here; so
 do their texts in each language, the window choosing its own from the locale it is started in.
@@ -10,14 +11,16 @@ do their texts in each language, the window choosing its own from the locale it 
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 
 import pyatspi
 from gi.repository import Gio, GLib
 
-from display_session import parse_options, run_tests_on_display, wait_for
+from display_session import DEADLINE, parse_options, run_tests_on_display, start, wait_for
 
 SHIFT, TONOS, BACKSPACE = 26, 27, 28
 
@@ -37,13 +40,28 @@ class Session:
     """The display and the accessibility bus that the window and the tests share."""
 
     def __init__(self, display):
-        self.env = dict(os.environ, DISPLAY=display.name)
-        os.environ["DISPLAY"] = display.name
+        # A runtime folder of this run's own: without one, the accessibility bus listens on
+        # one path for every run of the user ($HOME/.cache/at-spi/bus), and a second run
+        # beside this one would take it over, this run's windows then showing on its bus. Qt
+        # too keeps its runtime files there rather than in /tmp.
+        self.runtime = tempfile.mkdtemp(prefix="quorvel-runtime-")
+        os.environ.update(DISPLAY=display.name, XDG_RUNTIME_DIR=self.runtime)
+        self.env = dict(os.environ)
+        bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+        # What the session bus gives the programs it starts, the accessibility bus among them.
+        bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                      "UpdateActivationEnvironment",
+                      GLib.Variant("(a{ss})", ({"DISPLAY": display.name,
+                                                "XDG_RUNTIME_DIR": self.runtime},)),
+                      None, Gio.DBusCallFlags.NONE, int(DEADLINE * 1000), None)
         # The session bus starts the accessibility bus when it is first asked for it; it is
         # asked here, once, before any window looks for it.
-        Gio.bus_get_sync(Gio.BusType.SESSION).call_sync(
+        address = bus.call_sync(
             "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None, None,
-            Gio.DBusCallFlags.NONE, 60000, None)
+            Gio.DBusCallFlags.NONE, int(3 * DEADLINE * 1000), None).unpack()[0]
+        if f"path={self.runtime}/" not in address:
+            raise AssertionError(f"the accessibility bus listens at {address}, outside this "
+                                 f"run's runtime folder {self.runtime}")
         self.description = self.describe()
 
     def describe(self, *arguments):
@@ -58,7 +76,7 @@ class Session:
         return dict(env, **locale, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
 
     def stop(self):
-        pass
+        shutil.rmtree(self.runtime, ignore_errors=True)
 
 
 def states(node):
@@ -107,10 +125,11 @@ class WindowTestCase(unittest.TestCase):
         end."""
         self.controls = description["controls"]
         self.keys = description["keys"]
-        self.app = subprocess.Popen([options.window], env=session.window_environment(locale),
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.app = start(self, [options.window], env=session.window_environment(locale),
+                         stdout=subprocess.DEVNULL)
         self.addCleanup(self.stop_app, self.app)
-        self.root = wait_for(self.application, "the window on the accessibility bus", deadline=60)
+        self.root = wait_for(self.application, "the window on the accessibility bus",
+                             deadline=3 * DEADLINE)
 
     def application(self):
         output = self.controls["Out_Memo"]["accessibleName"]

@@ -90,7 +90,11 @@ foreach(language el ru)
     endforeach()
 endforeach()
 
-execute_process(COMMAND lintian --pedantic --display-info --fail-on error,warning ${packages}
+# In a temporary folder of the scratch's: lintian leaves a database of the programs it read in
+# its temporary folder.
+file(MAKE_DIRECTORY ${SCRATCH}/tmp)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${SCRATCH}/tmp
+        lintian --pedantic --display-info --fail-on error,warning ${packages}
     RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "lintian (${result}):\n${out}\n${err}")

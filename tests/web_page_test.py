@@ -23,7 +23,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "web"))
 import browser  # noqa: E402
 from serve import PageServer  # noqa: E402
-from display_session import wait_for  # noqa: E402
+from display_session import wait_for, wait_until  # noqa: E402
 
 SHIFT, TONOS, BACKSPACE, SPACE = 26, 27, 28, 25
 # What HTML -> Greek decodes to "Η ζωή".
@@ -190,7 +190,8 @@ class PageTest(unittest.TestCase):
 
     def wait_value(self, name, expected):
         try:
-            wait_for(lambda: self.value(name) == expected, f"{name} to hold {expected!r}", 5)
+            wait_until(lambda: self.value(name), lambda value: value == expected,
+                       f"{name} to hold {expected!r}", self.browser.deadline)
         except AssertionError:
             self.assertEqual(self.value(name), expected)
 

@@ -17,7 +17,8 @@ import tempfile
 import time
 import unittest
 
-from display_session import parse_options, run_tests_on_display, wait_for, wine_environment
+from display_session import (DEADLINE, Program, parse_options, run_tests_on_display, start,
+                             wait_for, wait_until, wine_environment)
 
 # What Active Accessibility calls the kinds of controls, and the states tested here.
 ROLE_TEXT, ROLE_PUSHBUTTON, ROLE_CHECKBUTTON, ROLE_RADIOBUTTON = 0x2A, 0x2B, 0x2C, 0x2D
@@ -26,7 +27,6 @@ STATE_FOCUSED, STATE_CHECKED, STATE_READONLY, STATE_FOCUSABLE = 0x4, 0x10, 0x40,
 # The keys with a role, by their indexes in the keyboard's rows.
 SHIFT, TONOS, BACKSPACE, SPACE = 26, 27, 28, 25
 HTML_SAMPLE = "Paste HTML code like: &#919; &#950;&#969;&#942;  here..."
-DEADLINE = 20.0
 
 # Wine gives the user one UI language, that of the locale (see wine_environment); C gives
 # en-US, as Windows has no C locale, and so the window's English texts. Russian is one of the
@@ -68,20 +68,32 @@ class Wine:
         subprocess.run(["wineserver", "-w"], env=self.env, check=True)
         if options.dpi != "96":
             # The screen's dpi, as a Windows user sets it, read when the session starts.
-            subprocess.run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
-                            "/t", "REG_DWORD", "/d", options.dpi, "/f"], env=self.env, check=True,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            # Its output through a file: the prefix's server, which it may start, would hold
+            # a pipe open.
+            with tempfile.TemporaryFile() as output:
+                added = subprocess.run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop",
+                                        "/v", "LogPixels", "/t", "REG_DWORD", "/d", options.dpi,
+                                        "/f"], env=self.env, stdout=output, stderr=output)
+                if added.returncode != 0:
+                    output.seek(0)
+                    raise RuntimeError(f"reg add LogPixels: exit code {added.returncode}, "
+                                       f"{output.read().decode('utf-8', errors='replace')}")
             subprocess.run(["wineserver", "-w"], env=self.env, check=True)
-        self.probe = subprocess.Popen(["wine", options.probe], stdin=subprocess.PIPE,
-                                      stdout=subprocess.PIPE, text=True, encoding="utf-8",
-                                      env=self.env)
+        # Watched by every wait of every test, as long as the tests run.
+        self.probe = Program(["wine", options.probe], stdin=subprocess.PIPE,
+                             stdout=subprocess.PIPE, text=True, encoding="utf-8", env=self.env)
         # The identifiers of the controls and keys, which do not change.
         self.names = self.ask(f"describe 0 0 0 {options.dpi}")
 
     def ask(self, command):
         self.probe.stdin.write(command + "\n")
         self.probe.stdin.flush()
-        return json.loads(self.probe.stdout.readline())
+        answer = self.probe.stdout.readline()
+        if not answer:
+            self.probe.wait(timeout=DEADLINE)
+            raise AssertionError(f"the probe ended with exit code {self.probe.returncode} on "
+                                 f"{command!r}: {self.probe.stderr_text()}")
+        return json.loads(answer)
 
     def describe(self, width, height, output_height=None, language="ru"):
         """What the window's description says for a client area of this size at the test's
@@ -91,9 +103,12 @@ class Wine:
         return self.ask(f"describe {width} {height} {output_height} {options.dpi} {language}")
 
     def stop(self):
-        self.probe.stdin.close()
-        self.probe.wait(timeout=30)
-        subprocess.run(["wineserver", "-k"], env=self.env, check=False)
+        try:
+            self.probe.stdin.close()
+            self.probe.wait(timeout=DEADLINE)
+        finally:
+            self.probe.end()
+            subprocess.run(["wineserver", "-k"], env=self.env, check=False)
 
 
 class WindowTest(unittest.TestCase):
@@ -103,12 +118,13 @@ class WindowTest(unittest.TestCase):
         self.start_app()
 
     def start_app(self, locale=OWN_TEXTS_LOCALE, program=None, environment=None,
-                  stderr=subprocess.DEVNULL):
+                  stderr=None):
         self.last_click = (None, 0.0)
         self.assertFalse(wine.ask("state")["found"], "a window of an earlier test is still open")
-        self.app = subprocess.Popen(["wine", program or options.window],
-                                    env=dict(wine.env, LANG=locale, **(environment or {})),
-                                    stdout=subprocess.DEVNULL, stderr=stderr)
+        streams = {} if stderr is None else {"stderr": stderr}
+        self.app = start(self, ["wine", program or options.window],
+                         env=dict(wine.env, LANG=locale, **(environment or {})),
+                         stdout=subprocess.DEVNULL, **streams)
         self.addCleanup(self.stop_app)
         self.state = wait_for(lambda: self.ready(), "the window to open")
         # Shown for Windows is not yet mapped for X: input before that would go astray.
@@ -145,11 +161,11 @@ class WindowTest(unittest.TestCase):
         return self.control(name)["text"]
 
     def wait_text(self, name, expected):
-        def holds():
+        def read():
             self.refresh()
-            return self.text(name) == expected
+            return self.text(name)
         try:
-            wait_for(holds, f"{name} to hold {expected!r}")
+            wait_until(read, lambda text: text == expected, f"{name} to hold {expected!r}")
         except AssertionError:
             self.assertEqual(self.text(name), expected)
 

@@ -5,7 +5,9 @@ Each test makes a fresh Wine prefix on an Xvfb display of this test's own and in
 silently, then looks at the result from every side: the files from outside, the registry
 through reg.exe, the window through the process that shows it, the installer's and the
 uninstaller's pages and version information through win32_probe.exe. Every wait is for a
-condition, with a deadline.
+condition, with a deadline, and every program started in the background is watched while the
+test waits and ended with the test. Only what a program says is taken as its answer: a Wine
+call that printed nothing is asked again rather than believed.
 """
 import json
 import os
@@ -16,7 +18,8 @@ import sys
 import tempfile
 import unittest
 
-from display_session import parse_options, run_tests_on_display, wait_for, wine_environment
+from display_session import (DEADLINE, parse_options, run_tests_on_display, start, wait_for,
+                             wine_environment)
 
 INSTALL_DIR = r"C:\Program Files\Quorvel"
 SHORTCUT = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Quorvel.lnk"
@@ -32,7 +35,12 @@ CANCELLED, RUNNING, NEWER_INSTALLED, LEFT_OVER = 1, 3, 4, 5
 # The folder, or the command line that names it, longer than the installer takes.
 TOO_LONG = 6
 # A Wine start-up, an installation or a removal; the machines are shared and can be slow.
-STEP_TIMEOUT = 120
+STEP_TIMEOUT = 6 * DEADLINE
+# reg.exe's own word for a key or value that is not there (in the C locale the tests use).
+REG_NOT_FOUND = "reg: Unable to find the specified registry key"
+# How often a Wine call that should always print something is run before it is taken as
+# failed, when it printed nothing: Wine, rarely, ends a program it could not start that way.
+ATTEMPTS = 5
 
 options = None
 display = None
@@ -59,14 +67,19 @@ class InstallerTest(unittest.TestCase):
     def setUp(self):
         # In the C locale, whatever the machine's: the installer then speaks English, as the
         # tests read it.
-        self.env = wine_environment(options.prefix, display, "C")
         shutil.rmtree(options.prefix, ignore_errors=True)
+        shutil.rmtree(options.prefix + ".tmp", ignore_errors=True)
+        self.env = wine_environment(options.prefix, display, "C")
         self.addCleanup(self.end_wine)
-        self.run_wine("wineboot", "-i")
+        made = self.run_wine("wineboot", "-i")
         self.settle()
+        self.assertTrue(os.path.exists(os.path.join(options.prefix, "system.reg")),
+                        f"wineboot made no prefix (exit code {made.returncode}): {made.stderr}")
 
     def end_wine(self):
+        # Until the server has ended too: the next test makes its prefix anew in the same place.
         subprocess.run(["wineserver", "-k"], env=self.env, timeout=STEP_TIMEOUT, check=False)
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=STEP_TIMEOUT, check=False)
 
     def settle(self):
         """Waits until every process of the prefix has ended: an uninstaller goes on as a
@@ -74,16 +87,30 @@ class InstallerTest(unittest.TestCase):
         subprocess.run(["wineserver", "-w"], env=self.env, timeout=STEP_TIMEOUT, check=True)
 
     def run_wine(self, *command, input=""):
-        """Runs a program under Wine and gives its exit code and output. The output goes
-        through a file: a program may start the prefix's server or another program that
+        """Runs a program under Wine and gives its exit code, output and standard error. They
+        go through files: a program may start the prefix's server or another program that
         inherits its descriptors and outlives it, and a pipe would not end before they do."""
-        with tempfile.TemporaryFile() as given, tempfile.TemporaryFile() as output:
+        with tempfile.TemporaryFile() as given, tempfile.TemporaryFile() as output, \
+                tempfile.TemporaryFile() as errors:
             given.write(input.encode())
             given.seek(0)
             result = subprocess.run(["wine", *command], env=self.env, timeout=STEP_TIMEOUT,
-                                    stdin=given, stdout=output, stderr=subprocess.DEVNULL)
+                                    stdin=given, stdout=output, stderr=errors)
             output.seek(0)
             result.stdout = output.read().decode("utf-8", errors="replace")
+            errors.seek(0)
+            result.stderr = errors.read().decode("utf-8", errors="replace")
+        return result
+
+    def run_wine_until_it_speaks(self, *command, input=""):
+        """run_wine for a program that prints something whatever it finds: a run that printed
+        nothing on either output is logged and run again, ATTEMPTS times at most."""
+        for attempt in range(1, ATTEMPTS + 1):
+            result = self.run_wine(*command, input=input)
+            if result.stdout.strip() or result.stderr.strip():
+                return result
+            print(f"wine {' '.join(command)}: exit code {result.returncode} and nothing printed, "
+                  f"run {attempt} of {ATTEMPTS}", file=sys.stderr, flush=True)
         return result
 
     def install(self, installer, *arguments):
@@ -91,18 +118,21 @@ class InstallerTest(unittest.TestCase):
         self.settle()
 
     def probe(self, command):
-        answer = self.run_wine(options.probe, input=command + "\n")
-        self.assertEqual(answer.returncode, 0)
+        answer = self.run_wine_until_it_speaks(options.probe, input=command + "\n")
+        self.assertEqual(answer.returncode, 0, answer.stderr)
         return json.loads(answer.stdout)
 
     # The registry, through reg.exe.
     def query(self, key, *arguments):
         """{key name: {value name: (type, data)}} of `reg query key arguments`, {} without
         the key."""
-        # reg.exe says that it found the key by its exit code; one that found it but whose
-        # output got lost is asked again rather than believed.
-        for _ in range(3):
-            result = self.run_wine("reg", "query", key, *arguments)
+        # Only reg.exe's own words are an answer: the keys it lists, the end of a search, or
+        # its message that the key is not there. Anything else (an exit code alone, nothing
+        # printed, a start-up error of Wine's) is logged and asked again, a few times.
+        for attempt in range(1, ATTEMPTS + 1):
+            result = self.run_wine_until_it_speaks("reg", "query", key, *arguments)
+            if result.returncode == 1 and REG_NOT_FOUND in result.stdout + result.stderr:
+                return {}
             keys = {}
             for line in result.stdout.splitlines():
                 if line.startswith("HKEY_"):
@@ -110,9 +140,12 @@ class InstallerTest(unittest.TestCase):
                 elif line.startswith("    ") and line.strip():
                     name, kind, data = (line.strip().split("    ", 2) + [""])[:3]
                     values[name] = (kind, data)
-            if keys or result.returncode != 0:
-                break
-        return keys
+            if result.returncode == 0 and (keys or "Search complete" in result.stdout):
+                return keys
+            print(f"reg query {key} {' '.join(arguments)}: exit code {result.returncode}, "
+                  f"output {result.stdout!r}, standard error {result.stderr!r}; "
+                  f"run {attempt} of {ATTEMPTS}", file=sys.stderr, flush=True)
+        raise AssertionError(f"reg query {key} gave no answer in {ATTEMPTS} runs")
 
     def entries(self):
         """The uninstall entries named Quorvel, anywhere."""
@@ -209,10 +242,8 @@ class InstallerTest(unittest.TestCase):
         and waits until it runs; gives its process."""
         command = INSTALL_DIR + "\\" + program
         arguments = ["encode"] if program == "quorvel-convert.exe" else []
-        started = subprocess.Popen(["wine", command, *arguments], env=self.env,
-                                   stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
-        self.addCleanup(started.kill)
+        started = start(self, ["wine", command, *arguments], env=self.env,
+                        stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
         if program == "quorvel.exe":
             wait_for(lambda: self.x_windows("^Quorvel$"), "the window to open", deadline=STEP_TIMEOUT)
         else:
@@ -336,9 +367,8 @@ class InstallerTest(unittest.TestCase):
         elsewhere = r"C:\Other\quorvel.exe"
         os.makedirs(os.path.dirname(unix(elsewhere)))
         shutil.copy(unix(INSTALL_DIR + r"\quorvel.exe"), unix(elsewhere))
-        other = subprocess.Popen(["wine", elsewhere], env=self.env, stdin=subprocess.PIPE,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(other.kill)
+        other = start(self, ["wine", elsewhere], env=self.env, stdin=subprocess.PIPE,
+                      stdout=subprocess.DEVNULL)
         wait_for(lambda: self.x_windows("^Quorvel$"), "the window to open", deadline=STEP_TIMEOUT)
         self.uninstall_quietly(settle=False)
         self.stop_installed(other)
@@ -360,11 +390,9 @@ class InstallerTest(unittest.TestCase):
         ]
         for locale, asked in rows:
             with self.subTest(locale):
-                installer = subprocess.Popen(["wine", options.installer],
-                                             env=dict(self.env, LANG=locale),
-                                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                             stderr=subprocess.DEVNULL)
-                self.addCleanup(installer.kill)
+                installer = start(self, ["wine", options.installer],
+                                  env=dict(self.env, LANG=locale),
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
                 question = wait_for(lambda: self.x_windows(f"Quorvel {options.version}"),
                                     "the question", deadline=STEP_TIMEOUT)[0]
                 self.assertTrue(any(asked in text for window in self.probe("windows")
@@ -378,9 +406,8 @@ class InstallerTest(unittest.TestCase):
 
     def test_a_file_that_cannot_be_removed_keeps_the_entry_until_it_can(self):
         self.install(options.older_installer)
-        holder = subprocess.Popen(["wine", options.probe], env=self.env, stdin=subprocess.PIPE,
-                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        self.addCleanup(holder.kill)
+        holder = start(self, ["wine", options.probe], env=self.env, stdin=subprocess.PIPE,
+                       stdout=subprocess.PIPE, text=True)
         holder.stdin.write(f"hold {INSTALL_DIR}\\README.md\n")
         holder.stdin.flush()
         self.assertEqual(json.loads(holder.stdout.readline()), {"ok": True})
@@ -405,10 +432,8 @@ class InstallerTest(unittest.TestCase):
         started = self.start_installed("quorvel.exe")
         title = f"^Quorvel {options.version} Setup"
         for answer in ["Escape", "Return"]:
-            installer = subprocess.Popen(["wine", options.installer], env=self.env,
-                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                         stderr=subprocess.DEVNULL)
-            self.addCleanup(installer.kill)
+            installer = start(self, ["wine", options.installer], env=self.env,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
             setup = wait_for(lambda: self.x_windows(title), "the installer", deadline=STEP_TIMEOUT)[0]
             # Through the licence and the folder, as a user goes, to the question.
             for button in ["&Install", None]:
@@ -462,9 +487,8 @@ class InstallerTest(unittest.TestCase):
                 self.assertIn("MIT License", shown["LegalCopyright"])
 
         # The installer opens on the licence, the uninstaller on the folder it empties.
-        installer = subprocess.Popen(["wine", options.installer], env=self.env,
-                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
+        installer = start(self, ["wine", options.installer], env=self.env,
+                          stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
         page = self.wait_window(title + " Setup")
         self.assertIn(licence_words, [words(text) for text in page["texts"]])
         self.close("^" + title + " Setup", "Escape")
@@ -499,10 +523,10 @@ class InstallerTest(unittest.TestCase):
         ]
         for locale, program, title, texts in pages:
             with self.subTest(locale, program=program):
-                started = subprocess.Popen(["wine", program], env=dict(self.env, LANG=locale),
-                                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                           stderr=subprocess.DEVNULL)
-                self.addCleanup(started.kill)
+                # The uninstaller goes on as a copy of itself and ends at once.
+                started = start(self, ["wine", program], env=dict(self.env, LANG=locale),
+                                watch=program == installer,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
                 page = self.wait_window(title)
                 # NSIS ends the title with a space.
                 self.assertEqual(page["title"].rstrip(), title)
@@ -538,10 +562,8 @@ class InstallerTest(unittest.TestCase):
         # Run with its pages, the folder page says so and keeps its user.
         chosen = folder(240)
         title = f"^Quorvel {options.version} Setup"
-        installer = subprocess.Popen(["wine", options.installer, "/D=" + chosen], env=self.env,
-                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
-        self.addCleanup(installer.kill)
+        installer = start(self, ["wine", options.installer, "/D=" + chosen], env=self.env,
+                          stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
         setup = wait_for(lambda: self.x_windows(title), "the installer", deadline=STEP_TIMEOUT)[0]
 
         def press(window, key):

@@ -14,6 +14,10 @@ import importlib
 import os
 import sys
 
+# The tests' one deadline for a wait (tests/display_session.py).
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+from display_session import DEADLINE  # noqa: E402
+
 ENGINES = ("chromium", "firefox", "webkit")
 
 # Where an element's centre is in the page's client area (after scrolling it into view), as
@@ -81,6 +85,13 @@ class Browser:
     cannot = {}
     # The narrowest page the driver can make (its window's least width).
     least_width = 0
+    # How many times the tests' deadline a wait on this engine is given.
+    deadline_scale = 1
+
+    @property
+    def deadline(self):
+        """How long a wait on this engine's page is given, in seconds."""
+        return DEADLINE * self.deadline_scale
 
     def close(self):
         raise NotImplementedError

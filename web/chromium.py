@@ -9,8 +9,10 @@ is closed, and those connections would only be refused.
 """
 import contextlib
 import json
+import os
 import shutil
 import tempfile
+import time
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -40,8 +42,14 @@ KEYS = {
 def start(width, height, language=None):
     """A Chromium whose page has a client area of `width` x `height` CSS pixels at 96 dpi,
     logging its console and its network events, and its profile's folder. Its user wants
-    `language` (a language tag), or what Chromium takes from the system."""
+    `language` (a language tag), or what Chromium takes from the system. Everything Chromium
+    writes, its crash reports included, goes into that folder: it is given a home there too,
+    since it keeps a crash folder in the home's configuration even with a profile of its own."""
     profile = tempfile.mkdtemp(prefix="quorvel-chromium-")
+    home = os.path.join(profile, "home")
+    os.makedirs(home)
+    environment = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                       XDG_CACHE_HOME=os.path.join(home, ".cache"))
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
     for flag in FLAGS:
@@ -49,10 +57,12 @@ def start(width, height, language=None):
     if language:
         options.add_argument("--lang=" + language)
         options.add_argument("--accept-lang=" + language)
-    options.add_argument("--user-data-dir=" + profile)
+    options.add_argument("--user-data-dir=" + os.path.join(profile, "data"))
+    options.add_argument("--crash-dumps-dir=" + os.path.join(profile, "crashes"))
     options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
     try:
-        driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver", env=environment),
+                                  options=options)
     except Exception:
         shutil.rmtree(profile, ignore_errors=True)
         raise
@@ -174,13 +184,15 @@ class Chromium(SeleniumBrowser):
         self.script("navigator.clipboard.writeText('')")
         self.script("window.quorvelCopied = null")
         self.key("c", ctrl=True)
-        for _ in range(100):
+        # Until the copy shows on the clipboard, or the deadline; what it last held then.
+        end = time.monotonic() + self.deadline
+        while True:
             copied = self.async_script(
                 "const done = arguments[0]; navigator.clipboard.readText().then((t) =>"
                 " done(Array.from({length: t.length}, (_, i) => t.charCodeAt(i))), String)")
-            if copied:
+            if copied or time.monotonic() > end:
                 return copied
-        return copied
+            time.sleep(0.05)
 
 
 def open_browser(width, height, language=None):

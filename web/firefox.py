@@ -7,7 +7,9 @@ Firefox runs headless in a profile of its own, with its clipboard open to the pa
 """
 import json
 import os
+import shutil
 import subprocess
+import tempfile
 
 from browser import CENTRE_OF, Browser, write_clipboard
 
@@ -29,14 +31,22 @@ class Firefox(Browser):
     }
 
     def __init__(self, width, height, language=None):
+        # A home of its own, removed at the end: Firefox keeps crash reports, pings and a
+        # downloads folder in the home whatever its profile, and GTK its settings' cache.
+        self.home = tempfile.mkdtemp(prefix="quorvel-firefox-")
+        environment = dict(os.environ, HOME=self.home,
+                           XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
+                           XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
+                           XDG_DATA_HOME=os.path.join(self.home, ".local", "share"))
         # The languages its user wants: intl.accept_languages, Firefox's own without one.
         self.process = subprocess.Popen(
             [os.environ.get("QUORVEL_NODE", "node"), os.path.join(HERE, "firefox_bridge.mjs"),
              os.path.abspath(MODULES)] + ([language] if language else []),
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, encoding="utf-8")
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, encoding="utf-8", env=environment)
         ready = self.process.stdout.readline()
         if not ready:
             self.process.wait()
+            shutil.rmtree(self.home, ignore_errors=True)
             raise RuntimeError("firefox-esr did not start under puppeteer-core")
         self.resize(width, height)
 
@@ -63,6 +73,7 @@ class Firefox(Browser):
             self.process.wait()
         self.process.stdin.close()
         self.process.stdout.close()
+        shutil.rmtree(self.home, ignore_errors=True)
 
     def open(self, url):
         self.call("goto", url=url)

@@ -27,7 +27,13 @@ def run(node, modules, url, preset, categories, language=None):
                                                    if language else []))]
         if preset == "desktop":
             command.append("--preset=desktop")
-        environment = dict(os.environ, CHROME_PATH="/usr/bin/chromium", TMPDIR=work)
+        # A home of its own too: Chromium keeps a crash folder in the home's configuration
+        # whatever its profile, and Lighthouse its settings.
+        home = os.path.join(work, "home")
+        os.makedirs(home)
+        environment = dict(os.environ, CHROME_PATH="/usr/bin/chromium", TMPDIR=work, HOME=home,
+                           XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                           XDG_CACHE_HOME=os.path.join(home, ".cache"))
         run = subprocess.run(command, env=environment, capture_output=True, encoding="utf-8")
         if run.returncode != 0 or not os.path.exists(report):
             raise RuntimeError(f"lighthouse failed ({run.returncode}):\n{run.stderr[-4000:]}")

@@ -20,7 +20,7 @@ from browser import SeleniumBrowser, text
 
 # The Xvfb server of the desktop windows' tests.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
-from display_session import Display  # noqa: E402
+from display_session import Display, wait_until  # noqa: E402
 
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 DRIVER = "/usr/bin/WebKitWebDriver"
@@ -45,6 +45,8 @@ def clipboard_text(code_units):
 class WebKit(SeleniumBrowser):
     name = "webkit"
     least_width = 447
+    # A real window on a display, redrawn at each step, and a second's pause after a click.
+    deadline_scale = 2
     cannot = {
         "right button": "WebKitWebDriver releases a right-button press as the left button (a "
                         "mouseup and a click with button 0), which no mouse does",
@@ -95,17 +97,59 @@ class WebKit(SeleniumBrowser):
         try:
             self.driver.quit()
         finally:
+            # The browser may still be writing its caches into its home as it ends: the home
+            # is removed once no program of it runs (xclip, which hands the clipboard over,
+            # ends with the display), or it could come back in part.
             self.display.stop()
-            shutil.rmtree(self.home, ignore_errors=True)
+            try:
+                wait_until(self.programs, lambda running: not running,
+                           "the browser's programs to end", self.deadline)
+            finally:
+                shutil.rmtree(self.home, ignore_errors=True)
+
+    def programs(self):
+        """The process ids of the programs that run with this browser's home."""
+        found, mark = [], f"HOME={self.home}".encode()
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{pid}/environ", "rb") as environment:
+                    if mark in environment.read().split(b"\0"):
+                        found.append(int(pid))
+            except OSError:
+                continue
+        return found
+
+    def client_size(self):
+        return self.driver.execute_script(CLIENT_SIZE)
 
     def resize(self, width, height):
-        # The window's size is its outer size: grown by what its frame and bars take.
+        # The window's size is its outer size: grown by what its frame and bars take. The
+        # page is laid out for a new size some time after the window takes it: the size it
+        # had is read until it has changed, if the window did, and reads the same twice,
+        # before the window is corrected from it.
+        before, outer_before = self.client_size(), self.driver.get_window_size()
         self.driver.set_window_size(width, height)
-        got = self.driver.execute_script(CLIENT_SIZE)
-        if got != [width, height]:
+
+        def twice():
+            """The page's client size twice, a moment apart, and the window's outer size."""
+            first = self.client_size()
+            time.sleep(0.1)
+            return first, self.client_size(), self.driver.get_window_size()
+
+        def laid_out(seen):
+            first, second, outer = seen
+            return first == second and (second != before or outer == outer_before)
+        got = wait_until(twice, laid_out,
+                         f"the page laid out anew after the window was set to {width}x{height}",
+                         self.deadline)[1]
+        # The window is never narrower than its least width.
+        wanted = [max(width, self.least_width), height]
+        if got != wanted:
             outer = self.driver.get_window_size()
-            self.driver.set_window_size(outer["width"] + width - got[0],
-                                        outer["height"] + height - got[1])
+            self.driver.set_window_size(outer["width"] + wanted[0] - got[0],
+                                        outer["height"] + wanted[1] - got[1])
+            wait_until(self.client_size, lambda size: size == wanted,
+                       f"a client area of {wanted[0]}x{wanted[1]}", self.deadline)
 
     def click(self, selector, dx=0, dy=0):
         # WebKit counts the driver's quick clicks at one place as one multiple click, as it
@@ -119,11 +163,8 @@ class WebKit(SeleniumBrowser):
         wanted = clipboard_text(code_units).encode("utf-8")
         subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=wanted, check=True,
                        env=self.environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 10
-        while self.clipboard() != wanted:
-            if time.monotonic() > deadline:
-                raise AssertionError("the display's clipboard did not take the text")
-            time.sleep(0.05)
+        wait_until(self.clipboard, lambda held: held == wanted,
+                   "the display's clipboard to take the text", self.deadline)
 
     def clipboard(self):
         return subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True,
