@@ -17,6 +17,20 @@ enum class Control {
 };
 inline constexpr std::size_t ControlCount = 8;
 
+// A control's row in the tables that list every control in the enum's order.
+constexpr std::size_t IndexOf(Control control) {
+    return static_cast<std::size_t>(control);
+}
+
+// Whether `rows`, each naming its control, lists every control once, in the enum's order, so
+// that a control's row is found by its value.
+template <typename Rows> constexpr bool InControlOrder(const Rows &rows) {
+    if (rows.size() != ControlCount) return false;
+    for (std::size_t index = 0; index < rows.size(); ++index)
+        if (IndexOf(rows[index].control) != index) return false;
+    return true;
+}
+
 // The controls that hold a text.
 enum class TextBox { In_Memo, Out_Memo, Type_Edit };
 
@@ -92,7 +106,7 @@ public:
     // caption, and reports its clicks, presses, moves and leaving to KeyClick, KeyMouseDown,
     // KeyMouseMove and KeyMouseLeave with its index. The realisation gives the shift and
     // backspace keys (ShiftKey, BackspaceKey) their arrow captions (ShiftCaption and
-    // BackspaceCaption of form/window_description.h, or a symbol font's own) and the font
+    // BackspaceCaption of form/window_texts.h, or a symbol font's own) and the font
     // that draws them; every other caption comes through SetKeyCaption.
     virtual void CreateKey(std::size_t index) = 0;
     virtual void PlaceKey(std::size_t index, Place place) = 0;

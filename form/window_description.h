@@ -50,5 +50,5 @@ inline constexpr std::array<ControlDescription, ControlCount> WindowControls =
 // The description of one control, its texts as the window holds them itself. Example:
 // DescriptionOf(Control::RadioButton2).caption -> u"Typing".
 inline const ControlDescription &DescriptionOf(Control control) {
-    return WindowControls.at(static_cast<std::size_t>(control));
+    return WindowControls.at(IndexOf(control));
 }

@@ -5,17 +5,8 @@
 
 namespace {
 
-constexpr std::size_t IndexOf(Control control) {
-    return static_cast<std::size_t>(control);
-}
-
 // The table is kept in the enum's order, so a control's layout is found by its value.
-constexpr bool InEnumOrder() {
-    for (std::size_t index = 0; index < WindowLayout.size(); ++index)
-        if (IndexOf(WindowLayout[index].control) != index) return false;
-    return true;
-}
-static_assert(InEnumOrder());
+static_assert(InControlOrder(WindowLayout));
 
 // Whether the splitter stands right above the bottom control at `at` in BottomStack, and so
 // sets its height.

@@ -6,18 +6,9 @@
 
 namespace {
 
-constexpr std::size_t IndexOf(Control control) {
-    return static_cast<std::size_t>(control);
-}
-
 // The table is kept in the enum's order, as the layout's, so a control's texts are found by
 // its value.
-constexpr bool InEnumOrder() {
-    for (std::size_t index = 0; index < WindowTexts.size(); ++index)
-        if (IndexOf(WindowTexts[index].control) != index) return false;
-    return true;
-}
-static_assert(InEnumOrder());
+static_assert(InControlOrder(WindowTexts));
 
 // Every own text names the language it is written in.
 constexpr bool EachTextHasItsLanguage() {
