@@ -63,6 +63,14 @@ caches.keys().then((names) => Promise.all(names.map((name) => caches.open(name)
       : [request.url, null])))).then((kept) => [name, kept]))))
   .then(done, (e) => done(String(e)));
 """
+# Opens a cache of the name given, as an earlier build's worker named its own.
+OPEN_CACHE = """
+const done = arguments[arguments.length - 1];
+caches.open(arguments[0]).then(() => done(true), (e) => done(String(e)));
+"""
+# The name under which builds before caches held their folder kept theirs: the prefix and a
+# digest alone.
+EARLIER_NAMING = "{prefix}0123456789abcdef"
 UNITS_OF = "const e = document.getElementById(arguments[0]);" \
            "const s = typeof e.value === 'string' ? e.value : e.textContent;" \
            "return Array.from({length: s.length}, (_, i) => s.charCodeAt(i));"
@@ -196,6 +204,11 @@ class OfflineCopyTest(unittest.TestCase):
         self.wait_window()
         self.wait_caches([self.cache_name(self.first, server.url)], "the first build's worker")
         self.assertEqual(self.shown_build(), FIRST)
+
+        # A cache that an earlier naming left: the new build's worker drops it with the first
+        # build's (the wait below holds the host to the new build's cache alone).
+        earlier = EARLIER_NAMING.format(prefix=worker_of(self.first)[0])
+        self.assertIs(self.browser.async_script(OPEN_CACHE, earlier), True)
 
         # The new build is copied to the host. The next visit still shows the old one, from its
         # worker, while the browser fetches the new worker, which fetches its files.
