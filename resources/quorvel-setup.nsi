@@ -227,7 +227,7 @@ FunctionEnd
 !insertmacro DefineQuorvelRuns "un."
 
 ; Sets $R0 to 1 when $INSTDIR is longer than the installer takes, else 0; $R1 to $INSTDIR.
-Function QuorvelFolderTooLong
+Function CheckFolderLength
     StrCpy $R1 $INSTDIR
     StrLen $R0 $INSTDIR
     ${If} $R0 > ${MAX_FOLDER_LENGTH}
@@ -239,7 +239,7 @@ FunctionEnd
 
 ; The folder page keeps its user until the folder fits.
 Function LeaveFolderPage
-    Call QuorvelFolderTooLong
+    Call CheckFolderLength
     ${If} $R0 == 1
         MessageBox MB_OK|MB_ICONEXCLAMATION "$(QuorvelFolderTooLong)"
         Abort
@@ -295,7 +295,7 @@ FunctionEnd
 Section "Quorvel" Programs
     SetShellVarContext all
     ; A folder given with /D= has not been through the folder page.
-    Call QuorvelFolderTooLong
+    Call CheckFolderLength
     ${If} $R0 == 1
         MessageBox MB_OK|MB_ICONSTOP "$(QuorvelFolderTooLong)" /SD IDOK
         SetErrorLevel ${EXIT_TOO_LONG}
