@@ -631,6 +631,8 @@ class WindowTest(unittest.TestCase):
             ("space and backspace", ["65", "38", "22"], "α" + letters + "ΤΣό΄ "),
             ("Caps Lock", ["Caps_Lock", "38", "shift+38", "Caps_Lock", "38"],
              "α" + letters + "ΤΣό΄ Ααα"),
+            ("Escape ends the tonos's wait", ["47", "9", "38"], "α" + letters + "ΤΣό΄ Αααα"),
+            ("Enter ends the tonos's wait", ["47", "36", "38"], "α" + letters + "ΤΣό΄ Ααααα"),
         ]
         for name, keys, typed in rows:
             with self.subTest(name):

@@ -462,12 +462,22 @@ LRESULT MainWindow::HandleChildMessage(HWND child, UINT message, WPARAM wParam, 
     return result;
 }
 
-std::optional<LRESULT> MainWindow::HandleTypingKey(UINT message, WPARAM, LPARAM lParam) {
+std::optional<LRESULT> MainWindow::HandleTypingKey(UINT message, WPARAM wParam, LPARAM lParam) {
     // The key's place: the set-1 scan code in bits 16-23, the extended flag in bit 24.
     const auto scanCode = static_cast<unsigned>((lParam >> 16) & 0xFF);
     const bool extended = ((lParam >> 24) & 1) != 0;
     const KeyPosition position = PositionOfScanCode(scanCode, extended);
     switch (message) {
+    case WM_GETDLGCODE: {
+        // The dialog loop would take Escape and Enter as Cancel and OK; they are typing's
+        // keys: they end the tonos's wait.
+        const LRESULT code = DefSubclassProc(typeEdit_, message, wParam, lParam);
+        const auto *keyMessage = reinterpret_cast<const MSG *>(lParam);
+        if (keyMessage != nullptr && keyMessage->message == WM_KEYDOWN &&
+            (keyMessage->wParam == VK_ESCAPE || keyMessage->wParam == VK_RETURN))
+            return code | DLGC_WANTMESSAGE;
+        return code;
+    }
     case WM_KEYDOWN: {
         const bool control = GetKeyState(VK_CONTROL) < 0;
         const bool alt = GetKeyState(VK_MENU) < 0;
