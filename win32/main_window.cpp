@@ -498,7 +498,9 @@ std::optional<LRESULT> MainWindow::HandleTypingKey(UINT message, WPARAM wParam, 
         if (form_->Type_EditKeyDown(position, shift, capsLock)) return 0;
         return std::nullopt;
     }
+    // A key let go while Alt is down comes up as a system key.
     case WM_KEYUP:
+    case WM_SYSKEYUP:
         form_->Type_EditKeyUp(position);
         return std::nullopt;
     case WM_CHAR:
