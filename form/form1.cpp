@@ -132,14 +132,14 @@ void TForm1::KeyMouseDown(std::size_t tag) {
 void TForm1::KeyMouseMove(std::size_t tag) {
     KeyFor(tag).hovered = true;
     controls_.SetKeyFace(tag, KeyColor::Blue);
-    controls_.SetKeyCaptionColor(tag, KeyColor::ButtonFace);
+    if (!KeyHeldPressed(tag)) controls_.SetKeyCaptionColor(tag, KeyColor::ButtonFace);
     controls_.Repaint();
 }
 
 void TForm1::KeyMouseLeave(std::size_t tag) {
     KeyFor(tag).hovered = false;
     controls_.SetKeyFace(tag, KeyColor::ButtonFace);
-    controls_.SetKeyCaptionColor(tag, KeyColor::Blue);
+    if (!KeyHeldPressed(tag)) controls_.SetKeyCaptionColor(tag, KeyColor::Blue);
     controls_.Repaint();
 }
 
@@ -203,11 +203,16 @@ void TForm1::EndTonosWait() {
 
 void TForm1::ReleaseStruckKey(std::size_t index) {
     if (!HasKey(index)) return;
-    if (index == TonosKey && keystrokes_.Waiting()) return;
-    for (const std::size_t key : struck_)
-        if (key == index) return;
+    if (KeyHeldPressed(index)) return;
     controls_.SetKeyCaptionColor(index,
                                  keys_[index].hovered ? KeyColor::ButtonFace : KeyColor::Blue);
+}
+
+bool TForm1::KeyHeldPressed(std::size_t index) const {
+    if (index == TonosKey && keystrokes_.Waiting()) return true;
+    for (const std::size_t key : struck_)
+        if (key == index) return true;
+    return false;
 }
 
 void TForm1::FormClose() {

@@ -114,6 +114,9 @@ private:
     void EndTonosWait();
     // A key struck by a keystroke is no longer held: its caption takes the colour of its face.
     void ReleaseStruckKey(std::size_t index);
+    // A keystroke holds the key's caption in the pressed colour: it is struck, or it is the
+    // tonos key while the wait is on.
+    bool KeyHeldPressed(std::size_t index) const;
 
     Controls &controls_;
     LiveOutput output_;

@@ -451,6 +451,12 @@ constexpr Stroke ClickKey(std::size_t key) {
 constexpr Stroke Leave() {
     return {Stroke::Exit};
 }
+constexpr Stroke MouseOver(std::size_t key) {
+    return {Stroke::Move, P::None, false, false, key};
+}
+constexpr Stroke MouseOut(std::size_t key) {
+    return {Stroke::Leave, P::None, false, false, key};
+}
 
 // A press and release of each key in turn.
 std::vector<Stroke> Keys(std::initializer_list<Stroke> presses) {
@@ -473,6 +479,8 @@ struct StrokeRow {
     bool waiting = false;
     // What the last keystroke's handler answered: whether the key is typing's.
     bool lastTaken = true;
+    // An on-screen key that a keystroke still holds at the end: its caption is red.
+    std::optional<std::size_t> held = std::nullopt;
 };
 
 void PrintTo(const StrokeRow &row, std::ostream *out) {
@@ -578,6 +586,21 @@ std::vector<StrokeRow> StrokeRows() {
           Press(P::A)},
          u"ά"},
         {"HeldLetterRepeats", {Press(P::A), Press(P::A), Press(P::A), Release(P::A)}, u"ααα"},
+        // The mouse passing over a key leaves a keystroke's red on its caption.
+        {"MouseOverAStruckKeyKeepsItRed",
+         {Press(P::A), MouseOver(0), MouseOut(0), MouseOver(0), MouseOut(0)},
+         u"α",
+         false,
+         false,
+         false,
+         true,
+         0},
+        {"MouseOverTheWaitingTonosKeyKeepsItRed",
+         {Press(P::Semicolon), Release(P::Semicolon), MouseOver(TonosKey), MouseOut(TonosKey)},
+         u"",
+         false,
+         false,
+         true},
         // Keys with no on-screen key type nothing and are swallowed.
         {"QTypesNothing", Keys({Press(P::Q)}), u""},
         {"UnmatchedTypesNothing", {Press(P::Unmatched)}, u""},
@@ -646,6 +669,9 @@ TEST_P(StrokeTable, KeystrokesTypeAsClicksWould) {
     EXPECT_EQ(window.form.TonosWaiting(), row.waiting);
     EXPECT_EQ(controls.keys[TonosKey].waiting, row.waiting);
     EXPECT_EQ(controls.keys[TonosKey].captionColor == KeyColor::Red, row.waiting);
+    if (row.held) {
+        EXPECT_EQ(controls.keys[*row.held].captionColor, KeyColor::Red);
+    }
     EXPECT_EQ(controls.focus, TextBox::Type_Edit);
     for (std::size_t index = 0; index < KeyCount; ++index)
         EXPECT_EQ(controls.keys[index].face, KeyColor::ButtonFace) << "key " << index;
