@@ -270,8 +270,11 @@ bool WebWindow::DispatchKey(bool down, int state) {
         return false;
     }
     keysDown_[slot] = true;
-    // AltGraph's layer types nothing; on Windows it also reports Control and Alt.
-    if ((state & page::kKeyAltGraph) != 0) return position != KeyPosition::None;
+    // AltGraph's layer types nothing, as a key that no on-screen key matches; on Windows it
+    // also reports Control and Alt.
+    if ((state & page::kKeyAltGraph) != 0)
+        return position != KeyPosition::None &&
+               form_->Type_EditKeyDown(KeyPosition::Unmatched, false, false);
     if ((state & (page::kKeyControl | page::kKeyAlt | page::kKeyMeta)) != 0) {
         // Ctrl+A (Cmd+A) by its place, whatever letter the layout puts there.
         const bool command = (state & (page::kKeyControl | page::kKeyMeta)) != 0 &&

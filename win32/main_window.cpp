@@ -489,9 +489,14 @@ std::optional<LRESULT> MainWindow::HandleTypingKey(UINT message, WPARAM wParam, 
             if (position == KeyPosition::A || position == KeyPosition::C) return 0;
             return std::nullopt;
         }
-        // AltGr, which Windows reports as Ctrl+Alt: its layer types nothing.
-        if (control && alt)
-            return position != KeyPosition::None ? std::optional<LRESULT>(0) : std::nullopt;
+        // AltGr, which Windows reports as Ctrl+Alt: its layer types nothing, as a key that no
+        // on-screen key matches.
+        if (control && alt) {
+            if (position == KeyPosition::None ||
+                !form_->Type_EditKeyDown(KeyPosition::Unmatched, false, false))
+                return std::nullopt;
+            return 0;
+        }
         if (windows) return std::nullopt;
         const bool shift = GetKeyState(VK_SHIFT) < 0;
         const bool capsLock = (GetKeyState(VK_CAPITAL) & 1) != 0;
