@@ -102,6 +102,8 @@ private:
         std::u16string caption;
         // The pointer is over the key (its face blue, its caption button face at rest).
         bool hovered = false;
+        // The mouse went down on the key and has not moved since: its caption is red.
+        bool mousePressed = false;
     };
     static constexpr std::size_t PositionCount =
         static_cast<std::size_t>(KeyPosition::Unmatched) + 1;
@@ -110,8 +112,9 @@ private:
     Key &KeyFor(std::size_t tag);
     void SetKeyCaption(std::size_t index, std::u16string_view caption);
     void SetModeText(std::u16string_view text);
-    // The keystrokes' tonos wait is over: the tonos key no longer shows it.
-    void EndTonosWait();
+    // The keystrokes' tonos wait is over: the tonos key no longer shows it, and its caption
+    // goes back to its face's colour unless `recolour` is false.
+    void EndTonosWait(bool recolour = true);
     // A key struck by a keystroke is no longer held: its caption takes the colour of its face.
     void ReleaseStruckKey(std::size_t index);
     // A keystroke holds the key's caption in the pressed colour: it is struck, or it is the

@@ -432,7 +432,7 @@ using P = KeyPosition;
 // One event of a keystroke row: a key of the computer's keyboard going down (with a held Shift
 // and Caps Lock) or up, the focus leaving the typing line, or the mouse on an on-screen key.
 struct Stroke {
-    enum Kind { Down, Up, Exit, Click, Move, Leave } kind;
+    enum Kind { Down, Up, Exit, Click, Move, Leave, MouseDown } kind;
     KeyPosition position = P::None;
     bool shift = false;
     bool capsLock = false;
@@ -456,6 +456,10 @@ constexpr Stroke MouseOver(std::size_t key) {
 }
 constexpr Stroke MouseOut(std::size_t key) {
     return {Stroke::Leave, P::None, false, false, key};
+}
+// The mouse's press and release on an on-screen key.
+std::vector<Stroke> MouseClick(std::size_t key) {
+    return {{Stroke::MouseDown, P::None, false, false, key}, ClickKey(key)};
 }
 
 // A press and release of each key in turn.
@@ -575,6 +579,22 @@ std::vector<StrokeRow> StrokeRows() {
          u"βά",
          false,
          true},
+        // The mouse's click on the tonos key leaves it red, as a click does without the wait.
+        {"MouseClickOnTonosWhileWaitingLeavesItRed",
+         [] {
+             std::vector<Stroke> strokes = Keys({Press(P::Semicolon)});
+             const std::vector<Stroke> click = MouseClick(TonosKey);
+             strokes.insert(strokes.end(), click.begin(), click.end());
+             return strokes;
+         }(),
+         u"",
+         false,
+         true,
+         false,
+         true,
+         TonosKey},
+        {"MouseClickOnTonosLeavesItRed", MouseClick(TonosKey), u"", false, true, false, false,
+         TonosKey},
         {"WaitAndToggleNeverCancelOut",
          {ClickKey(TonosKey), Press(P::Semicolon), Release(P::Semicolon), Press(P::A),
           Release(P::A), Press(P::E)},
@@ -647,6 +667,9 @@ TEST_P(StrokeTable, KeystrokesTypeAsClicksWould) {
         case Stroke::Leave:
             window.form.KeyMouseLeave(stroke.key);
             break;
+        case Stroke::MouseDown:
+            window.form.KeyMouseDown(stroke.key);
+            break;
         }
         // The line always holds what the keyboard typed, the caret after it, its references
         // in Out_Memo.
@@ -668,7 +691,8 @@ TEST_P(StrokeTable, KeystrokesTypeAsClicksWould) {
     // The wait shows on the tonos key, in the pressed colour, and to assistive technology.
     EXPECT_EQ(window.form.TonosWaiting(), row.waiting);
     EXPECT_EQ(controls.keys[TonosKey].waiting, row.waiting);
-    EXPECT_EQ(controls.keys[TonosKey].captionColor == KeyColor::Red, row.waiting);
+    EXPECT_EQ(controls.keys[TonosKey].captionColor == KeyColor::Red,
+              row.waiting || row.held == TonosKey);
     if (row.held) {
         EXPECT_EQ(controls.keys[*row.held].captionColor, KeyColor::Red);
     }
