@@ -441,8 +441,12 @@ LRESULT MainWindow::HandleChildMessage(HWND child, UINT message, WPARAM wParam, 
             code &= ~(DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE);
         return code;
     }
+    // Ctrl+A by its place, whatever the layout puts there: the set-1 scan code in bits 16-23,
+    // the extended flag in bit 24.
     const bool control = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
-    if (message == WM_KEYDOWN && wParam == 'A' && control) {
+    if (message == WM_KEYDOWN && control &&
+        PositionOfScanCode(static_cast<unsigned>((lParam >> 16) & 0xFF),
+                           ((lParam >> 24) & 1) != 0) == KeyPosition::A) {
         SendMessageW(edit, EM_SETSEL, 0, -1);
         return 0;
     }
@@ -483,11 +487,10 @@ std::optional<LRESULT> MainWindow::HandleTypingKey(UINT message, WPARAM wParam, 
         const bool alt = GetKeyState(VK_MENU) < 0;
         const bool windows = GetKeyState(VK_LWIN) < 0 || GetKeyState(VK_RWIN) < 0;
         if (control && !alt) {
-            // Ctrl+A and Ctrl+C by their places, whatever the layout puts there.
-            if (position == KeyPosition::A) SendMessageW(typeEdit_, EM_SETSEL, 0, -1);
-            if (position == KeyPosition::C) SendMessageW(typeEdit_, WM_COPY, 0, 0);
-            if (position == KeyPosition::A || position == KeyPosition::C) return 0;
-            return std::nullopt;
+            // Ctrl+C by its place, whatever the layout puts there; Ctrl+A is every box's.
+            if (position != KeyPosition::C) return std::nullopt;
+            SendMessageW(typeEdit_, WM_COPY, 0, 0);
+            return 0;
         }
         // AltGr, which Windows reports as Ctrl+Alt: its layer types nothing, as a key that no
         // on-screen key matches.
