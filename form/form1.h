@@ -105,8 +105,6 @@ private:
         // The mouse went down on the key and has not moved since: its caption is red.
         bool mousePressed = false;
     };
-    static constexpr std::size_t PositionCount =
-        static_cast<std::size_t>(KeyPosition::Unmatched) + 1;
 
     // The slot of the key that raised an event; ERangeError when there is none.
     Key &KeyFor(std::size_t tag);
@@ -128,9 +126,9 @@ private:
     // The tonos key shows the keystrokes' tonos wait.
     bool tonosShown_ = false;
     // The keys of the computer's keyboard that are down, and the on-screen key each struck.
-    std::bitset<PositionCount> down_;
-    std::array<std::size_t, PositionCount> struck_ = [] {
-        std::array<std::size_t, PositionCount> none{};
+    std::bitset<KeyPositionCount> down_;
+    std::array<std::size_t, KeyPositionCount> struck_ = [] {
+        std::array<std::size_t, KeyPositionCount> none{};
         none.fill(NoKey);
         return none;
     }();
