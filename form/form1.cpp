@@ -113,8 +113,9 @@ void TForm1::RelabelKeys(std::u16string_view row) {
 
 void TForm1::KeyClick(std::size_t tag) {
     const Key &key = KeyFor(tag);
-    // A click ends the keystrokes' tonos and then does what it always does.
-    EndTonosWait();
+    // A click ends the keystrokes' tonos and then does what it always does: a click on the
+    // tonos key leaves its caption the red that the mouse gave it.
+    EndTonosWait(!(tag == TonosKey && key.mousePressed));
     if (const auto row = Keyboard.PressKey(tag, key.caption)) RelabelKeys(*row);
     if (KeyIsToggle(tag))
         controls_.SetKeyChecked(tag, tag == ShiftKey ? Keyboard.ShiftOn : Keyboard.TonosOn);
@@ -125,21 +126,25 @@ void TForm1::KeyClick(std::size_t tag) {
 }
 
 void TForm1::KeyMouseDown(std::size_t tag) {
-    KeyFor(tag);
+    KeyFor(tag).mousePressed = true;
     controls_.SetKeyCaptionColor(tag, KeyColor::Red);
 }
 
 void TForm1::KeyMouseMove(std::size_t tag) {
-    KeyFor(tag).hovered = true;
+    Key &key = KeyFor(tag);
+    key.hovered = true;
+    key.mousePressed = false;
     controls_.SetKeyFace(tag, KeyColor::Blue);
-    controls_.SetKeyCaptionColor(tag, KeyColor::ButtonFace);
+    if (!KeyHeldPressed(tag)) controls_.SetKeyCaptionColor(tag, KeyColor::ButtonFace);
     controls_.Repaint();
 }
 
 void TForm1::KeyMouseLeave(std::size_t tag) {
-    KeyFor(tag).hovered = false;
+    Key &key = KeyFor(tag);
+    key.hovered = false;
+    key.mousePressed = false;
     controls_.SetKeyFace(tag, KeyColor::ButtonFace);
-    controls_.SetKeyCaptionColor(tag, KeyColor::Blue);
+    if (!KeyHeldPressed(tag)) controls_.SetKeyCaptionColor(tag, KeyColor::Blue);
     controls_.Repaint();
 }
 
@@ -192,22 +197,27 @@ void TForm1::Type_EditExit() {
     }
 }
 
-void TForm1::EndTonosWait() {
+void TForm1::EndTonosWait(bool recolour) {
     keystrokes_.EndWait();
     if (!tonosShown_) return;
     tonosShown_ = false;
     if (!HasKey(TonosKey)) return;
     controls_.SetKeyWaiting(TonosKey, false);
-    ReleaseStruckKey(TonosKey);
+    if (recolour) ReleaseStruckKey(TonosKey);
 }
 
 void TForm1::ReleaseStruckKey(std::size_t index) {
     if (!HasKey(index)) return;
-    if (index == TonosKey && keystrokes_.Waiting()) return;
-    for (const std::size_t key : struck_)
-        if (key == index) return;
+    if (KeyHeldPressed(index)) return;
     controls_.SetKeyCaptionColor(index,
                                  keys_[index].hovered ? KeyColor::ButtonFace : KeyColor::Blue);
+}
+
+bool TForm1::KeyHeldPressed(std::size_t index) const {
+    if (index == TonosKey && keystrokes_.Waiting()) return true;
+    for (const std::size_t key : struck_)
+        if (key == index) return true;
+    return false;
 }
 
 void TForm1::FormClose() {

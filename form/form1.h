@@ -102,18 +102,22 @@ private:
         std::u16string caption;
         // The pointer is over the key (its face blue, its caption button face at rest).
         bool hovered = false;
+        // The mouse went down on the key and has not moved since: its caption is red.
+        bool mousePressed = false;
     };
-    static constexpr std::size_t PositionCount =
-        static_cast<std::size_t>(KeyPosition::Unmatched) + 1;
 
     // The slot of the key that raised an event; ERangeError when there is none.
     Key &KeyFor(std::size_t tag);
     void SetKeyCaption(std::size_t index, std::u16string_view caption);
     void SetModeText(std::u16string_view text);
-    // The keystrokes' tonos wait is over: the tonos key no longer shows it.
-    void EndTonosWait();
+    // The keystrokes' tonos wait is over: the tonos key no longer shows it, and its caption
+    // goes back to its face's colour unless `recolour` is false.
+    void EndTonosWait(bool recolour = true);
     // A key struck by a keystroke is no longer held: its caption takes the colour of its face.
     void ReleaseStruckKey(std::size_t index);
+    // A keystroke holds the key's caption in the pressed colour: it is struck, or it is the
+    // tonos key while the wait is on.
+    bool KeyHeldPressed(std::size_t index) const;
 
     Controls &controls_;
     LiveOutput output_;
@@ -122,9 +126,9 @@ private:
     // The tonos key shows the keystrokes' tonos wait.
     bool tonosShown_ = false;
     // The keys of the computer's keyboard that are down, and the on-screen key each struck.
-    std::bitset<PositionCount> down_;
-    std::array<std::size_t, PositionCount> struck_ = [] {
-        std::array<std::size_t, PositionCount> none{};
+    std::bitset<KeyPositionCount> down_;
+    std::array<std::size_t, KeyPositionCount> struck_ = [] {
+        std::array<std::size_t, KeyPositionCount> none{};
         none.fill(NoKey);
         return none;
     }();

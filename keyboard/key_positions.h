@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 // A key of the computer's own keyboard, known by where it stands on a US keyboard, whatever
@@ -42,6 +43,10 @@ enum class KeyPosition : unsigned char {
     // punctuation, Enter): it types nothing and is swallowed.
     Unmatched,
 };
+
+// The number of positions, None and Unmatched included: the size of a table by position.
+inline constexpr std::size_t KeyPositionCount =
+    static_cast<std::size_t>(KeyPosition::Unmatched) + 1;
 
 // The position of an X key code, the evdev code plus 8, as an X server on Linux reports it
 // (QKeyEvent::nativeScanCode() on xcb). Example: PositionOfXKeyCode(38) -> A under every

@@ -432,7 +432,7 @@ using P = KeyPosition;
 // One event of a keystroke row: a key of the computer's keyboard going down (with a held Shift
 // and Caps Lock) or up, the focus leaving the typing line, or the mouse on an on-screen key.
 struct Stroke {
-    enum Kind { Down, Up, Exit, Click, Move, Leave } kind;
+    enum Kind { Down, Up, Exit, Click, Move, Leave, MouseDown } kind;
     KeyPosition position = P::None;
     bool shift = false;
     bool capsLock = false;
@@ -450,6 +450,16 @@ constexpr Stroke ClickKey(std::size_t key) {
 }
 constexpr Stroke Leave() {
     return {Stroke::Exit};
+}
+constexpr Stroke MouseOver(std::size_t key) {
+    return {Stroke::Move, P::None, false, false, key};
+}
+constexpr Stroke MouseOut(std::size_t key) {
+    return {Stroke::Leave, P::None, false, false, key};
+}
+// The mouse's press and release on an on-screen key.
+std::vector<Stroke> MouseClick(std::size_t key) {
+    return {{Stroke::MouseDown, P::None, false, false, key}, ClickKey(key)};
 }
 
 // A press and release of each key in turn.
@@ -473,6 +483,8 @@ struct StrokeRow {
     bool waiting = false;
     // What the last keystroke's handler answered: whether the key is typing's.
     bool lastTaken = true;
+    // An on-screen key that a keystroke still holds at the end: its caption is red.
+    std::optional<std::size_t> held = std::nullopt;
 };
 
 void PrintTo(const StrokeRow &row, std::ostream *out) {
@@ -567,6 +579,22 @@ std::vector<StrokeRow> StrokeRows() {
          u"βά",
          false,
          true},
+        // The mouse's click on the tonos key leaves it red, as a click does without the wait.
+        {"MouseClickOnTonosWhileWaitingLeavesItRed",
+         [] {
+             std::vector<Stroke> strokes = Keys({Press(P::Semicolon)});
+             const std::vector<Stroke> click = MouseClick(TonosKey);
+             strokes.insert(strokes.end(), click.begin(), click.end());
+             return strokes;
+         }(),
+         u"",
+         false,
+         true,
+         false,
+         true,
+         TonosKey},
+        {"MouseClickOnTonosLeavesItRed", MouseClick(TonosKey), u"", false, true, false, false,
+         TonosKey},
         {"WaitAndToggleNeverCancelOut",
          {ClickKey(TonosKey), Press(P::Semicolon), Release(P::Semicolon), Press(P::A),
           Release(P::A), Press(P::E)},
@@ -578,6 +606,21 @@ std::vector<StrokeRow> StrokeRows() {
           Press(P::A)},
          u"ά"},
         {"HeldLetterRepeats", {Press(P::A), Press(P::A), Press(P::A), Release(P::A)}, u"ααα"},
+        // The mouse passing over a key leaves a keystroke's red on its caption.
+        {"MouseOverAStruckKeyKeepsItRed",
+         {Press(P::A), MouseOver(0), MouseOut(0), MouseOver(0), MouseOut(0)},
+         u"α",
+         false,
+         false,
+         false,
+         true,
+         0},
+        {"MouseOverTheWaitingTonosKeyKeepsItRed",
+         {Press(P::Semicolon), Release(P::Semicolon), MouseOver(TonosKey), MouseOut(TonosKey)},
+         u"",
+         false,
+         false,
+         true},
         // Keys with no on-screen key type nothing and are swallowed.
         {"QTypesNothing", Keys({Press(P::Q)}), u""},
         {"UnmatchedTypesNothing", {Press(P::Unmatched)}, u""},
@@ -624,6 +667,9 @@ TEST_P(StrokeTable, KeystrokesTypeAsClicksWould) {
         case Stroke::Leave:
             window.form.KeyMouseLeave(stroke.key);
             break;
+        case Stroke::MouseDown:
+            window.form.KeyMouseDown(stroke.key);
+            break;
         }
         // The line always holds what the keyboard typed, the caret after it, its references
         // in Out_Memo.
@@ -645,7 +691,11 @@ TEST_P(StrokeTable, KeystrokesTypeAsClicksWould) {
     // The wait shows on the tonos key, in the pressed colour, and to assistive technology.
     EXPECT_EQ(window.form.TonosWaiting(), row.waiting);
     EXPECT_EQ(controls.keys[TonosKey].waiting, row.waiting);
-    EXPECT_EQ(controls.keys[TonosKey].captionColor == KeyColor::Red, row.waiting);
+    EXPECT_EQ(controls.keys[TonosKey].captionColor == KeyColor::Red,
+              row.waiting || row.held == TonosKey);
+    if (row.held) {
+        EXPECT_EQ(controls.keys[*row.held].captionColor, KeyColor::Red);
+    }
     EXPECT_EQ(controls.focus, TextBox::Type_Edit);
     for (std::size_t index = 0; index < KeyCount; ++index)
         EXPECT_EQ(controls.keys[index].face, KeyColor::ButtonFace) << "key " << index;

@@ -454,6 +454,16 @@ private slots:
         QVERIFY(form->Type_Edit->hasFocus());
     }
 
+    // AltGr's layer is a key that types nothing: it ends the tonos key's wait.
+    void altGrEndsTheTonosWait() {
+        Strike(form->Type_Edit, 47);
+        QVERIFY(Key(TonosKey)->IsWaiting());
+        Strike(form->Type_Edit, 53, Qt::GroupSwitchModifier);
+        QVERIFY(!Key(TonosKey)->IsWaiting());
+        Strike(form->Type_Edit, 38);
+        QCOMPARE(form->Type_Edit->text(), QStringLiteral("α"));
+    }
+
     // The key a keystroke strikes shows the pressed colour while it is held; a held tonos key
     // repeats without a second tonos, and its wait shows on the tonos key until the focus
     // leaves the line.

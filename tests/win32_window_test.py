@@ -631,10 +631,20 @@ class WindowTest(unittest.TestCase):
             ("space and backspace", ["65", "38", "22"], "α" + letters + "ΤΣό΄ "),
             ("Caps Lock", ["Caps_Lock", "38", "shift+38", "Caps_Lock", "38"],
              "α" + letters + "ΤΣό΄ Ααα"),
+            ("Escape ends the tonos's wait", ["47", "9", "38"], "α" + letters + "ΤΣό΄ Αααα"),
+            ("Enter ends the tonos's wait", ["47", "36", "38"], "α" + letters + "ΤΣό΄ Ααααα"),
+            # `;` let go while Alt is down comes up as a system key: it is let go all the same,
+            # and the next `;` starts the wait again.
+            ("a key let go under Alt", ["keydown", "47", "keydown", "64", "keyup", "47", "keyup",
+                                        "64", "key", "38", "47", "38"],
+             "α" + letters + "ΤΣό΄ Αααααάά"),
         ]
         for name, keys, typed in rows:
             with self.subTest(name):
-                self.press_keys(*keys)
+                if keys[0] == "keydown":
+                    self.xdotool(*keys)
+                else:
+                    self.press_keys(*keys)
                 self.wait_text("Type_Edit", typed)
                 self.assertEqual(self.text("Out_Memo"), encoded(typed))
                 self.assertEqual(self.control("Type_Edit")["selection"], [len(typed)] * 2)

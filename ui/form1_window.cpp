@@ -458,11 +458,14 @@ bool Form1Window::TypingKey(QKeyEvent *key) {
     }
     if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return CopyKey(key, Type_Edit);
-    // AltGr's layer types nothing, whatever the system's layout puts there.
-    if (modifiers & Qt::GroupSwitchModifier) return position != KeyPosition::None;
+    // AltGr's layer types nothing, whatever the system's layout puts there: it is a key
+    // that no on-screen key matches.
+    const bool altGr = (modifiers & Qt::GroupSwitchModifier) != 0;
+    if (altGr && position == KeyPosition::None) return false;
     bool taken = false;
     Guarded([&] {
-        taken = form_->Type_EditKeyDown(position, (modifiers & Qt::ShiftModifier) != 0,
+        taken = form_->Type_EditKeyDown(altGr ? KeyPosition::Unmatched : position,
+                                        (modifiers & Qt::ShiftModifier) != 0,
                                         (key->nativeModifiers() & kXLockMask) != 0);
     })();
     return taken;

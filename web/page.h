@@ -84,7 +84,6 @@ inline constexpr int kKeyControl = 4;
 inline constexpr int kKeyAlt = 8;
 inline constexpr int kKeyMeta = 16;
 inline constexpr int kKeyAltGraph = 32;
-inline constexpr int kKeyRepeat = 64;
 // Reports each keydown and keyup of an element to the window's PageKey with `code`; the
 // browser's own response to the key is kept from it when PageKey answers so.
 void ListenKeys(int element, int code);

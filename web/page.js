@@ -403,15 +403,15 @@ var PageLibrary = {
   // `flags` 1 keeps the browser from its own default (focus on a press, the context menu);
   // 2 keeps the pointer with the element from a press until its release.
   // Reports each keydown and keyup of an element to the window as PageKey with `code`, its
-  // state in bits (1 Shift, 2 Caps Lock, 4 Control, 8 Alt, 16 Meta, 32 AltGraph, 64 a
-  // repeat) and its KeyboardEvent.code kept for PageKeyCode; the browser's own response is
+  // state in bits (1 Shift, 2 Caps Lock, 4 Control, 8 Alt, 16 Meta, 32 AltGraph) and
+  // its KeyboardEvent.code kept for PageKeyCode; the browser's own response is
   // prevented when PageKey answers 1.
   PageListenKeys: function (handle, code) {
     var target = Page.element(handle);
     var report = function (event) {
       var state = (event.shiftKey ? 1 : 0) | (event.getModifierState('CapsLock') ? 2 : 0) |
                   (event.ctrlKey ? 4 : 0) | (event.altKey ? 8 : 0) | (event.metaKey ? 16 : 0) |
-                  (event.getModifierState('AltGraph') ? 32 : 0) | (event.repeat ? 64 : 0);
+                  (event.getModifierState('AltGraph') ? 32 : 0);
       Page.keyCode = event.code || '';
       if (_PageKey(handle, code, event.type === 'keydown' ? 1 : 0, state)) event.preventDefault();
       Page.keyCode = '';

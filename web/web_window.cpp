@@ -249,17 +249,18 @@ bool WebWindow::DispatchKey(bool down, int state) {
     const auto slot = static_cast<std::size_t>(position);
     if (code == "ShiftLeft" || code == "ShiftRight") shiftsDown_[code == "ShiftRight"] = down;
     if (down && code == "Unidentified") {
-        unplacedKeyDowns_.push_back(shiftsDown_.any() ? state | page::kKeyShift : state);
+        if (!unplacedKeyDown_)
+            unplacedKeyDown_ = shiftsDown_.any() ? state | page::kKeyShift : state;
         return false;
     }
     if (!down) {
-        if (!keysDown_[slot] && !unplacedKeyDowns_.empty() && position != KeyPosition::None) {
+        if (!keysDown_[slot] && unplacedKeyDown_ && position != KeyPosition::None) {
             // The keyup of a key whose keydown the input method kept: it types now, with the
             // Shift and Caps Lock of its keydown.
             // WebKitGTK may send more than one for a key (the input method hands a dead key's
             // letter back as a second keydown): they all belong to this key.
-            const int pressed = unplacedKeyDowns_.front();
-            unplacedKeyDowns_.clear();
+            const int pressed = *unplacedKeyDown_;
+            unplacedKeyDown_.reset();
             if ((pressed &
                  (page::kKeyControl | page::kKeyAlt | page::kKeyMeta | page::kKeyAltGraph)) == 0)
                 form_->Type_EditKeyDown(position, (pressed & page::kKeyShift) != 0,
@@ -270,8 +271,11 @@ bool WebWindow::DispatchKey(bool down, int state) {
         return false;
     }
     keysDown_[slot] = true;
-    // AltGraph's layer types nothing; on Windows it also reports Control and Alt.
-    if ((state & page::kKeyAltGraph) != 0) return position != KeyPosition::None;
+    // AltGraph's layer types nothing, as a key that no on-screen key matches; on Windows it
+    // also reports Control and Alt.
+    if ((state & page::kKeyAltGraph) != 0)
+        return position != KeyPosition::None &&
+               form_->Type_EditKeyDown(KeyPosition::Unmatched, false, false);
     if ((state & (page::kKeyControl | page::kKeyAlt | page::kKeyMeta)) != 0) {
         // Ctrl+A (Cmd+A) by its place, whatever letter the layout puts there.
         const bool command = (state & (page::kKeyControl | page::kKeyMeta)) != 0 &&
@@ -303,7 +307,7 @@ void WebWindow::Dispatch(int element, int code, const page::Pointer &pointer) {
     if (element == Box(TextBox::Type_Edit)) {
         if (code == kTypingLineLeft) {
             keysDown_.reset();
-            unplacedKeyDowns_.clear();
+            unplacedKeyDown_.reset();
             shiftsDown_.reset();
             form_->Type_EditExit();
         }

@@ -8,9 +8,9 @@
 
 #include <array>
 #include <bitset>
-#include <deque>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -94,8 +94,8 @@ private:
     // each keydown that came without its place (an input method's, code "Unidentified",
     // as WebKitGTK sends while it composes a dead key), oldest first; such a key types on
     // its keyup, which names its place, with the state of the first of them.
-    std::bitset<static_cast<std::size_t>(KeyPosition::Unmatched) + 1> keysDown_;
-    std::deque<int> unplacedKeyDowns_;
+    std::bitset<KeyPositionCount> keysDown_;
+    std::optional<int> unplacedKeyDown_;
     // The Shift keys down, by their own keydowns: WebKitGTK's unplaced keydowns may not say.
     std::bitset<2> shiftsDown_;
     int dragStartY_ = 0;

@@ -441,8 +441,12 @@ LRESULT MainWindow::HandleChildMessage(HWND child, UINT message, WPARAM wParam, 
             code &= ~(DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE);
         return code;
     }
+    // Ctrl+A by its place, whatever the layout puts there: the set-1 scan code in bits 16-23,
+    // the extended flag in bit 24.
     const bool control = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
-    if (message == WM_KEYDOWN && wParam == 'A' && control) {
+    if (message == WM_KEYDOWN && control &&
+        PositionOfScanCode(static_cast<unsigned>((lParam >> 16) & 0xFF),
+                           ((lParam >> 24) & 1) != 0) == KeyPosition::A) {
         SendMessageW(edit, EM_SETSEL, 0, -1);
         return 0;
     }
@@ -462,33 +466,49 @@ LRESULT MainWindow::HandleChildMessage(HWND child, UINT message, WPARAM wParam, 
     return result;
 }
 
-std::optional<LRESULT> MainWindow::HandleTypingKey(UINT message, WPARAM, LPARAM lParam) {
+std::optional<LRESULT> MainWindow::HandleTypingKey(UINT message, WPARAM wParam, LPARAM lParam) {
     // The key's place: the set-1 scan code in bits 16-23, the extended flag in bit 24.
     const auto scanCode = static_cast<unsigned>((lParam >> 16) & 0xFF);
     const bool extended = ((lParam >> 24) & 1) != 0;
     const KeyPosition position = PositionOfScanCode(scanCode, extended);
     switch (message) {
+    case WM_GETDLGCODE: {
+        // The dialog loop would take Escape and Enter as Cancel and OK; they are typing's
+        // keys: they end the tonos's wait.
+        const LRESULT code = DefSubclassProc(typeEdit_, message, wParam, lParam);
+        const auto *keyMessage = reinterpret_cast<const MSG *>(lParam);
+        if (keyMessage != nullptr && keyMessage->message == WM_KEYDOWN &&
+            (keyMessage->wParam == VK_ESCAPE || keyMessage->wParam == VK_RETURN))
+            return code | DLGC_WANTMESSAGE;
+        return code;
+    }
     case WM_KEYDOWN: {
         const bool control = GetKeyState(VK_CONTROL) < 0;
         const bool alt = GetKeyState(VK_MENU) < 0;
         const bool windows = GetKeyState(VK_LWIN) < 0 || GetKeyState(VK_RWIN) < 0;
         if (control && !alt) {
-            // Ctrl+A and Ctrl+C by their places, whatever the layout puts there.
-            if (position == KeyPosition::A) SendMessageW(typeEdit_, EM_SETSEL, 0, -1);
-            if (position == KeyPosition::C) SendMessageW(typeEdit_, WM_COPY, 0, 0);
-            if (position == KeyPosition::A || position == KeyPosition::C) return 0;
-            return std::nullopt;
+            // Ctrl+C by its place, whatever the layout puts there; Ctrl+A is every box's.
+            if (position != KeyPosition::C) return std::nullopt;
+            SendMessageW(typeEdit_, WM_COPY, 0, 0);
+            return 0;
         }
-        // AltGr, which Windows reports as Ctrl+Alt: its layer types nothing.
-        if (control && alt)
-            return position != KeyPosition::None ? std::optional<LRESULT>(0) : std::nullopt;
+        // AltGr, which Windows reports as Ctrl+Alt: its layer types nothing, as a key that no
+        // on-screen key matches.
+        if (control && alt) {
+            if (position == KeyPosition::None ||
+                !form_->Type_EditKeyDown(KeyPosition::Unmatched, false, false))
+                return std::nullopt;
+            return 0;
+        }
         if (windows) return std::nullopt;
         const bool shift = GetKeyState(VK_SHIFT) < 0;
         const bool capsLock = (GetKeyState(VK_CAPITAL) & 1) != 0;
         if (form_->Type_EditKeyDown(position, shift, capsLock)) return 0;
         return std::nullopt;
     }
+    // A key let go while Alt is down comes up as a system key.
     case WM_KEYUP:
+    case WM_SYSKEYUP:
         form_->Type_EditKeyUp(position);
         return std::nullopt;
     case WM_CHAR:
