@@ -12,7 +12,7 @@ deps:
 run: deps
 	$(CMAKE) --preset release
 	$(CMAKE) --build --preset release --target quorvel
-	./build/release/app/quorvel
+	./build/release/qt/quorvel
 
 # The whole suite: a warnings-as-errors debug build, then again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the converter's threads under ThreadSanitizer, the release (below)
@@ -131,7 +131,7 @@ bench-web: deps
 	scripts/install-node-tools.sh
 	$(CMAKE) --preset web
 	$(CMAKE) --build --preset web
-	/usr/bin/python3 bench/web_bench.py --page build/web --probe build/web-build/tests/web_probe.js \
+	PYTHONPATH=tests/python /usr/bin/python3 bench/web_bench.py --page build/web --probe build/web-build/tests/web/web_probe.js \
 		--bytes $(WEB_BENCH_BYTES) --engines $(WEB_BENCH_ENGINES) \
 		--lighthouse build/node-tools/node_modules
 
@@ -155,7 +155,7 @@ package: deps
 SHIPPING_TAGS = hardening-no-fortify-functions [usr/bin/quorvel-convert]
 package-check: release-deb
 	$(CMAKE) -DPACKAGE=$(DIST)/$(DIST_DEB) -DSCRATCH=build/package/scratch \
-		"-DSHIPPING_TAGS=$(SHIPPING_TAGS)" -P tests/package_test.cmake
+		"-DSHIPPING_TAGS=$(SHIPPING_TAGS)" -P tests/package/debian_package_test.cmake
 
 # Every artifact of a release, built once into build/dist/: the Debian package, the Windows zip
 # and installer, the web page as one archive, and SHA256SUMS over them. Every build of the same
@@ -193,7 +193,7 @@ release-web: web
 # time, under another time zone, umask, locale and number of jobs, with no build folder or cache
 # of the first, and its SHA256SUMS compared with build/dist/'s; diffoscope shows what differs.
 test-release-rebuild: release
-	tests/release_rebuild_test.sh $(DIST)
+	tests/package/release_rebuild_test.sh $(DIST)
 
 # The slow tests that drive a window, Wine or a browser, REPEAT_RUNS times each (12 unless
 # told), each run on two cores of its own with a busy loop on each of them: REPEAT_CORES lists

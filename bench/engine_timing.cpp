@@ -5,8 +5,8 @@
 // of the same length in turn from 4 MiB of prose. bench/wine-vs-native.sh runs both builds and sets
 // them side by side.
 #include "convert/entities.h"
-#include "convert/utf.h"
 #include "greek_corpus.h"
+#include "utf/utf.h"
 
 #include <algorithm>
 #include <chrono>

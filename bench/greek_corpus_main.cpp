@@ -1,7 +1,7 @@
 // greek-corpus BYTES [--paragraph]: writes about BYTES bytes of generated Greek prose in
 // UTF-8 to standard output, for measuring the converter against other tools.
-#include "convert/utf.h"
 #include "greek_corpus.h"
+#include "utf/utf.h"
 
 #include <cstdio>
 #include <cstdlib>

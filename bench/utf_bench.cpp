@@ -1,4 +1,4 @@
-#include "convert/utf.h"
+#include "utf/utf.h"
 
 #include <benchmark/benchmark.h>
 

@@ -29,9 +29,8 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web"))
-import browser  # noqa: E402
-import lighthouse  # noqa: E402
+from quorvel_testing import browser
+from quorvel_testing import lighthouse
 from serve import PageServer  # noqa: E402
 
 KEYSTROKES = 21

@@ -5,11 +5,11 @@
 //
 //     win32-window-bench [BYTES]   (default 1048576: 1 MiB of text as a UTF-8 file holds it)
 #include "convert/entities.h"
-#include "convert/utf.h"
 #include "form/line_breaks.h"
 #include "greek_corpus.h"
-#include "win32/main_window.h"
+#include "utf/utf.h"
 #include "win32/text.h"
+#include "win32/win32_window.h"
 #include "window_timings.h"
 
 #include <windows.h>
@@ -75,13 +75,13 @@ std::u16string Convert(const std::u16string &input, bool decode) {
 
 // The window in the mode of the scenario, after the first click into In_Memo.
 struct Window {
-    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<Win32Window> main;
     HWND in = nullptr;
     HWND out = nullptr;
 };
 
 Window NewWindow(HINSTANCE instance, bool decode) {
-    Window window{std::make_unique<MainWindow>(instance)};
+    Window window{std::make_unique<Win32Window>(instance)};
     HWND main = window.main->Window();
     ShowWindow(main, SW_SHOW);
     Settle(main);

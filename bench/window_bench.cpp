@@ -4,11 +4,11 @@
 //
 //     window-bench [BYTES]   (default 1048576: 1 MiB of text as a UTF-8 file holds it)
 #include "convert/entities.h"
-#include "convert/utf.h"
 #include "greek_corpus.h"
-#include "ui/application.h"
-#include "ui/form1_window.h"
-#include "ui/text_io.h"
+#include "qt/application.h"
+#include "qt/qt_window.h"
+#include "qt/text_io.h"
+#include "utf/utf.h"
 #include "window_timings.h"
 
 #include <QApplication>
@@ -40,8 +40,8 @@ void Type(QWidget *widget, const QString &character) {
     QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, character, Qt::NoModifier);
 }
 
-std::unique_ptr<Form1Window> NewForm(bool decode) {
-    auto form = std::make_unique<Form1Window>();
+std::unique_ptr<QtWindow> NewForm(bool decode) {
+    auto form = std::make_unique<QtWindow>();
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get())) std::exit(70);
     QTest::mouseClick(decode ? form->RadioButton3 : form->RadioButton1, Qt::LeftButton);
@@ -79,7 +79,7 @@ std::vector<Row> Measure(const std::u16string &input, bool decode) {
     std::vector<double> freshBox;
     std::vector<double> plainPaste;
     for (int round = 0; round < (typingOnly ? 0 : kPastes); ++round) {
-        const std::unique_ptr<Form1Window> form = NewForm(decode);
+        const std::unique_ptr<QtWindow> form = NewForm(decode);
         QGuiApplication::clipboard()->setText(inputText);
         Settle();
         QElapsedTimer timer;
@@ -112,7 +112,7 @@ std::vector<Row> Measure(const std::u16string &input, bool decode) {
 
     // One more character typed, against the same engine with a whole-text replace.
     std::vector<double> typing;
-    const std::unique_ptr<Form1Window> form = NewForm(decode);
+    const std::unique_ptr<QtWindow> form = NewForm(decode);
     form->In_Memo->setPlainText(inputText);
     Settle();
     for (int round = 0; round < kKeystrokes; ++round) {

@@ -7,7 +7,7 @@
 #include "cli/shown_text.h"
 #include "cli/threads.h"
 #include "convert/entities.h"
-#include "convert/utf.h"
+#include "utf/utf.h"
 
 #include <algorithm>
 #include <bit>

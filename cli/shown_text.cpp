@@ -1,6 +1,6 @@
 #include "cli/shown_text.h"
 
-#include "convert/utf.h"
+#include "utf/utf.h"
 
 #include <algorithm>
 #include <vector>

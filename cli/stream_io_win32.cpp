@@ -1,6 +1,6 @@
 #include "cli/stream_io.h"
 
-#include "convert/utf.h"
+#include "utf/utf.h"
 
 #include <algorithm>
 #include <cstring>

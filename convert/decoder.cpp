@@ -1,8 +1,8 @@
 #include "convert/entities.h"
 
-#include "convert/chunked_writer.h"
-#include "convert/exceptions.h"
-#include "convert/utf.h"
+#include "exceptions/exceptions.h"
+#include "utf/chunked_writer.h"
+#include "utf/utf.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
-#include "convert/chunked_writer.h"
 #include "convert/entities.h"
-#include "convert/utf.h"
 #include "convert/wide_scan.h"
+#include "utf/chunked_writer.h"
+#include "utf/utf.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "form/exception_text.h"
 
-#include "convert/exceptions.h"
-#include "convert/utf.h"
+#include "exceptions/exceptions.h"
+#include "utf/utf.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #include "form/form1.h"
 
 #include "convert/entities.h"
-#include "convert/exceptions.h"
+#include "exceptions/exceptions.h"
 #include "form/window_description.h"
 #include "keyboard/key_rows.h"
 

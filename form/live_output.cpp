@@ -1,7 +1,7 @@
 #include "form/live_output.h"
 
 #include "convert/entities.h"
-#include "convert/utf.h"
+#include "utf/utf.h"
 
 #include <algorithm>
 #include <cstring>

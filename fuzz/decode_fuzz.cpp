@@ -1,6 +1,6 @@
 #include "convert/entities.h"
-#include "convert/utf.h"
 #include "decoder_reference.h"
+#include "utf/utf.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "keyboard/key_rows.h"
 
-#include "convert/exceptions.h"
+#include "exceptions/exceptions.h"
 
 std::u16string_view KeyRowFor(bool shiftOn, bool tonosOn) {
     if (shiftOn) return tonosOn ? KeyRowUpperTonos : KeyRowUpper;

@@ -1,6 +1,6 @@
 #include "keyboard/keyboard_state.h"
 
-#include "convert/exceptions.h"
+#include "exceptions/exceptions.h"
 #include "keyboard/key_rows.h"
 
 std::optional<std::u16string_view> KeyboardState::PressKey(std::size_t index,

@@ -1,7 +1,7 @@
 // Writes the window's part of the catalogues' template to standard output: every text that
 // a catalogue translates, with where the window shows it as its message context.
-#include "convert/utf.h"
 #include "form/window_description.h"
+#include "utf/utf.h"
 
 #include <iostream>
 #include <string>

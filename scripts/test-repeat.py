@@ -23,7 +23,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(HERE)
 # The tests by preset; those in SHARED_PREFIX keep a Wine prefix in the build folder.
 TESTS = {
-    "atspi_window_test": "dev",
+    "qt_atspi_window_test": "dev",
     "win32_window_test": "windows",
     "win32_window_test_scaled": "windows",
     "windows_installer_test": "windows",

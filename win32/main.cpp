@@ -1,7 +1,7 @@
 #include "form/languages.h"
 #include "win32/exception_display.h"
-#include "win32/main_window.h"
 #include "win32/user_languages.h"
+#include "win32/win32_window.h"
 
 #include <ole2.h>
 #include <windows.h>
@@ -33,7 +33,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
         // The texts are the user's language's from the first control on. A language without
         // a catalogue shows the window's own texts: Windows has no C locale to ask for them.
         ChooseLanguage(UserUiLanguages());
-        MainWindow window(instance);
+        Win32Window window(instance);
         SetExceptionOwner(window.Window());
         ShowWindow(window.Window(), showCommand);
         UpdateWindow(window.Window());

@@ -1,7 +1,7 @@
 #include "decoder_reference.h"
 
 #include "convert/entities.h"
-#include "convert/exceptions.h"
+#include "exceptions/exceptions.h"
 
 #include <algorithm>
 #include <cstdio>

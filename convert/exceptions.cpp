@@ -1,9 +1,0 @@
-#include "convert/exceptions.h"
-
-#include "convert/utf.h"
-
-#include <utility>
-
-Exception::Exception(std::u16string message)
-    : message_(std::move(message))
-    , utf8_(ToUtf8Lossy(message_)) {}

@@ -1,0 +1,568 @@
+#include "qt/qt_window.h"
+
+#include "exceptions/exceptions.h"
+#include "form/form1.h"
+#include "form/window_description.h"
+#include "keyboard/key_positions.h"
+#include "qt/fonts.h"
+#include "qt/group_box.h"
+#include "qt/guarded.h"
+#include "qt/key_panel.h"
+#include "qt/splitter.h"
+#include "qt/text_io.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QWindow>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+QSize ToQSize(Size size) {
+    return {size.width, size.height};
+}
+
+QRect ToQRect(const Place &place) {
+    return {place.left, place.top, place.width, place.height};
+}
+
+// Names and places a control of the layout as the window's description has it: the object
+// name that tests and debuggers use, where it stands, whether it shows at start, and what
+// a screen reader reads for it.
+template <class Widget> Widget *Described(Widget *widget, Control control) {
+    const ControlDescription &description = DescriptionOf(control);
+    widget->setObjectName(QString::fromLatin1(description.name.data(),
+                                              static_cast<qsizetype>(description.name.size())));
+    widget->setGeometry(ToQRect(description.place));
+    widget->setVisible(description.shownAtStart);
+    if (!HintOf(control).empty()) widget->setToolTip(ToQString(HintOf(control)));
+    widget->setAccessibleName(ToQString(AccessibleNameOf(control)));
+    widget->setAccessibleDescription(ToQString(AccessibleDescriptionOf(control)));
+    return widget;
+}
+
+QColor ButtonFace() {
+    return QGuiApplication::palette().color(QPalette::Button);
+}
+
+QColor ColorOf(KeyColor color) {
+    switch (color) {
+    case KeyColor::Blue:
+        return Qt::blue;
+    case KeyColor::Red:
+        return Qt::red;
+    case KeyColor::ButtonFace:
+        break;
+    }
+    return KeyFaceColor();
+}
+
+void SetBackground(QWidget *widget, QPalette::ColorRole role, const QColor &color) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, color);
+    widget->setPalette(palette);
+}
+
+QMargins FrameMargins(const QWidget *window) {
+    const QWindow *handle = window->windowHandle();
+    return handle != nullptr ? handle->frameMargins() : QMargins();
+}
+
+// The typing line: read-only, and closed to input methods, so that the system's composition
+// (a dead key and its letter, an input method's text) never writes into it past the keyboard;
+// a dead key reaches the window as a plain key press.
+class TypingLine : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+        if (query == Qt::ImEnabled) return false;
+        return QLineEdit::inputMethodQuery(query);
+    }
+};
+
+// The main window is a frame to assistive technology, named by its title, as a main window is;
+// a plain top-level widget would be a nameless filler.
+QAccessibleInterface *MakeWindowAccessible(const QString &, QObject *object) {
+    if (qobject_cast<QtWindow *>(object) == nullptr) return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+}
+
+// The X server's Caps Lock bit in a key event's state (QKeyEvent::nativeModifiers on xcb).
+constexpr quint32 kXLockMask = 0x2;
+
+// The computer's key by its place on a US keyboard: on xcb the event's native scan code is the
+// X key code. Other platforms (offscreen) report none.
+KeyPosition PositionOf(const QKeyEvent *key) {
+    return PositionOfXKeyCode(key->nativeScanCode());
+}
+
+int ToInt(std::size_t position) {
+    return static_cast<int>(std::min<std::size_t>(position, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+QtWindow::QtWindow(QWidget *parent)
+    : QWidget(parent) {
+    [[maybe_unused]] static const bool accessible =
+        (QAccessible::installFactory(&MakeWindowAccessible), true);
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(ToQString(WindowCaption));
+    setFont(TahomaFont());
+    setAutoFillBackground(true);
+    // The background is white whatever the desktop's palette, so the text drawn straight on
+    // it (the group's title, the radio buttons' captions) is black; the boxes keep the
+    // palette's own pairs of background and text.
+    SetBackground(this, QPalette::Window, Qt::white);
+    SetBackground(this, QPalette::WindowText, Qt::black);
+    resize(ToQSize(DesignedClientSize));
+
+    Splitter1 = Described(new Splitter(this), Control::Splitter1);
+    SetBackground(Splitter1, QPalette::Button, ButtonFace());
+
+    In_Memo = Described(new QPlainTextEdit(this), Control::In_Memo);
+    In_Memo->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    In_Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    In_Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab moves to the next control, as in every box of the window.
+    In_Memo->setTabChangesFocus(true);
+
+    Out_Memo = Described(new QPlainTextEdit(this), Control::Out_Memo);
+    Out_Memo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Out_Memo->setReadOnly(true);
+    Out_Memo->setUndoRedoEnabled(false);
+    Out_Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Out_Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Out_Memo->setTabChangesFocus(true);
+    // Read-only, but the keyboard moves through the result and selects in it, as the mouse does.
+    Out_Memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    SetBackground(Out_Memo, QPalette::Base, ButtonFace());
+    Splitter1->SetSizedControl(Out_Memo);
+    outMemoHeight_ = Out_Memo->height();
+
+    GroupBox1 =
+        Described(new GroupBox(ToQString(CaptionOf(Control::GroupBox1)), this), Control::GroupBox1);
+    RadioButton1 =
+        Described(new QRadioButton(ToQString(CaptionOf(Control::RadioButton1)), GroupBox1),
+                  Control::RadioButton1);
+    RadioButton2 =
+        Described(new QRadioButton(ToQString(CaptionOf(Control::RadioButton2)), GroupBox1),
+                  Control::RadioButton2);
+    RadioButton3 =
+        Described(new QRadioButton(ToQString(CaptionOf(Control::RadioButton3)), GroupBox1),
+                  Control::RadioButton3);
+
+    Type_Edit = Described(new TypingLine(this), Control::Type_Edit);
+    Type_Edit->setReadOnly(true);
+    Type_Edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    // A line edit cuts its text at 32767 units by default; the typed text is never cut.
+    Type_Edit->setMaxLength(std::numeric_limits<int>::max());
+
+    for (std::size_t index = 1; index < TabOrder.size(); ++index)
+        setTabOrder(WidgetOf(TabOrder[index - 1]), WidgetOf(TabOrder[index]));
+
+    // Qt paints every widget through a back buffer, so the window is double-buffered already.
+    form_ = std::make_unique<TForm1>(static_cast<Controls &>(*this), BoxKind::QtDocument);
+
+    connect(RadioButton1, &QRadioButton::toggled, this, Guarded([this](bool checked) {
+                if (checked) form_->RadioButton1Click();
+            }));
+    connect(RadioButton2, &QRadioButton::toggled, this, Guarded([this](bool checked) {
+                if (checked) form_->RadioButton2Click();
+            }));
+    connect(RadioButton3, &QRadioButton::toggled, this, Guarded([this](bool checked) {
+                if (checked) form_->RadioButton3Click();
+            }));
+    connect(In_Memo, &QPlainTextEdit::textChanged, this,
+            Guarded([this] { form_->In_MemoChange(); }));
+    connect(Type_Edit, &QLineEdit::textChanged, this,
+            Guarded([this] { form_->Type_EditChange(); }));
+    connect(Splitter1, &Splitter::Moved, this, Guarded([this](int newSize) {
+                outMemoHeight_ = newSize;
+                AlignControls();
+            }));
+    In_Memo->viewport()->installEventFilter(this);
+    Type_Edit->installEventFilter(this);
+    Out_Memo->installEventFilter(this);
+}
+
+QtWindow::~QtWindow() = default;
+
+KeyPanel *QtWindow::Key(std::size_t index) const {
+    return index < keys_.size() ? keys_[index] : nullptr;
+}
+
+void QtWindow::ReadText(TextBox box, std::u16string &text) const {
+    switch (box) {
+    case TextBox::In_Memo:
+        ReadMemo(In_Memo, text);
+        return;
+    case TextBox::Out_Memo:
+        ReadMemo(Out_Memo, text);
+        return;
+    case TextBox::Type_Edit: {
+        const QString value = Type_Edit->text();
+        text.assign(View(value));
+        return;
+    }
+    }
+}
+
+void QtWindow::SetText(TextBox box, std::u16string_view text) {
+    switch (box) {
+    case TextBox::In_Memo:
+        SetTextIfChanged(In_Memo, text);
+        return;
+    case TextBox::Out_Memo:
+        SetTextIfChanged(Out_Memo, text);
+        return;
+    case TextBox::Type_Edit:
+        SetTypingLine(text);
+        return;
+    }
+}
+
+void QtWindow::SetTypingLine(std::u16string_view text) {
+    // What the keys add or take away at the end is written as an insertion or a removal
+    // there, which assistive technology announces as the letter typed or deleted; any other
+    // change rewrites the line.
+    const QString value = ToQString(text);
+    const QString held = Type_Edit->text();
+    if (value == held) return;
+    if (value.size() > held.size() && value.startsWith(held)) {
+        Type_Edit->end(false);
+        Type_Edit->insert(value.sliced(held.size()));
+    } else if (value.size() < held.size() && held.startsWith(value)) {
+        Type_Edit->setSelection(static_cast<int>(value.size()),
+                                static_cast<int>(held.size() - value.size()));
+        Type_Edit->del();
+    }
+    if (Type_Edit->text() != value) Type_Edit->setText(value);
+}
+
+QWidget *QtWindow::WidgetOf(Control control) const {
+    switch (control) {
+    case Control::Splitter1:
+        return Splitter1;
+    case Control::GroupBox1:
+        return GroupBox1;
+    case Control::RadioButton1:
+        return RadioButton1;
+    case Control::RadioButton2:
+        return RadioButton2;
+    case Control::RadioButton3:
+        return RadioButton3;
+    case Control::In_Memo:
+        return In_Memo;
+    case Control::Out_Memo:
+        return Out_Memo;
+    case Control::Type_Edit:
+        return Type_Edit;
+    }
+    return nullptr;
+}
+
+void QtWindow::SetVisible(Control control, bool visible) {
+    WidgetOf(control)->setVisible(visible);
+}
+
+void QtWindow::Check(Control radioButton) {
+    auto *button = static_cast<QRadioButton *>(WidgetOf(radioButton));
+    // Checking the button from a handler must not run that handler a second time.
+    const QSignalBlocker ownClick(button);
+    button->setChecked(true);
+}
+
+void QtWindow::SetOuterWidth(int width) {
+    outerWidth_ = width;
+    const QMargins frame = FrameMargins(this);
+    resize(width - frame.left() - frame.right(), height());
+}
+
+void QtWindow::Repaint() {
+    update();
+}
+
+void QtWindow::Focus(TextBox box) {
+    WidgetOf(box == TextBox::In_Memo    ? Control::In_Memo
+             : box == TextBox::Out_Memo ? Control::Out_Memo
+                                        : Control::Type_Edit)
+        ->setFocus();
+}
+
+void QtWindow::SetCaret(TextBox box, std::size_t position) {
+    if (box == TextBox::Type_Edit) {
+        Type_Edit->setCursorPosition(ToInt(position));
+        return;
+    }
+    QPlainTextEdit *memo = box == TextBox::In_Memo ? In_Memo : Out_Memo;
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(ToInt(position));
+    memo->setTextCursor(cursor);
+}
+
+void QtWindow::SelectAll(TextBox box) {
+    switch (box) {
+    case TextBox::In_Memo:
+        In_Memo->selectAll();
+        return;
+    case TextBox::Out_Memo:
+        Out_Memo->selectAll();
+        return;
+    case TextBox::Type_Edit:
+        Type_Edit->selectAll();
+        return;
+    }
+}
+
+void QtWindow::ReplaceOutput(std::size_t start, std::size_t end, std::u16string_view held) {
+    QTextDocument *document = Out_Memo->document();
+    const auto length = static_cast<std::size_t>(document->characterCount() - 1);
+    if (start == 0 && end == length && !held.empty()) {
+        Out_Memo->setPlainText(ToQString(held));
+    } else if (start != end || !held.empty()) {
+        QTextCursor cursor(document);
+        // Inside an edit block a cursor does not lay out the paragraph it moves to (to find
+        // its x position), which costs more than the edit itself in a large document.
+        cursor.beginEditBlock();
+        cursor.setPosition(ToInt(start));
+        cursor.setPosition(ToInt(end), QTextCursor::KeepAnchor);
+        cursor.insertText(ToQString(held));
+        cursor.endEditBlock();
+    }
+    // An edit after the caret leaves it where it was; setting it costs a layout pass.
+    if (const QTextCursor caret = Out_Memo->textCursor();
+        caret.position() != 0 || caret.hasSelection())
+        Out_Memo->setTextCursor(QTextCursor(document));
+    Out_Memo->verticalScrollBar()->setValue(0);
+    Out_Memo->horizontalScrollBar()->setValue(0);
+}
+
+void QtWindow::CreateKey(std::size_t index) {
+    auto *key = new KeyPanel(this);
+    keys_.at(index) = key;
+    key->setObjectName(QStringLiteral("Key%1").arg(index));
+    key->setCursor(Qt::PointingHandCursor);
+    key->setFont(index == ShiftKey || index == BackspaceKey ? KeySymbolFont() : KeyFont());
+    key->SetColor(ColorOf(KeyColor::ButtonFace));
+    key->SetFontColor(ColorOf(KeyColor::Blue));
+    key->Tag = index;
+    key->SetCheckable(KeyIsToggle(index));
+    if (index == ShiftKey) key->SetCaption(ToQString(ShiftCaption));
+    if (index == BackspaceKey) key->SetCaption(ToQString(BackspaceCaption));
+    key->setAccessibleName(ToQString(KeyAccessibleName(index)));
+    connect(key, &KeyPanel::clicked, this, Guarded([this, index] { form_->KeyClick(index); }));
+    connect(key, &KeyPanel::mousePressed, this,
+            Guarded([this, index] { form_->KeyMouseDown(index); }));
+    connect(key, &KeyPanel::mouseMoved, this,
+            Guarded([this, index] { form_->KeyMouseMove(index); }));
+    connect(key, &KeyPanel::mouseLeft, this,
+            Guarded([this, index] { form_->KeyMouseLeave(index); }));
+    key->show();
+}
+
+KeyPanel &QtWindow::ExistingKey(std::size_t index) const {
+    KeyPanel *key = Key(index);
+    if (key == nullptr) throw ERangeError(u"Range check error");
+    return *key;
+}
+
+void QtWindow::PlaceKey(std::size_t index, Place place) {
+    ExistingKey(index).setGeometry(ToQRect(place));
+}
+
+void QtWindow::SetKeyCaption(std::size_t index, std::u16string_view caption) {
+    KeyPanel &key = ExistingKey(index);
+    key.SetCaption(ToQString(caption));
+    // A screen reader names a letter key by the letter it types.
+    if (KeyAccessibleName(index).empty()) key.setAccessibleName(key.Caption());
+}
+
+void QtWindow::SetKeyFace(std::size_t index, KeyColor color) {
+    ExistingKey(index).SetColor(ColorOf(color));
+}
+
+void QtWindow::SetKeyCaptionColor(std::size_t index, KeyColor color) {
+    ExistingKey(index).SetFontColor(ColorOf(color));
+}
+
+void QtWindow::SetKeyChecked(std::size_t index, bool checked) {
+    ExistingKey(index).SetChecked(checked);
+}
+
+void QtWindow::SetKeyWaiting(std::size_t index, bool waiting) {
+    ExistingKey(index).SetWaiting(waiting);
+}
+
+void QtWindow::DestroyKey(std::size_t index) {
+    delete keys_.at(index);
+    keys_[index] = nullptr;
+}
+
+void QtWindow::closeEvent(QCloseEvent *event) {
+    Guarded([this] { form_->FormClose(); })();
+    event->accept();
+}
+
+void QtWindow::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    AlignControls();
+    ApplyOuterConstraints();
+}
+
+void QtWindow::moveEvent(QMoveEvent *event) {
+    QWidget::moveEvent(event);
+    // The window manager tells the frame's size only once the window is on screen.
+    ApplyOuterConstraints();
+}
+
+void QtWindow::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    ApplyOuterConstraints();
+    if (!placed_) {
+        placed_ = true;
+        CenterOnDesktop();
+    }
+}
+
+bool QtWindow::event(QEvent *event) {
+    // The window manager frames a window after it is shown and tells no widget so; the first
+    // paint of the framed window is the first moment the frame is sure to be known.
+    if (event->type() == QEvent::Paint) ApplyOuterConstraints();
+    return QWidget::event(event);
+}
+
+bool QtWindow::TypingKey(QKeyEvent *key) {
+    const KeyPosition position = PositionOf(key);
+    const Qt::KeyboardModifiers modifiers = key->modifiers();
+    if (key->type() == QEvent::KeyRelease) {
+        if (!key->isAutoRepeat()) Guarded([this, position] { form_->Type_EditKeyUp(position); })();
+        return false;
+    }
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return CopyKey(key, Type_Edit);
+    // AltGr's layer types nothing, whatever the system's layout puts there: it is a key
+    // that no on-screen key matches.
+    const bool altGr = (modifiers & Qt::GroupSwitchModifier) != 0;
+    if (altGr && position == KeyPosition::None) return false;
+    bool taken = false;
+    Guarded([&] {
+        taken = form_->Type_EditKeyDown(altGr ? KeyPosition::Unmatched : position,
+                                        (modifiers & Qt::ShiftModifier) != 0,
+                                        (key->nativeModifiers() & kXLockMask) != 0);
+    })();
+    return taken;
+}
+
+bool QtWindow::CopyKey(QKeyEvent *key, QWidget *box) {
+    // Ctrl+A and Ctrl+C by their place, so that they work under a layout without Latin
+    // letters, where the toolkit would look for the letters and find none.
+    if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) !=
+        Qt::ControlModifier)
+        return false;
+    const KeyPosition position = PositionOf(key);
+    if (position != KeyPosition::A && position != KeyPosition::C) return false;
+    if (box == Type_Edit) {
+        if (position == KeyPosition::A) Type_Edit->selectAll();
+        if (position == KeyPosition::C) Type_Edit->copy();
+    } else {
+        if (position == KeyPosition::A) Out_Memo->selectAll();
+        if (position == KeyPosition::C) Out_Memo->copy();
+    }
+    return true;
+}
+
+bool QtWindow::eventFilter(QObject *watched, QEvent *event) {
+    const QEvent::Type type = event->type();
+    if (watched == Type_Edit && (type == QEvent::KeyPress || type == QEvent::KeyRelease))
+        return TypingKey(static_cast<QKeyEvent *>(event));
+    if (watched == Type_Edit && type == QEvent::FocusOut)
+        Guarded([this] { form_->Type_EditExit(); })();
+    if (watched == Out_Memo && type == QEvent::KeyPress &&
+        CopyKey(static_cast<QKeyEvent *>(event), Out_Memo))
+        return true;
+    // A click is a left press and release inside the box, as the platform reports it.
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    const bool release = event->type() == QEvent::MouseButtonRelease;
+    if (watched == In_Memo->viewport() && (press || release)) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && press) {
+            pressedInMemo_ = true;
+        } else if (mouse->button() == Qt::LeftButton && pressedInMemo_) {
+            pressedInMemo_ = false;
+            if (In_Memo->viewport()->rect().contains(mouse->position().toPoint()))
+                Guarded([this] { form_->In_MemoClick(); })();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void QtWindow::AlignControls() {
+    // Qt works in device-independent pixels, so the layout is the 96-dpi one at any scale.
+    constexpr int kDpi = 96;
+    outMemoHeight_ = ClampOutputHeight(outMemoHeight_, height(), kDpi);
+    const Arrangement arrangement = Arrange({width(), height()}, outMemoHeight_, kDpi);
+    for (const ControlDescription &control : WindowControls)
+        WidgetOf(control.control)->setGeometry(ToQRect(arrangement[control.control]));
+}
+
+void QtWindow::ApplyOuterConstraints() {
+    // Only a change of the frame moves the limit, so a size set later by code stands.
+    const QMargins frame = FrameMargins(this);
+    if (constrainedFrame_ == frame) return;
+    constrainedFrame_ = frame;
+    const QSize minimum(MinimumOuterSize.width - frame.left() - frame.right(),
+                        MinimumOuterSize.height - frame.top() - frame.bottom());
+    setMinimumSize(minimum);
+    // A window manager tells the frame only once the window is on screen, after the outer
+    // minimum has been applied as if there were none, and may tell a passing guess first
+    // (the frame measured before it fitted the window). While the window still stands where
+    // it was centred, each new frame brings back the client area asked for (as far as the
+    // outer minimum allows) and centres the window again, frame included; a window the user
+    // has moved stays where it is.
+    if (placed_ && centredClientAt_ && geometry().topLeft() == *centredClientAt_) {
+        const int clientWidth =
+            outerWidth_ > 0 ? outerWidth_ - frame.left() - frame.right() : DesignedClientSize.width;
+        resize(QSize(clientWidth, DesignedClientSize.height).expandedTo(minimum));
+        CenterOnDesktop();
+    }
+}
+
+void QtWindow::CenterOnDesktop() {
+    // The whole desktop, all screens together, not just the screen that holds the window.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QRect desktop = screen->virtualGeometry();
+    const QMargins frame = FrameMargins(this);
+    const QSize outer = size().grownBy(frame);
+    const QPoint place(
+        std::max(desktop.left(), desktop.left() + (desktop.width() - outer.width()) / 2),
+        std::max(desktop.top(), desktop.top() + (desktop.height() - outer.height()) / 2));
+    centredClientAt_ = place + QPoint(frame.left(), frame.top());
+    // The client area is placed, not the frame: the window's idea of where its frame stands
+    // can lag behind the window manager's (the frame's size may be known before the move
+    // that framing caused is reported), and a frame move to where the window wrongly
+    // believes it already is would go nowhere.
+    QWindow *handle = windowHandle();
+    if (handle != nullptr)
+        handle->setPosition(*centredClientAt_);
+    else
+        move(place);
+}

@@ -1,0 +1,757 @@
+// The form's handlers on a window without a toolkit: rows of events in, the texts, flags and
+// keys the window would show out.
+#include "convert/entities.h"
+#include "exceptions/exceptions.h"
+#include "fake_controls.h"
+#include "form/form1.h"
+#include "form/window_description.h"
+#include "keyboard/key_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace std::string_literals;
+
+namespace {
+
+constexpr std::u16string_view kSample = u"Paste HTML code like: &#919; &#950;&#969;&#942;  here...";
+
+// A window and its form, as the program opens it.
+struct Window {
+    explicit Window(BoxKind box = BoxKind::QtDocument)
+        : controls(box)
+        , form(controls, box) {
+        controls.form = &form;
+    }
+    FakeControls controls;
+    TForm1 form;
+};
+
+// Runs a handler as the window's guard does: what it throws ends it and is kept.
+template <class Body> std::optional<std::u16string> Guard(Body body) {
+    try {
+        body();
+    } catch (const Exception &error) {
+        return error.Message();
+    }
+    return std::nullopt;
+}
+
+TEST(Form, OpensWithTheModeChoiceOnly) {
+    Window window;
+    EXPECT_EQ(Form1, &window.form);
+    EXPECT_TRUE(window.controls.visible[Control::GroupBox1]);
+    EXPECT_FALSE(window.controls.visible[Control::In_Memo]);
+    EXPECT_FALSE(window.controls.visible[Control::Type_Edit]);
+    EXPECT_EQ(window.controls.Text(TextBox::Out_Memo), u"");
+    EXPECT_EQ(window.controls.caret[TextBox::In_Memo], 0u);
+    EXPECT_EQ(window.controls.KeyTotal(), 0u);
+    EXPECT_FALSE(window.form.DecodeMode);
+    EXPECT_FALSE(window.form.PlaceholderCleared);
+}
+
+// ---- Mode selection -------------------------------------------------------------------
+
+struct ModeRow {
+    const char *name;
+    void (TForm1::*handler)();
+    Control button;
+    bool decodeMode;
+    bool inMemoShown;
+    bool typeEditShown;
+    std::u16string_view inMemo;
+    int outerWidth;
+    TextBox focus;
+    std::size_t keys;
+    bool inMemoSelected;
+};
+
+void PrintTo(const ModeRow &row, std::ostream *out) {
+    *out << row.name;
+}
+
+const ModeRow kModeRows[] = {
+    {"CopyPasteShowsAnEmptyInput", &TForm1::RadioButton1Click, Control::RadioButton1, false, true,
+     false, u"", 420, TextBox::In_Memo, 0, false},
+    {"TypingWidensTheWindowAndBuildsTheKeys", &TForm1::RadioButton2Click, Control::RadioButton2,
+     false, false, true, u"", 490, TextBox::Type_Edit, 29, false},
+    {"HtmlShowsTheSampleSelected", &TForm1::RadioButton3Click, Control::RadioButton3, true, true,
+     false, kSample, 420, TextBox::In_Memo, 0, true},
+};
+
+class ModeTable : public testing::TestWithParam<ModeRow> {};
+
+TEST_P(ModeTable, LeavesTheWindowReadyForItsMode) {
+    const ModeRow &row = GetParam();
+    Window window;
+    FakeControls &controls = window.controls;
+    (window.form.*row.handler)();
+    EXPECT_EQ(window.form.DecodeMode, row.decodeMode);
+    EXPECT_FALSE(window.form.PlaceholderCleared);
+    EXPECT_EQ(controls.checked, row.button);
+    EXPECT_FALSE(controls.visible[Control::GroupBox1]);
+    EXPECT_EQ(controls.visible[Control::In_Memo], row.inMemoShown);
+    EXPECT_EQ(controls.visible[Control::Type_Edit], row.typeEditShown);
+    EXPECT_EQ(controls.Text(TextBox::In_Memo), row.inMemo);
+    // HTML -> Greek decodes its sample while writing it, then empties the output again.
+    EXPECT_EQ(controls.Text(TextBox::Out_Memo), u"");
+    EXPECT_EQ(controls.outerWidth, row.outerWidth);
+    EXPECT_EQ(controls.focus, row.focus);
+    EXPECT_EQ(controls.KeyTotal(), row.keys);
+    EXPECT_EQ(controls.allSelected, row.inMemoSelected);
+    EXPECT_EQ(controls.caret[TextBox::Type_Edit], 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Form, ModeTable, testing::ValuesIn(kModeRows),
+                         [](const auto &info) { return info.param.name; });
+
+TEST(Form, HtmlSampleIsDecodedWhileWrittenThenDropped) {
+    Window window;
+    window.form.RadioButton3Click();
+    EXPECT_EQ(window.controls.changes[TextBox::Out_Memo], 2);
+}
+
+// ---- Input: first click and change ------------------------------------------------------
+
+struct Event {
+    enum Kind { Types, Clicks } kind;
+    std::u16string_view text;
+};
+Event Types(std::u16string_view text) {
+    return {Event::Types, text};
+}
+constexpr Event kClick{Event::Clicks, {}};
+
+struct InputRow {
+    const char *name;
+    bool decode;
+    std::vector<Event> events;
+    std::u16string_view inMemo;
+    std::u16string_view outMemo;
+    bool placeholderCleared;
+    std::u16string_view error; // shown by the last event, if any
+};
+
+void PrintTo(const InputRow &row, std::ostream *out) {
+    *out << row.name;
+}
+
+const InputRow kInputRows[] = {
+    {"CopyPasteEncodesEveryChange",
+     false,
+     {Types(u"Η ζωή!")},
+     u"Η ζωή!",
+     u"&#919; &#950;&#969;&#942;!",
+     false,
+     u""},
+    {"EncodedLineBreaksAsTheBoxHoldsThem",
+     false,
+     {Types(u"α\r\nβ\u2029"), Types(u"α\r\nβγ\u2029"), Types(u"α\rβγ\u2029")},
+     u"α\rβγ\u2029",
+     u"&#945;\n&#946;&#947;\n",
+     false,
+     u""},
+    {"NoGreekCopiedUnchanged",
+     false,
+     {Types(u"plain <b>text</b>")},
+     u"plain <b>text</b>",
+     u"plain <b>text</b>",
+     false,
+     u""},
+    {"EmptyingBeforeTheFirstClickKeepsTheOutput",
+     false,
+     {Types(u"αβ"), Types(u"")},
+     u"",
+     u"&#945;&#946;",
+     false,
+     u""},
+    {"FirstClickEmptiesTheStaleOutput",
+     false,
+     {Types(u"α"), Types(u""), kClick},
+     u"",
+     u"",
+     true,
+     u""},
+    {"FirstClickKeepsTheUsersText",
+     false,
+     {Types(u"αβ"), kClick},
+     u"αβ",
+     u"&#945;&#946;",
+     true,
+     u""},
+    {"EmptyingAfterTheFirstClickEmptiesTheOutput",
+     false,
+     {kClick, Types(u"α"), Types(u"")},
+     u"",
+     u"",
+     true,
+     u""},
+    {"LaterClicksChangeNothing", false, {kClick, Types(u"ω"), kClick}, u"ω", u"&#969;", true, u""},
+    {"FirstClickEmptiesTheSample", true, {kClick}, u"", u"", true, u""},
+    {"PastedSampleDecodes", true, {kClick, Types(kSample)}, kSample, u"Η ζωή", true, u""},
+    {"PasteOverTheSampleSurvivesTheFirstClick",
+     true,
+     {Types(u"&#945;&#946;"), kClick},
+     u"&#945;&#946;",
+     u"αβ",
+     true,
+     u""},
+    // Emptied by the user, the box holds nothing of theirs: the click empties the output too.
+    {"FirstClickAfterEmptyingDropsTheDecodedOutput",
+     true,
+     {Types(u"&#945;&#946;"), Types(u""), kClick},
+     u"",
+     u"",
+     true,
+     u""},
+    {"NoResultKeepsTheOutput",
+     true,
+     {kClick, Types(u"&#937;"), Types(u"Note; &#945;")},
+     u"Note; &#945;",
+     u"Ω",
+     true,
+     u""},
+    {"InvalidNumberThrowsBeforeWriting",
+     true,
+     {kClick, Types(u"&#937;"), Types(u"&#93a7;")},
+     u"&#93a7;",
+     u"Ω",
+     true,
+     u"''93a7'' is not a valid integer value"},
+    {"DecodedLineBreaksAsTheBoxHoldsThem",
+     true,
+     {kClick, Types(u"&#945;&#13;&#10;&#946;"), Types(u"&#945;&#13;&#10;&#946;&#947;"),
+      Types(u"&#945;&#13;&#10;&#946;&#947;&#948;")},
+     u"&#945;&#13;&#10;&#946;&#947;&#948;",
+     u"α\nβγδ",
+     true,
+     u""},
+    {"CrThenLfTypedAreOneLineBreak",
+     true,
+     {kClick, Types(u"&#945;&#13;"), Types(u"&#945;&#13;&#10;")},
+     u"&#945;&#13;&#10;",
+     u"α\n",
+     true,
+     u""},
+};
+
+class InputTable : public testing::TestWithParam<InputRow> {};
+
+TEST_P(InputTable, OutMemoFollowsTheInput) {
+    const InputRow &row = GetParam();
+    Window window;
+    if (row.decode)
+        window.form.RadioButton3Click();
+    else
+        window.form.RadioButton1Click();
+    std::optional<std::u16string> error;
+    for (const Event &event : row.events) {
+        error = Guard([&] {
+            if (event.kind == Event::Types)
+                window.controls.UserTypes(TextBox::In_Memo, event.text);
+            else
+                window.form.In_MemoClick();
+        });
+    }
+    EXPECT_EQ(window.controls.Text(TextBox::In_Memo), row.inMemo);
+    EXPECT_EQ(window.controls.Text(TextBox::Out_Memo), row.outMemo);
+    EXPECT_EQ(window.form.PlaceholderCleared, row.placeholderCleared);
+    EXPECT_EQ(error.value_or(u""), row.error);
+    EXPECT_EQ(window.form.DecodeMode, row.decode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Form, InputTable, testing::ValuesIn(kInputRows),
+                         [](const auto &info) { return info.param.name; });
+
+// ---- Keys -----------------------------------------------------------------------------
+
+struct KeyEvent {
+    enum Kind { Click, Down, Move, Leave } kind;
+    std::size_t key;
+};
+
+struct KeyRow {
+    const char *name;
+    std::vector<KeyEvent> events;
+    std::u16string_view typed;
+    bool shiftOn;
+    bool tonosOn;
+    int typeEditChanges;
+};
+
+void PrintTo(const KeyRow &row, std::ostream *out) {
+    *out << row.name;
+}
+
+constexpr KeyEvent Click(std::size_t key) {
+    return {KeyEvent::Click, key};
+}
+
+const KeyRow kKeyRows[] = {
+    {"AlphaBetaBackspace", {Click(0), Click(1), Click(BackspaceKey)}, u"α", false, false, 3},
+    {"SpaceTypesABlank", {Click(0), Click(SpaceKey), Click(1)}, u"α β", false, false, 3},
+    {"BothSigmas", {Click(17), Click(18)}, u"σς", false, false, 2},
+    {"ShiftedWithTonos", {Click(ShiftKey), Click(TonosKey), Click(19)}, u"Ύ", true, true, 1},
+    {"ShiftStaysOn", {Click(ShiftKey), Click(0), Click(1)}, u"ΑΒ", true, false, 2},
+    {"SecondShiftRestoresTheRow",
+     {Click(TonosKey), Click(ShiftKey), Click(ShiftKey)},
+     u"",
+     false,
+     true,
+     0},
+    {"BackspaceOnEmptyTextChangesNothing", {Click(BackspaceKey)}, u"", false, false, 0},
+    {"ShiftedKey24TypesTheTonosSign", {Click(ShiftKey), Click(24)}, u"΄", true, false, 1},
+    {"PressMoveAndLeaveTypeNothing",
+     {{KeyEvent::Down, 0}, {KeyEvent::Move, 0}, {KeyEvent::Leave, 0}},
+     u"",
+     false,
+     false,
+     0},
+};
+
+class KeyTable : public testing::TestWithParam<KeyRow> {};
+
+TEST_P(KeyTable, ClicksTypeAndSwitchRows) {
+    const KeyRow &row = GetParam();
+    Window window;
+    FakeControls &controls = window.controls;
+    window.form.RadioButton2Click();
+    controls.Focus(TextBox::Out_Memo);
+    controls.SelectAll(TextBox::Type_Edit);
+    for (const KeyEvent &event : row.events) {
+        switch (event.kind) {
+        case KeyEvent::Click:
+            window.form.KeyClick(event.key);
+            break;
+        case KeyEvent::Down:
+            window.form.KeyMouseDown(event.key);
+            break;
+        case KeyEvent::Move:
+            window.form.KeyMouseMove(event.key);
+            break;
+        case KeyEvent::Leave:
+            window.form.KeyMouseLeave(event.key);
+            break;
+        }
+    }
+    EXPECT_EQ(window.form.Keyboard.TypedText, row.typed);
+    EXPECT_EQ(controls.Text(TextBox::Type_Edit), row.typed);
+    EXPECT_EQ(controls.Text(TextBox::Out_Memo), EncodeEntities(row.typed));
+    // The typing line is written, and the output renewed, only when the text changes.
+    EXPECT_EQ(controls.changes[TextBox::Type_Edit], row.typeEditChanges);
+    EXPECT_EQ(controls.changes[TextBox::Out_Memo], row.typeEditChanges);
+    EXPECT_EQ(window.form.Keyboard.ShiftOn, row.shiftOn);
+    EXPECT_EQ(window.form.Keyboard.TonosOn, row.tonosOn);
+    // The toggle keys show their toggles, for assistive technology.
+    EXPECT_EQ(controls.keys[ShiftKey].checked, row.shiftOn);
+    EXPECT_EQ(controls.keys[TonosKey].checked, row.tonosOn);
+    if (!row.events.empty() && row.events.back().kind == KeyEvent::Click) {
+        EXPECT_EQ(controls.focus, TextBox::Type_Edit);
+        EXPECT_EQ(controls.caret[TextBox::Type_Edit], row.typed.size());
+        EXPECT_FALSE(controls.allSelected);
+    }
+    const std::u16string_view shown = KeyRowFor(row.shiftOn, row.tonosOn);
+    for (std::size_t index = 0; index < LetterKeyCount; ++index)
+        EXPECT_EQ(controls.keys[index].caption, shown.substr(index, 1)) << "key " << index;
+    EXPECT_EQ(controls.keys[SpaceKey].caption, u"_");
+    EXPECT_EQ(controls.keys[TonosKey].caption, u"Tonos");
+}
+
+INSTANTIATE_TEST_SUITE_P(Form, KeyTable, testing::ValuesIn(kKeyRows),
+                         [](const auto &info) { return info.param.name; });
+
+TEST(Keys, PlacedByTheirRoles) {
+    Window window;
+    window.form.RadioButton2Click();
+    for (std::size_t index = 0; index < KeyCount; ++index)
+        EXPECT_EQ(window.controls.keys[index].place, KeyPlaceOf(index)) << "key " << index;
+}
+
+TEST(Keys, ColoursFollowThePointer) {
+    Window window;
+    window.form.RadioButton2Click();
+    const auto &key = window.controls.keys[5];
+    EXPECT_EQ(key.face, KeyColor::ButtonFace);
+    EXPECT_EQ(key.captionColor, KeyColor::Blue);
+    window.form.KeyMouseMove(5);
+    EXPECT_EQ(key.face, KeyColor::Blue);
+    EXPECT_EQ(key.captionColor, KeyColor::ButtonFace);
+    window.form.KeyMouseDown(5);
+    EXPECT_EQ(key.face, KeyColor::Blue);
+    EXPECT_EQ(key.captionColor, KeyColor::Red);
+    window.form.KeyMouseLeave(5);
+    EXPECT_EQ(key.face, KeyColor::ButtonFace);
+    EXPECT_EQ(key.captionColor, KeyColor::Blue);
+}
+
+TEST(Keys, RelabelKeysChecksTheRowsLength) {
+    Window window;
+    window.form.RadioButton2Click();
+    const std::u16string upper(KeyRowUpper);
+    window.form.RelabelKeys(upper + u"xyz");
+    EXPECT_EQ(window.controls.keys[18].caption, u"Τ");
+    EXPECT_EQ(window.controls.keys[24].caption, u"΄");
+    // Keys before the missing position are relabelled, the rest keep their captions.
+    EXPECT_EQ(Guard([&] { window.form.RelabelKeys(KeyRowLower.substr(0, 10)); }),
+              u"Range check error"s);
+    EXPECT_EQ(window.controls.keys[9].caption, u"κ");
+    EXPECT_EQ(window.controls.keys[10].caption, u"Λ");
+    EXPECT_EQ(window.controls.keys[SpaceKey].caption, u"_");
+}
+
+TEST(Keys, EventsOfAMissingKeyAreRangeErrors) {
+    Window window;
+    EXPECT_EQ(Guard([&] { window.form.KeyClick(0); }), u"Range check error"s);
+    window.form.RadioButton2Click();
+    EXPECT_EQ(Guard([&] { window.form.KeyMouseMove(KeyCount); }), u"Range check error"s);
+    window.form.FormClose();
+    EXPECT_EQ(window.controls.KeyTotal(), 0u);
+    EXPECT_EQ(Guard([&] { window.form.KeyMouseDown(3); }), u"Range check error"s);
+    window.form.FreeKeys();
+    EXPECT_EQ(window.form.Keyboard.TypedText, u"");
+}
+
+TEST(Form, ClosingBeforeAnyModeDestroysNothing) {
+    Window window;
+    window.form.FormClose();
+    window.form.FormClose();
+    EXPECT_EQ(window.controls.KeyTotal(), 0u);
+}
+
+} // namespace
+
+// ---- Keystrokes -----------------------------------------------------------------------
+
+namespace {
+
+using P = KeyPosition;
+
+// One event of a keystroke row: a key of the computer's keyboard going down (with a held Shift
+// and Caps Lock) or up, the focus leaving the typing line, or the mouse on an on-screen key.
+struct Stroke {
+    enum Kind { Down, Up, Exit, Click, Move, Leave, MouseDown } kind;
+    KeyPosition position = P::None;
+    bool shift = false;
+    bool capsLock = false;
+    std::size_t key = 0;
+};
+
+constexpr Stroke Press(KeyPosition position, bool shift = false, bool capsLock = false) {
+    return {Stroke::Down, position, shift, capsLock};
+}
+constexpr Stroke Release(KeyPosition position) {
+    return {Stroke::Up, position};
+}
+constexpr Stroke ClickKey(std::size_t key) {
+    return {Stroke::Click, P::None, false, false, key};
+}
+constexpr Stroke Leave() {
+    return {Stroke::Exit};
+}
+constexpr Stroke MouseOver(std::size_t key) {
+    return {Stroke::Move, P::None, false, false, key};
+}
+constexpr Stroke MouseOut(std::size_t key) {
+    return {Stroke::Leave, P::None, false, false, key};
+}
+// The mouse's press and release on an on-screen key.
+std::vector<Stroke> MouseClick(std::size_t key) {
+    return {{Stroke::MouseDown, P::None, false, false, key}, ClickKey(key)};
+}
+
+// A press and release of each key in turn.
+std::vector<Stroke> Keys(std::initializer_list<Stroke> presses) {
+    std::vector<Stroke> strokes;
+    for (const Stroke &press : presses) {
+        strokes.push_back(press);
+        strokes.push_back(Release(press.position));
+    }
+    return strokes;
+}
+
+struct StrokeRow {
+    std::string name;
+    std::vector<Stroke> strokes;
+    std::u16string typed;
+    // The toggles as the clicks of the row leave them; keystrokes never change them.
+    bool shiftOn = false;
+    bool tonosOn = false;
+    // The `;` key's tonos still waits.
+    bool waiting = false;
+    // What the last keystroke's handler answered: whether the key is typing's.
+    bool lastTaken = true;
+    // An on-screen key that a keystroke still holds at the end: its caption is red.
+    std::optional<std::size_t> held = std::nullopt;
+};
+
+void PrintTo(const StrokeRow &row, std::ostream *out) {
+    *out << row.name;
+}
+
+// The Greek layout on the US keys, written out: every letter in both cases.
+std::vector<StrokeRow> LetterRows() {
+    const P places[] = {P::W, P::E, P::R, P::T, P::Y, P::U, P::I, P::O, P::P,
+                        P::A, P::S, P::D, P::F, P::G, P::H, P::J, P::K, P::L,
+                        P::Z, P::X, P::C, P::V, P::B, P::N, P::M};
+    const std::u16string_view lower = u"ςερτυθιοπασδφγηξκλζχψωβνμ";
+    const std::u16string_view upper = u"ΣΕΡΤΥΘΙΟΠΑΣΔΦΓΗΞΚΛΖΧΨΩΒΝΜ";
+    std::vector<StrokeRow> rows;
+    for (std::size_t n = 0; n < std::size(places); ++n) {
+        const std::string name(KeyPositionName(places[n]));
+        rows.push_back({name, Keys({Press(places[n])}), std::u16string(1, lower[n])});
+        rows.push_back(
+            {"Shift" + name, Keys({Press(places[n], true)}), std::u16string(1, upper[n])});
+        rows.push_back({"CapsLock" + name, Keys({Press(places[n], false, true)}),
+                        std::u16string(1, upper[n])});
+    }
+    return rows;
+}
+
+std::vector<StrokeRow> StrokeRows() {
+    std::vector<StrokeRow> rows = LetterRows();
+    const std::vector<StrokeRow> more = {
+        // Case: the on-screen Shift, a held Shift and Caps Lock each reverse it.
+        {"ShiftTIsTauOfTheUpperRows", Keys({Press(P::T, true)}), u"Τ"},
+        {"ShiftWAndShiftSAreSigma", Keys({Press(P::W, true), Press(P::S, true)}), u"ΣΣ"},
+        {"OnScreenShiftAndShiftAreLower",
+         {ClickKey(ShiftKey), Press(P::A, true), Release(P::A), Press(P::W, true)},
+         u"ας",
+         true},
+        {"CapsLockAndShiftAreLower", Keys({Press(P::A, true, true), Press(P::W, true, true)}),
+         u"ας"},
+        {"OnScreenShiftAndCapsLockAreLower",
+         {ClickKey(ShiftKey), Press(P::A, false, true)},
+         u"α",
+         true},
+        {"OnScreenShiftTypesCapitals", {ClickKey(ShiftKey), Press(P::T)}, u"Τ", true},
+        {"SpaceAndBackspace",
+         Keys({Press(P::A), Press(P::Space), Press(P::B), Press(P::Backspace)}), u"α "},
+        {"BackspaceOnNothingDeletesNothing", Keys({Press(P::Backspace)}), u""},
+        // The one-shot tonos.
+        {"TonosThenAlpha", Keys({Press(P::Semicolon), Press(P::A)}), u"ά"},
+        {"TonosThenShiftAlpha", Keys({Press(P::Semicolon), Press(P::A, true)}), u"Ά"},
+        {"TonosThenCapsLockOmega", Keys({Press(P::Semicolon), Press(P::V, false, true)}), u"Ώ"},
+        {"TonosOnEveryVowel",
+         Keys({Press(P::Semicolon), Press(P::E), Press(P::Semicolon), Press(P::H),
+               Press(P::Semicolon), Press(P::I), Press(P::Semicolon), Press(P::O),
+               Press(P::Semicolon), Press(P::Y), Press(P::Semicolon), Press(P::V)}),
+         u"έήίόύώ"},
+        {"TonosOnEveryCapitalVowel",
+         Keys({Press(P::Semicolon), Press(P::E, true), Press(P::Semicolon), Press(P::H, true),
+               Press(P::Semicolon), Press(P::I, true), Press(P::Semicolon), Press(P::O, true),
+               Press(P::Semicolon), Press(P::Y, true), Press(P::Semicolon), Press(P::V, true)}),
+         u"ΈΉΊΌΎΏ"},
+        {"TonosThenSpaceIsTheSign", Keys({Press(P::Semicolon), Press(P::Space)}), u"΄"},
+        {"TonosTwiceIsTheSign", Keys({Press(P::Semicolon), Press(P::Semicolon)}), u"΄"},
+        {"TonosThenBetaIsPlain", Keys({Press(P::Semicolon), Press(P::B), Press(P::A)}), u"βα"},
+        {"TonosTakesOneVowelOnly", Keys({Press(P::Semicolon), Press(P::A), Press(P::A)}), u"άα"},
+        {"TonosWaits", Keys({Press(P::Semicolon)}), u"", false, false, true},
+        {"TonosWithOnScreenShiftAndCapsLock",
+         {ClickKey(ShiftKey), Press(P::Semicolon, false, true), Release(P::Semicolon),
+          Press(P::A, false, true)},
+         u"ά",
+         true},
+        {"ShiftTonosIsDialytikaAndTypesNothing", Keys({Press(P::Semicolon, true), Press(P::A)}),
+         u"α"},
+        {"ShiftTonosEndsTheWait",
+         Keys({Press(P::Semicolon), Press(P::Semicolon, true), Press(P::A)}), u"α"},
+        {"UnmatchedKeyEndsTheWait", Keys({Press(P::Semicolon), Press(P::Unmatched), Press(P::A)}),
+         u"α"},
+        {"QEndsTheWait", Keys({Press(P::Semicolon), Press(P::Q), Press(P::A)}), u"α"},
+        {"BackspaceEndsTheWaitAndDeletesNothing",
+         Keys({Press(P::B), Press(P::Semicolon), Press(P::Backspace), Press(P::A)}), u"βα"},
+        {"EscapeEndsTheWait", Keys({Press(P::Semicolon), Press(P::Escape), Press(P::A)}), u"α"},
+        {"LeavingTheLineEndsTheWait",
+         {Press(P::Semicolon), Release(P::Semicolon), Leave(), Press(P::A)},
+         u"α"},
+        {"ModifiersAloneKeepTheWait",
+         {Press(P::Semicolon), Release(P::Semicolon), Press(P::None), Release(P::None),
+          Press(P::A)},
+         u"ά"},
+        {"ClickEndsTheWaitThenClicks",
+         {Press(P::Semicolon), Release(P::Semicolon), ClickKey(0), Press(P::A)},
+         u"αα"},
+        {"ClickOnTonosWhileWaitingTogglesOnly",
+         {Press(P::Semicolon), Release(P::Semicolon), ClickKey(TonosKey), Press(P::B), Press(P::A)},
+         u"βά",
+         false,
+         true},
+        // The mouse's click on the tonos key leaves it red, as a click does without the wait.
+        {"MouseClickOnTonosWhileWaitingLeavesItRed",
+         [] {
+             std::vector<Stroke> strokes = Keys({Press(P::Semicolon)});
+             const std::vector<Stroke> click = MouseClick(TonosKey);
+             strokes.insert(strokes.end(), click.begin(), click.end());
+             return strokes;
+         }(),
+         u"",
+         false,
+         true,
+         false,
+         true,
+         TonosKey},
+        {"MouseClickOnTonosLeavesItRed", MouseClick(TonosKey), u"", false, true, false, false,
+         TonosKey},
+        {"WaitAndToggleNeverCancelOut",
+         {ClickKey(TonosKey), Press(P::Semicolon), Release(P::Semicolon), Press(P::A),
+          Release(P::A), Press(P::E)},
+         u"άέ",
+         false,
+         true},
+        {"HeldTonosStartsTheWaitOnce",
+         {Press(P::Semicolon), Press(P::Semicolon), Press(P::Semicolon), Release(P::Semicolon),
+          Press(P::A)},
+         u"ά"},
+        {"HeldLetterRepeats", {Press(P::A), Press(P::A), Press(P::A), Release(P::A)}, u"ααα"},
+        // The mouse passing over a key leaves a keystroke's red on its caption.
+        {"MouseOverAStruckKeyKeepsItRed",
+         {Press(P::A), MouseOver(0), MouseOut(0), MouseOver(0), MouseOut(0)},
+         u"α",
+         false,
+         false,
+         false,
+         true,
+         0},
+        {"MouseOverTheWaitingTonosKeyKeepsItRed",
+         {Press(P::Semicolon), Release(P::Semicolon), MouseOver(TonosKey), MouseOut(TonosKey)},
+         u"",
+         false,
+         false,
+         true},
+        // Keys with no on-screen key type nothing and are swallowed.
+        {"QTypesNothing", Keys({Press(P::Q)}), u""},
+        {"UnmatchedTypesNothing", {Press(P::Unmatched)}, u""},
+        {"ShiftTonosTypesNothing", {Press(P::Semicolon, true)}, u""},
+        {"OtherKeysAreLeftToTheWindow", {Press(P::None)}, u"", false, false, false, false},
+        // Keystrokes among clicks, with the toggles on.
+        {"KeystrokesAmongClicks",
+         {ClickKey(ShiftKey), Press(P::A), Release(P::A), ClickKey(1), ClickKey(TonosKey),
+          Press(P::E), Release(P::E), ClickKey(ShiftKey), Press(P::O), ClickKey(BackspaceKey),
+          Press(P::Space)},
+         u"ΑΒΈ ",
+         false,
+         true},
+    };
+    rows.insert(rows.end(), more.begin(), more.end());
+    return rows;
+}
+
+class StrokeTable : public testing::TestWithParam<StrokeRow> {};
+
+TEST_P(StrokeTable, KeystrokesTypeAsClicksWould) {
+    const StrokeRow &row = GetParam();
+    Window window;
+    FakeControls &controls = window.controls;
+    window.form.RadioButton2Click();
+    bool taken = false;
+    for (const Stroke &stroke : row.strokes) {
+        switch (stroke.kind) {
+        case Stroke::Down:
+            taken = window.form.Type_EditKeyDown(stroke.position, stroke.shift, stroke.capsLock);
+            break;
+        case Stroke::Up:
+            window.form.Type_EditKeyUp(stroke.position);
+            break;
+        case Stroke::Exit:
+            window.form.Type_EditExit();
+            break;
+        case Stroke::Click:
+            window.form.KeyClick(stroke.key);
+            break;
+        case Stroke::Move:
+            window.form.KeyMouseMove(stroke.key);
+            break;
+        case Stroke::Leave:
+            window.form.KeyMouseLeave(stroke.key);
+            break;
+        case Stroke::MouseDown:
+            window.form.KeyMouseDown(stroke.key);
+            break;
+        }
+        // The line always holds what the keyboard typed, the caret after it, its references
+        // in Out_Memo.
+        const std::u16string &typed = window.form.Keyboard.TypedText;
+        ASSERT_EQ(controls.Text(TextBox::Type_Edit), typed);
+        ASSERT_EQ(controls.caret[TextBox::Type_Edit], typed.size());
+        ASSERT_EQ(controls.Text(TextBox::Out_Memo), EncodeEntities(typed));
+    }
+    EXPECT_EQ(window.form.Keyboard.TypedText, row.typed);
+    EXPECT_EQ(taken, row.lastTaken);
+    // Keystrokes press no toggle and relabel nothing: the captions follow the toggles alone.
+    EXPECT_EQ(window.form.Keyboard.ShiftOn, row.shiftOn);
+    EXPECT_EQ(window.form.Keyboard.TonosOn, row.tonosOn);
+    EXPECT_EQ(controls.keys[ShiftKey].checked, row.shiftOn);
+    EXPECT_EQ(controls.keys[TonosKey].checked, row.tonosOn);
+    const std::u16string_view shown = KeyRowFor(row.shiftOn, row.tonosOn);
+    for (std::size_t index = 0; index < LetterKeyCount; ++index)
+        EXPECT_EQ(controls.keys[index].caption, shown.substr(index, 1)) << "key " << index;
+    // The wait shows on the tonos key, in the pressed colour, and to assistive technology.
+    EXPECT_EQ(window.form.TonosWaiting(), row.waiting);
+    EXPECT_EQ(controls.keys[TonosKey].waiting, row.waiting);
+    EXPECT_EQ(controls.keys[TonosKey].captionColor == KeyColor::Red,
+              row.waiting || row.held == TonosKey);
+    if (row.held) {
+        EXPECT_EQ(controls.keys[*row.held].captionColor, KeyColor::Red);
+    }
+    EXPECT_EQ(controls.focus, TextBox::Type_Edit);
+    for (std::size_t index = 0; index < KeyCount; ++index)
+        EXPECT_EQ(controls.keys[index].face, KeyColor::ButtonFace) << "key " << index;
+}
+
+INSTANTIATE_TEST_SUITE_P(Form, StrokeTable, testing::ValuesIn(StrokeRows()),
+                         [](const auto &info) { return info.param.name; });
+
+TEST(Keystrokes, StruckKeyShowsThePressedColourUntilReleased) {
+    Window window;
+    FakeControls &controls = window.controls;
+    TForm1 &form = window.form;
+    form.RadioButton2Click();
+    // Shift+T strikes key 18, Τ of the upper rows, though the lower row is shown.
+    form.Type_EditKeyDown(P::T, true, false);
+    EXPECT_EQ(controls.keys[18].captionColor, KeyColor::Red);
+    form.Type_EditKeyUp(P::T);
+    EXPECT_EQ(controls.keys[18].captionColor, KeyColor::Blue);
+    // Under the mouse the face is blue, and the caption goes back to button face over it.
+    form.KeyMouseMove(0);
+    form.Type_EditKeyDown(P::A, false, false);
+    EXPECT_EQ(controls.keys[0].captionColor, KeyColor::Red);
+    EXPECT_EQ(controls.keys[0].face, KeyColor::Blue);
+    form.Type_EditKeyUp(P::A);
+    EXPECT_EQ(controls.keys[0].captionColor, KeyColor::ButtonFace);
+    EXPECT_EQ(controls.keys[0].face, KeyColor::Blue);
+    form.KeyMouseLeave(0);
+    // Space and backspace strike their keys.
+    form.Type_EditKeyDown(P::Space, false, false);
+    EXPECT_EQ(controls.keys[SpaceKey].captionColor, KeyColor::Red);
+    form.Type_EditKeyDown(P::Backspace, false, false);
+    EXPECT_EQ(controls.keys[BackspaceKey].captionColor, KeyColor::Red);
+    // The focus leaving lets every struck key go.
+    form.Type_EditExit();
+    EXPECT_EQ(controls.keys[SpaceKey].captionColor, KeyColor::Blue);
+    EXPECT_EQ(controls.keys[BackspaceKey].captionColor, KeyColor::Blue);
+    // The tonos key stays red while the wait is on, past the `;` key's release, and goes back
+    // when a vowel takes the tonos.
+    form.Type_EditKeyDown(P::Semicolon, false, false);
+    form.Type_EditKeyUp(P::Semicolon);
+    EXPECT_EQ(controls.keys[TonosKey].captionColor, KeyColor::Red);
+    EXPECT_TRUE(controls.keys[TonosKey].waiting);
+    form.Type_EditKeyDown(P::O, false, false);
+    EXPECT_EQ(controls.keys[TonosKey].captionColor, KeyColor::Blue);
+    EXPECT_FALSE(controls.keys[TonosKey].waiting);
+    EXPECT_EQ(controls.keys[14].captionColor, KeyColor::Red);
+    EXPECT_EQ(form.Keyboard.TypedText, u"Ταό");
+}
+
+TEST(Keystrokes, BeforeTypingIsChosenNoKeyIsTaken) {
+    Window window;
+    EXPECT_FALSE(window.form.Type_EditKeyDown(P::A, false, false));
+    window.form.Type_EditKeyUp(P::A);
+    window.form.Type_EditExit();
+    EXPECT_EQ(window.form.Keyboard.TypedText, u"");
+    EXPECT_EQ(window.controls.KeyTotal(), 0u);
+}
+
+} // namespace
