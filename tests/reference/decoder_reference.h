@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-// A deliberately plain second decoder, written from the described behaviour for clarity and
-// not for speed: it cuts and copies the remaining text on every pass and searches it from
-// its start, with 1-based positions as the description counts them. The differential tests
-// and the fuzz target hold the real decoder to it.
+// A deliberately plain second decoder, written from the decoder's rules for clarity and not
+// for speed: it cuts and copies the remaining text on every pass and searches it from its
+// start, with 1-based positions as the rules count them. The differential tests and the fuzz
+// target hold the real decoder to it.
 namespace reference {
 
 // One of the decoder's three outcomes; for an error, `text` is the exception's message.
