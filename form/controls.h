@@ -53,10 +53,10 @@ struct Place {
 // events into handler calls. Where the controls stand as the window's size changes is the
 // realisation's, from form/window_layout.h: each window arranges them by Arrange, and the web
 // page, below the least width (IsNarrow), by ArrangeNarrow, which also places the keys: there
-// the page puts a key where that arrangement does, not at the place PlaceKey gives, and
-// SetOuterWidth, which cannot resize a browser's window, sets the least width the page's
-// client area takes. Every request takes effect before it returns, and requests never throw
-// unless the toolkit fails.
+// the page puts a key where that arrangement does, not at the place PlaceKey gives. The page
+// cannot resize a browser's window either: at and above the least width, SetOuterWidth sets
+// the least width that its client area takes. Every request takes effect before it returns,
+// and requests never throw unless the toolkit fails.
 //
 // Positions and lengths are in the units a box holds: UTF-16 code units, where a line break
 // counts as the box stores it (one unit in a Qt document and in the web page's boxes, CR LF in
