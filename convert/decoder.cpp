@@ -1,3 +1,8 @@
+// The decoder, written for speed. Its rules have a plain model in
+// tests/reference/decoder_reference.{h,cpp}, written for clarity: the differential tests
+// (tests/engine/decoder_differential_test.cpp) and the fuzz target fuzz/decode_fuzz.cpp hold
+// this decoder to it, outcome for outcome. A change to the rules is made in both.
+
 #include "convert/entities.h"
 
 #include "exceptions/exceptions.h"

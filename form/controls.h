@@ -6,14 +6,14 @@
 
 // The controls of the main window, by the names the whole program uses for them.
 enum class Control {
-    Splitter1,
-    In_Memo,
-    Out_Memo,
-    GroupBox1,
-    RadioButton1,
-    RadioButton2,
-    RadioButton3,
-    Type_Edit,
+    Splitter1,    // Splitter between the input and the output box
+    In_Memo,      // Input box
+    Out_Memo,     // Output box (read-only)
+    GroupBox1,    // Mode group of the three radio buttons
+    RadioButton1, // Copy -> Paste
+    RadioButton2, // Typing
+    RadioButton3, // HTML -> Greek
+    Type_Edit,    // Typing line (read-only), below the keys
 };
 inline constexpr std::size_t ControlCount = 8;
 
@@ -48,10 +48,15 @@ struct Place {
 };
 
 // What the form's handlers need of a window: the one interface that each window realises (Qt
-// on Linux, Win32 on Windows, the web page's elements in a browser). The handlers decide
-// everything; a realisation only carries out these requests and turns its own events into
-// handler calls. Every request takes effect before it returns, and requests never throw unless
-// the toolkit fails.
+// on Linux, Win32 on Windows, the web page's elements in a browser). The handlers decide what
+// the controls show and when; a realisation carries out these requests and turns its own
+// events into handler calls. Where the controls stand as the window's size changes is the
+// realisation's, from form/window_layout.h: each window arranges them by Arrange, and the web
+// page, below the least width (IsNarrow), by ArrangeNarrow, which also places the keys: there
+// the page puts a key where that arrangement does, not at the place PlaceKey gives. The page
+// cannot resize a browser's window either: at and above the least width, SetOuterWidth sets
+// the least width that its client area takes. Every request takes effect before it returns,
+// and requests never throw unless the toolkit fails.
 //
 // Positions and lengths are in the units a box holds: UTF-16 code units, where a line break
 // counts as the box stores it (one unit in a Qt document and in the web page's boxes, CR LF in

@@ -236,11 +236,6 @@ bool TForm1::HasKey(std::size_t index) const {
     return index < KeyCount && keys_[index].exists;
 }
 
-const std::u16string &TForm1::KeyCaption(std::size_t index) const {
-    static const std::u16string none;
-    return HasKey(index) ? keys_[index].caption : none;
-}
-
 TForm1::Key &TForm1::KeyFor(std::size_t tag) {
     if (!HasKey(tag)) throw ERangeError(u"Range check error");
     return keys_[tag];

@@ -15,10 +15,12 @@
 #include <string_view>
 
 // The main window's handlers and their state. The handlers read whole control texts, call the
-// conversions and the keyboard of the core and write whole control texts, all through the
-// window's Controls; they keep no toolkit object. A window realising Controls calls them, by
-// name, when its events happen. They are ordinary members: they throw what they meet, and
-// the window's one guard around each event shows it.
+// conversions (convert/) and the keyboard (keyboard/), and write In_Memo and Type_Edit whole,
+// all through the window's Controls; Out_Memo they show through LiveOutput, which asks the
+// window to replace only the span of the box that differs from the new result. They keep no
+// toolkit object. A window realising Controls calls them, by name, when its events happen.
+// They are ordinary members: they throw what they meet, and the window's one guard around
+// each event shows it.
 class TForm1 {
 public:
     static constexpr std::size_t KeyCount = ::KeyCount;
@@ -84,11 +86,6 @@ public:
     // Destroys every key and empties its slot; a second run does nothing.
     void FreeKeys();
 
-    // Whether key `index` exists, and the caption the form gave it (empty for the shift and
-    // backspace keys, whose arrows the window draws).
-    bool HasKey(std::size_t index) const;
-    const std::u16string &KeyCaption(std::size_t index) const;
-
     // In_MemoChange decodes references instead of encoding Greek.
     bool DecodeMode = false;
     // The first left click into In_Memo has been handled.
@@ -99,6 +96,8 @@ public:
 private:
     struct Key {
         bool exists = false;
+        // The caption the form gave it (empty for the shift and backspace keys, whose arrows
+        // the window draws), which a click types.
         std::u16string caption;
         // The pointer is over the key (its face blue, its caption button face at rest).
         bool hovered = false;
@@ -106,6 +105,8 @@ private:
         bool mousePressed = false;
     };
 
+    // Whether key `index` exists.
+    bool HasKey(std::size_t index) const;
     // The slot of the key that raised an event; ERangeError when there is none.
     Key &KeyFor(std::size_t tag);
     void SetKeyCaption(std::size_t index, std::u16string_view caption);
