@@ -1,19 +1,23 @@
 #include "cli/arguments.h"
 
+#include "cli/commands.h"
 #include "cli/failures.h"
 
 #include <algorithm>
 #include <string_view>
 
-const char *const kUsage = "usage: quorvel-convert encode [--utf16] [FILE]\n"
-                           "       quorvel-convert decode [--utf16] [FILE]\n"
-                           "       quorvel-convert [encode | decode] --help | -h\n"
-                           "       quorvel-convert --version\n";
-
 namespace {
 
+// The row that `word` names, or none.
+const CommandRow *RowNamed(std::string_view word) {
+    for (const CommandRow &row : kCommands)
+        if (word == row.name || (!row.shortName.empty() && word == row.shortName)) return &row;
+    return nullptr;
+}
+
 bool IsHelp(std::string_view word) {
-    return word == "--help" || word == "-h";
+    const CommandRow *row = RowNamed(word);
+    return row != nullptr && row->command == Command::Help;
 }
 
 } // namespace
@@ -21,19 +25,15 @@ bool IsHelp(std::string_view word) {
 Arguments ParseArguments(std::span<const char *const> words) {
     if (words.empty()) throw Failure("usage", "no command given");
     const std::string_view first = words[0];
+    const CommandRow *row = RowNamed(first);
+    if (row == nullptr) throw Failure("usage", "unknown command '" + std::string(first) + "'");
     Arguments arguments;
-    if (IsHelp(first) || first == "--version") {
+    arguments.command = row->command;
+    if (!row->readsInput) {
         if (words.size() > 1)
             throw Failure("usage", "'" + std::string(first) + "' takes no further arguments");
-        arguments.command = IsHelp(first) ? Command::Help : Command::Version;
         return arguments;
     }
-    if (first == "encode")
-        arguments.command = Command::Encode;
-    else if (first == "decode")
-        arguments.command = Command::Decode;
-    else
-        throw Failure("usage", "unknown command '" + std::string(first) + "'");
 
     // Asking for help wins over whatever else the words hold, up to a "--" that ends options.
     const std::span<const char *const> rest = words.subspan(1);

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+// The commands, each with its row in kCommands (commands.h).
 enum class Command { Encode, Decode, Help, Version };
 
 struct Arguments {
@@ -14,11 +15,9 @@ struct Arguments {
     std::optional<std::string> file;
 };
 
-// Reads the words after the program's name; throws Failure "usage" when they do not fit. A
-// help option among a command's options (before "--") asks for the help, as it does alone.
+// Reads the words after the program's name by the rows of kCommands (commands.h); throws
+// Failure "usage" when they do not fit. A help option among a command's options (before "--")
+// asks for the help, as it does alone.
 // Example: {"decode", "--utf16", "page.txt"} -> {Command::Decode, true, "page.txt"};
 // {"encode", "-h"} -> {Command::Help}.
 Arguments ParseArguments(std::span<const char *const> words);
-
-// The usage lines, each ending in a line break.
-extern const char *const kUsage;

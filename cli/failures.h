@@ -71,7 +71,8 @@ private:
     const ExitStatus *status_;
 };
 
-// The exit statuses as --help lists them: a line "Exit status:", then each code and its
-// meaning, wrapped to lines of at most 79 characters.
-// Example: "Exit status:\n   0  converted (an empty result included)\n   1  decode found ...".
+// The exit statuses as --help lists them: a line "Exit status:", then each row of
+// kExitStatuses, its code right-aligned in five columns and two spaces before its meaning,
+// which is wrapped to lines of at most 79 characters with the later lines under the first.
+// Example: "Exit status:\n    0  converted (an empty result included)\n    1  no result: ...".
 std::string ExitStatusHelp();

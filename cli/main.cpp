@@ -1,39 +1,23 @@
 #include "cli/arguments.h"
-#include "cli/conversion.h"
+#include "cli/commands.h"
 #include "cli/failures.h"
 #include "cli/output.h"
 #include "cli/shown_text.h"
 #include "cli/stream_io.h"
 
-#include <algorithm>
 #include <exception>
-#include <iterator>
 #include <new>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
-// quorvel-convert: the arguments, the table of commands, and how each failure ends the run.
-// The conversion itself, read, check, convert and write, is conversion.cpp.
+// quorvel-convert: the command line run by its row of the table of commands (commands.h), and
+// how each failure ends the run. The conversion itself, read, check, convert and write, is
+// conversion.cpp.
 
 namespace {
-
-const char *const kHelp =
-    "\n"
-    "Turns Greek text into HTML numeric character references and back.\n"
-    "\n"
-    "  encode     replace every Greek letter, accented letter and tonos sign\n"
-    "             by its decimal reference (\xCE\x97 becomes &#919;), copy the rest\n"
-    "  decode     keep only the characters that the references name\n"
-    "             (&#919; &#x3B6; becomes \xCE\x97 \xCE\xB6), dropping the text around them\n"
-    "  --utf16    read and write UTF-16LE code units instead of UTF-8\n"
-    "  FILE       the input; standard input when absent or \"-\"\n"
-    "\n"
-    "Standard output stays empty unless the whole input converted.\n"
-    "\n";
 
 // One line on standard error after the program's name. Whatever the line quotes is escaped
 // once more, so that it stays one harmless line however it was put together.
@@ -50,34 +34,9 @@ bool OutOfMemoryOrThreads(const std::system_error &error) {
            error.code() == std::errc::resource_unavailable_try_again;
 }
 
-void ShowHelp(const Arguments &) {
-    WriteAndFinish(std::string(kUsage) + kHelp + ExitStatusHelp());
-}
-
-void ShowVersion(const Arguments &) {
-    WriteAndFinish("quorvel-convert " QUORVEL_VERSION "\n");
-}
-
-// Every command and what runs it. Encoding and decoding, in either form, are one conversion
-// (conversion.cpp): read, check, convert, write.
-struct CommandRow {
-    Command command;
-    void (*run)(const Arguments &arguments);
-};
-constexpr CommandRow kCommands[] = {
-    {.command = Command::Encode, .run = Convert},
-    {.command = Command::Decode, .run = Convert},
-    {.command = Command::Help, .run = ShowHelp},
-    {.command = Command::Version, .run = ShowVersion},
-};
-
 void Run(std::span<const char *const> words) {
     const Arguments arguments = ParseArguments(words);
-    const auto row = std::find_if(
-        std::begin(kCommands), std::end(kCommands),
-        [&arguments](const CommandRow &command) { return command.command == arguments.command; });
-    if (row == std::end(kCommands)) throw std::logic_error("a command without a row");
-    row->run(arguments);
+    CommandRowOf(arguments.command).run(arguments);
 }
 
 // Runs the command line and ends the run as its failure says.
@@ -91,7 +50,7 @@ int RunAndReport(int argc, char *argv[]) {
         return ExitNamed("converted").Code();
     } catch (const Failure &failure) {
         WriteDiagnostic(failure.what());
-        if (&failure.Status() == &ExitNamed("usage").Status()) WriteToStandardError(kUsage);
+        if (&failure.Status() == &ExitNamed("usage").Status()) WriteToStandardError(Usage());
         return failure.Status().code;
     } catch (const std::bad_alloc &) {
         // The message is made once the memory that failed has gone with the work that took it.

@@ -1036,6 +1036,36 @@ TEST(ExitStatuses, HelpManualPageAndReadmeListTheTable) {
                           std::regex(R"(\| ([0-9]+) \|.*)")),
               table);
 }
+
+// The usage is made from the table of commands, the README's by hand: a wrong command line
+// ends with the very lines that --help begins with, and the README shows the same commands.
+TEST(CliUsage, HelpUsageFailureAndReadmeAgree) {
+    const ChildResult help =
+        RunChild(QUORVEL_CONVERT, {"--help"}, "", ChildInput::Pipe, ChildOutput::Pipe, ".");
+    ASSERT_EQ(help.exitCode, 0);
+    const std::string usage = help.out.substr(0, help.out.find("\n\n") + 1);
+    const ChildResult wrong =
+        RunChild(QUORVEL_CONVERT, {"translate"}, "", ChildInput::Pipe, ChildOutput::Pipe, ".");
+    EXPECT_EQ(wrong.exitCode, 64);
+    EXPECT_EQ(wrong.err, "quorvel-convert: unknown command 'translate'\n" + usage);
+
+    // Each line of the usage without its lead, "usage: " or the spaces under it.
+    std::string commands;
+    std::istringstream usageLines(usage);
+    for (std::string line; std::getline(usageLines, line);)
+        commands += line.substr(std::string_view("usage: ").size()) + "\n";
+    // The README's block of them, the first after the converter's heading.
+    std::istringstream readme(FileText(QUORVEL_README));
+    std::string line;
+    while (std::getline(readme, line) && line != "## The command-line converter") {
+    }
+    while (std::getline(readme, line) && line != "```") {
+    }
+    std::string readmeCommands;
+    while (std::getline(readme, line) && line != "```")
+        readmeCommands += line + "\n";
+    EXPECT_EQ(readmeCommands, commands);
+}
 #endif
 
 } // namespace
