@@ -23,15 +23,12 @@ its mobile and desktop presets, in Chromium.
 import argparse
 import contextlib
 import json
-import os
 import statistics
 import subprocess
-import sys
 import time
 
-from quorvel_testing import browser
-from quorvel_testing import lighthouse
-from serve import PageServer  # noqa: E402
+from quorvel_testing import browser, lighthouse
+from quorvel_testing.page_server import PageServer
 
 KEYSTROKES = 21
 PASTES = 5

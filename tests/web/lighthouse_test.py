@@ -11,13 +11,11 @@ Lighthouse comes from npm at the version tests/node/package-lock.json pins
 (scripts/install-node-tools.sh); it downloads no browser.
 """
 import argparse
-import os
 import sys
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 from quorvel_testing import lighthouse
-from serve import PageServer  # noqa: E402
+from quorvel_testing.page_server import PageServer
 
 CATEGORIES = ("accessibility", "best-practices", "seo")
 options = None

@@ -21,11 +21,12 @@ import sys
 import tempfile
 import unittest
 
+from quorvel_testing import browser
+from quorvel_testing.display import wait_for
+from quorvel_testing.page_server import PageServer
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 WEB = os.path.join(HERE, "..", "..", "web")
-from quorvel_testing import browser
-from serve import PageServer  # noqa: E402
-from quorvel_testing.display import wait_for
 
 WIDTH, HEIGHT = 600, 400
 # As static hosts often say: the browser may keep each file for an hour without asking.

@@ -16,13 +16,13 @@ import random
 import re
 import subprocess
 import sys
-import time
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 from quorvel_testing import browser
-from serve import PageServer  # noqa: E402
 from quorvel_testing.display import wait_for, wait_until
+from quorvel_testing.page_server import PageServer
+
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 SHIFT, TONOS, BACKSPACE, SPACE = 26, 27, 28, 25
 # What HTML -> Greek decodes to "Η ζωή".
@@ -794,7 +794,7 @@ class KeyboardTest(PageTest):
             "return [e.selectionStart, e.selectionEnd]"), [0, len("αΤΣΣόΏ΄β ά")])
         if options.engine == "chromium":
             # A key that the user's layout makes ф types by its place, as the A key.
-            import chromium
+            from quorvel_testing import chromium
             self.click(0)
             chromium.press(self.browser.driver, "ф", "KeyA", 65)
             self.wait_value("Type_Edit", "αΤΣΣόΏ΄β άαα")

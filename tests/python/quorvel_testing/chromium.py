@@ -18,7 +18,7 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
 from quorvel_testing import browser
-from quorvel_testing.browser import SeleniumBrowser, text, units  # noqa: F401 (units, text: for callers)
+from quorvel_testing.browser import SeleniumBrowser
 
 FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
          "--disable-background-networking", "--disable-component-update", "--disable-sync",
