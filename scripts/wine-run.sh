@@ -72,6 +72,5 @@ Xvfb -displayfd 7 -screen 0 1280x1024x24 -nolisten tcp -noreset 7>"$fifo" >/dev/
 xvfb=$!
 read -r number <"$fifo" || { echo "wine-run: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$number"
-status=0
-wine "$@" || status=$?
-exit "$status"
+# The program's status is the script's; the trap ends the prefix's processes and the display.
+wine "$@"
