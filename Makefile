@@ -1,5 +1,5 @@
 # Every target installs the Debian packages it lacks first (scripts/install-deps.sh).
-.PHONY: deps run test format-check check test-asan test-tsan test-windows windows web web-run test-web fuzz bench bench-windows bench-web bench-peers package package-check release release-deb release-windows release-web test-release-rebuild test-repeat test-leftovers clean
+.PHONY: deps run test format-check lint check test-asan test-tsan test-windows windows web web-run test-web fuzz bench bench-windows bench-web bench-peers package package-check release release-deb release-windows release-web test-release-rebuild test-repeat test-leftovers clean
 
 CMAKE ?= cmake
 CTEST ?= ctest
@@ -19,11 +19,16 @@ run: deps
 # with the released package under Debian's checks, the Windows build's tests under Wine, the web
 # page's tests in Chromium, Firefox ESR and WebKitGTK with Lighthouse's audits, the release built
 # a second time elsewhere and compared, then a bounded fuzz run. The window's tests run headless.
-# The C++ sources are first held to clang-format's layout.
-test: format-check check test-asan test-tsan release package-check test-windows test-web test-release-rebuild fuzz
+# The C++ sources are first held to clang-format's layout, the Python to flake8 and the shell
+# scripts to shellcheck.
+test: format-check lint check test-asan test-tsan release package-check test-windows test-web test-release-rebuild fuzz
 
 format-check: deps
 	scripts/check-format.sh
+
+# Every Python file and shell script that git has, under flake8 (setup.cfg) and shellcheck.
+lint: deps
+	scripts/check-lint.sh
 
 check: deps
 	$(CMAKE) --preset dev

@@ -127,9 +127,13 @@ encoded=$work/encoded.txt
 ours_encode() { "$convert" encode "$corpus" > "$work/ours-encode.out"; }
 # cat of the bytes that encoding writes and decoding reads: the encoded corpus.
 cat_encoded() { cat "$encoded" > "$work/cat-encode.out"; }
-# The same through pipes: a cat feeds each and a cat drains it, so only the middle differs.
+# The same through pipes: a cat feeds each and a cat drains it, so only the middle differs
+# (the feeding cat is meant: a redirect would hand the converter a file, not a pipe).
+# shellcheck disable=SC2002
 ours_encode_pipe() { cat "$corpus" | "$convert" encode | cat > "$work/ours-encode.out"; }
+# shellcheck disable=SC2002
 ours_decode_pipe() { cat "$encoded" | "$convert" decode | cat > "$work/ours-decode.out"; }
+# shellcheck disable=SC2002
 cat_encoded_pipe() { cat "$encoded" | cat | cat > "$work/cat-encode.out"; }
 python_encode() { "$python" -c "$py_encode" "$corpus" "$work/python-encode.out"; }
 he_encode() { node "$node_dir/he-encode.mjs" "$corpus" "$work/he-encode.out"; }
@@ -263,6 +267,7 @@ peak() {
     local operation=$1 path=$2 input=$3 output=$work/ours-$1.out report=$work/time-$1.txt
     say "measuring the peak memory of $operation, $path"
     if [[ "$path" == "pipe to pipe" ]]; then
+        # shellcheck disable=SC2002 # a pipe feeds it, as the row says
         cat "$input" | /usr/bin/time -v -o "$report" "$convert" "$operation" | cat > "$output"
     else
         /usr/bin/time -v -o "$report" "$convert" "$operation" "$input" > "$output"

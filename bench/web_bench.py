@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The web page in each browser engine (Chromium, Firefox ESR, WebKitGTK) with a large text in
-In_Memo: how long one more typed character and one paste of the whole text take, in the page's own input handler and until
-the browser has drawn the next frame, beside a plain textarea given the same text.
+In_Memo: how long one more typed character and one paste of the whole text take, in the page's
+own input handler and until the browser has drawn the next frame, beside a plain textarea given
+the same text.
 
     web_bench.py --page build/web --probe web_probe.js [--node node] [--bytes 1048576]
                  [--scenarios 3] [--engines chromium,firefox,webkit]
@@ -10,28 +11,26 @@ the browser has drawn the next frame, beside a plain textarea given the same tex
 The handler's time is measured from the input event's arrival at the window to its return
 there, around the page's own listener on In_Memo; apart, the part of it spent in the browser's
 writes of Out_Memo's text: the DOM calls on Out_Memo's text view and the blocks and Text nodes
-in it (and any write of a textarea's text, setRangeText or the value). "Until drawn" runs from the key press (or
-the paste) to the first task after the next frame. A plain textarea is measured the same
-way, with no listener: what the browser itself costs for that keystroke or paste. The last
-column is one setRangeText of a single reference in a plain textarea holding the result:
-what a keystroke's one write of Out_Memo would take in a textarea, which Out_Memo was.
+in it (and any write of a textarea's text, setRangeText or the value). "Until drawn" runs from
+the key press (or the paste) to the first task after the next frame. A plain textarea is
+measured the same way, with no listener: what the browser itself costs for that keystroke or
+paste. The last column is one setRangeText of a single reference in a plain textarea holding
+the result: what a keystroke's one write of Out_Memo would take in a textarea, which Out_Memo
+was.
 
-Each engine is driven through its own layer (web/browser.py); a key is typed as its driver
-types one. With --lighthouse, Lighthouse's Performance score of the served page follows, with
-its mobile and desktop presets, in Chromium.
+Each engine is driven through its own layer (tests/python/quorvel_testing/browser.py); a key is
+typed as its driver types one. With --lighthouse, Lighthouse's Performance score of the served
+page follows, with its mobile and desktop presets, in Chromium.
 """
 import argparse
 import contextlib
 import json
-import os
 import statistics
 import subprocess
-import sys
 import time
 
-from quorvel_testing import browser
-from quorvel_testing import lighthouse
-from serve import PageServer  # noqa: E402
+from quorvel_testing import browser, lighthouse
+from quorvel_testing.page_server import PageServer
 
 KEYSTROKES = 21
 PASTES = 5

@@ -18,6 +18,8 @@ if (($# == 0)); then
 fi
 
 listing() { find /tmp -mindepth 1 -maxdepth 1 -printf '%f\n' 2>/dev/null | sort; }
+# Each line of a list, indented.
+indented() { echo "  ${1//$'\n'/$'\n'  }"; }
 before=$(listing)
 status=0
 # Whatever the caller's environment names instead of the home's own folders, the run uses
@@ -29,11 +31,11 @@ left=$(cd "$scratch" && find home tmp -mindepth 1 | sort)
 appeared=$(comm -13 <(echo "$before") <(listing) | grep -v "^${scratch##*/}\$" || true)
 if [[ -n "$appeared" ]]; then
     echo "check-leftovers: new in /tmp meanwhile (this run's or another's):"
-    sed 's/^/  /' <<<"$appeared"
+    indented "$appeared"
 fi
 if [[ -n "$left" ]]; then
     echo "check-leftovers: left in the fresh HOME and TMPDIR ($scratch):"
-    sed 's/^/  /' <<<"$left"
+    indented "$left"
     exit 1
 fi
 rm -rf "$scratch"

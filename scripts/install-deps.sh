@@ -7,7 +7,7 @@ packages=(
     build-essential make cmake ninja-build pkg-config
     qt6-base-dev qt6-qpa-plugins libgl-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    clang clang-format libclang-rt-14-dev llvm-14
+    clang clang-format libclang-rt-14-dev llvm-14 flake8 shellcheck
     fonts-dejavu-core fonts-liberation2
     dpkg-dev file appstream lintian man-db gettext
     xvfb openbox

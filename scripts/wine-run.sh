@@ -25,7 +25,7 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # The server's socket folder beside the prefix, not in the system's temporary folder, where
 # it would stay after the server; every Wine process of the prefix must be given the same
-# (tests/display_session.py gives the tests' own runs this folder too).
+# (tests/python/quorvel_testing/display.py gives the tests' own runs this folder too).
 export TMPDIR=$prefix.tmp
 unset DISPLAY
 # A fresh CI machine may start us without standard input; Wine then takes whatever file
@@ -72,6 +72,5 @@ Xvfb -displayfd 7 -screen 0 1280x1024x24 -nolisten tcp -noreset 7>"$fifo" >/dev/
 xvfb=$!
 read -r number <"$fifo" || { echo "wine-run: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$number"
-status=0
-wine "$@" || status=$?
-exit "$status"
+# The program's status is the script's; the trap ends the prefix's processes and the display.
+wine "$@"

@@ -18,8 +18,8 @@ import sys
 import tempfile
 import unittest
 
-from quorvel_testing.display import (DEADLINE, parse_options, run_tests_on_display, start, wait_for,
-                             wine_environment)
+from quorvel_testing.display import (DEADLINE, parse_options, run_tests_on_display, start,
+                                     wait_for, wine_environment)
 
 INSTALL_DIR = r"C:\Program Files\Quorvel"
 SHORTCUT = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Quorvel.lnk"
@@ -245,7 +245,8 @@ class InstallerTest(unittest.TestCase):
         started = start(self, ["wine", command, *arguments], env=self.env,
                         stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
         if program == "quorvel.exe":
-            wait_for(lambda: self.x_windows("^Quorvel$"), "the window to open", deadline=STEP_TIMEOUT)
+            wait_for(lambda: self.x_windows("^Quorvel$"), "the window to open",
+                     deadline=STEP_TIMEOUT)
         else:
             wait_for(lambda: command in [running[0] for running in self.processes().values()],
                      f"{program} to run", deadline=STEP_TIMEOUT)
@@ -300,7 +301,8 @@ class InstallerTest(unittest.TestCase):
         """Starts the window as the Start menu does, checks that the installed program shows
         it, and closes it."""
         self.assertEqual(self.run_wine("start", SHORTCUT).returncode, 0)
-        found = wait_for(lambda: self.x_windows("^Quorvel$"), "the window to open", deadline=STEP_TIMEOUT)
+        found = wait_for(lambda: self.x_windows("^Quorvel$"), "the window to open",
+                         deadline=STEP_TIMEOUT)
         pid = subprocess.run(["xdotool", "getwindowpid", found[0]], env=self.env,
                              capture_output=True, text=True, check=True).stdout.strip()
         with open(f"/proc/{pid}/cmdline", "rb") as command:
@@ -434,16 +436,19 @@ class InstallerTest(unittest.TestCase):
         for answer in ["Escape", "Return"]:
             installer = start(self, ["wine", options.installer], env=self.env,
                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
-            setup = wait_for(lambda: self.x_windows(title), "the installer", deadline=STEP_TIMEOUT)[0]
+            setup = wait_for(lambda: self.x_windows(title), "the installer",
+                             deadline=STEP_TIMEOUT)[0]
             # Through the licence and the folder, as a user goes, to the question.
             for button in ["&Install", None]:
                 subprocess.run(["xdotool", "windowfocus", "--sync", setup, "key", "Return"],
                                env=self.env, timeout=STEP_TIMEOUT, check=True)
                 if button:
                     wait_for(lambda: any(button in window["texts"] for window in
-                                         self.probe("windows")), "the folder page", deadline=STEP_TIMEOUT)
+                                         self.probe("windows")), "the folder page",
+                             deadline=STEP_TIMEOUT)
             question = wait_for(lambda: [window for window in self.x_windows(title)
-                                         if window != setup], "the question", deadline=STEP_TIMEOUT)[0]
+                                         if window != setup], "the question",
+                                deadline=STEP_TIMEOUT)[0]
             shown = [window for window in self.probe("windows")
                      if any("Quorvel is running from " + INSTALL_DIR in text
                             for text in window["texts"])]
@@ -498,7 +503,6 @@ class InstallerTest(unittest.TestCase):
         self.assertIn(INSTALL_DIR + "\\", page["texts"])
         self.close("^" + title + " Uninstall", "Escape")
         self.assert_installed(options.version)
-
 
     def test_speaks_the_users_language_without_asking(self):
         # The first pages as a user of each language meets them; English for any other.

@@ -148,7 +148,8 @@ class WindowTestCase(unittest.TestCase):
 
     def named(self, control):
         name = self.controls[control]["accessibleName"]
-        node = wait_for(lambda: find(self.root, lambda node: node.name == name), f"{control} named {name!r}")
+        node = wait_for(lambda: find(self.root, lambda node: node.name == name),
+                        f"{control} named {name!r}")
         return node
 
     def key_nodes(self):
@@ -170,7 +171,8 @@ class WindowTestCase(unittest.TestCase):
         subprocess.run(["xdotool", *arguments], env=session.env, check=True)
 
     def focus_window(self):
-        self.xdotool("search", "--sync", "--onlyvisible", "--name", "^Quorvel$", "windowfocus", "--sync")
+        self.xdotool("search", "--sync", "--onlyvisible", "--name", "^Quorvel$",
+                     "windowfocus", "--sync")
 
 
 class AtspiWindowTest(WindowTestCase):
@@ -191,7 +193,8 @@ class AtspiWindowTest(WindowTestCase):
             with self.subTest(control):
                 button = self.named(control)
                 self.assertEqual(button.getRole(), pyatspi.ROLE_RADIO_BUTTON)
-                self.assertEqual(button.description, self.controls[control]["accessibleDescription"])
+                self.assertEqual(button.description,
+                                 self.controls[control]["accessibleDescription"])
                 self.assertNotIn(pyatspi.STATE_CHECKED, states(button))
 
     def test_keys_are_buttons_that_their_action_presses(self):
@@ -203,8 +206,8 @@ class AtspiWindowTest(WindowTestCase):
             with self.subTest(key=index):
                 node = by_name[key["accessibleName"] or key["caption"]]
                 # A toggle key is a check box, which tells that it can be checked.
-                self.assertEqual(node.getRole(),
-                                 pyatspi.ROLE_CHECK_BOX if key["toggle"] else pyatspi.ROLE_PUSH_BUTTON)
+                self.assertEqual(node.getRole(), pyatspi.ROLE_CHECK_BOX if key["toggle"]
+                                 else pyatspi.ROLE_PUSH_BUTTON)
                 self.assertNotIn(pyatspi.STATE_CHECKED, states(node))
                 # The keys never take the focus.
                 self.assertNotIn(pyatspi.STATE_FOCUSABLE, states(node))
@@ -223,7 +226,8 @@ class AtspiWindowTest(WindowTestCase):
             with self.subTest(name):
                 do_action(key, "Press")
                 wait_for(lambda: text_of(typed_text) == typed, f"{typed!r} typed")
-                wait_for(lambda: (pyatspi.STATE_CHECKED in states(shift), first_key.name) == (shift_on, first_name),
+                wait_for(lambda: (pyatspi.STATE_CHECKED in states(shift),
+                                  first_key.name) == (shift_on, first_name),
                          f"shift {'on' if shift_on else 'off'}, the first key named {first_name}")
                 self.assertIn(pyatspi.STATE_FOCUSED, states(typed_text))
         self.assertEqual(text_of(self.named("Out_Memo")), "&#945;")
@@ -276,11 +280,13 @@ class AtspiWindowTest(WindowTestCase):
         for keys, node in [("Tab", buttons[0]), ("Right", buttons[1]), ("Left", buttons[0]),
                            ("shift+Tab", output), ("Tab", buttons[0])]:
             self.xdotool("key", keys)
-            wait_for(lambda: pyatspi.STATE_FOCUSED in states(node), f"{node.name} focused after {keys}")
+            wait_for(lambda: pyatspi.STATE_FOCUSED in states(node),
+                     f"{node.name} focused after {keys}")
             self.assertFalse(any(pyatspi.STATE_CHECKED in states(button) for button in buttons))
         self.xdotool("key", "space")
         memo = self.named("In_Memo")
-        wait_for(lambda: pyatspi.STATE_FOCUSED in states(memo), "Copy -> Paste chosen, In_Memo focused")
+        wait_for(lambda: pyatspi.STATE_FOCUSED in states(memo),
+                 "Copy -> Paste chosen, In_Memo focused")
         # Pasted: typing letters that the keyboard map lacks races with the map's change.
         subprocess.run(["xclip", "-selection", "clipboard"], input="αβ", text=True, env=session.env,
                        check=True)
@@ -397,7 +403,8 @@ class AtspiWindowLanguageTest(WindowTestCase):
             # Every control by its name, the group box by its caption.
             for name, control in self.controls.items():
                 if control["accessibleName"]:
-                    self.assertEqual(self.named(name).description, control["accessibleDescription"], name)
+                    self.assertEqual(self.named(name).description,
+                                     control["accessibleDescription"], name)
             # The modes' captions are their names in every language; each shows its hint while
             # the pointer rests on it.
             buttons = find_all(self.root, lambda node: node.getRole() == pyatspi.ROLE_RADIO_BUTTON)
@@ -415,8 +422,9 @@ class AtspiWindowLanguageTest(WindowTestCase):
             wait_for(lambda: text_of(memo) == description["htmlSample"], "the sample")
             if language == "el":
                 # The translated sample decodes as the own one does.
-                subprocess.run(["xclip", "-selection", "clipboard"], input=description["htmlSample"],
-                               text=True, env=session.env, check=True)
+                subprocess.run(["xclip", "-selection", "clipboard"],
+                               input=description["htmlSample"], text=True, env=session.env,
+                               check=True)
                 self.xdotool("key", "ctrl+v")
                 output = self.named("Out_Memo")
                 wait_for(lambda: text_of(output) == "Η ζωή", "the sample decoded")

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Lighthouse's audits of the web page, served on 127.0.0.1 by web/serve.py, in Debian's
-Chromium: with its mobile preset (a phone) and its desktop preset, in the language Chromium
-takes from this system (English), in Greek, whose texts are the longest, and in Russian (the
-window's own texts), Accessibility, Best practices and SEO must each score 100. A failure
-names the audits that fell short.
+"""Lighthouse's audits of the web page, served on 127.0.0.1 by web/serve.py (run as a program), in
+Debian's Chromium: with its mobile preset (a phone) and its desktop preset, in the language
+Chromium takes from this system (English), in Greek, whose texts are the longest, and in
+Russian (the window's own texts), Accessibility, Best practices and SEO must each score 100. A
+failure names the audits that fell short.
 
     lighthouse_test.py --page build/web --modules build/node-tools/node_modules [--node node]
 
@@ -11,13 +11,11 @@ Lighthouse comes from npm at the version tests/node/package-lock.json pins
 (scripts/install-node-tools.sh); it downloads no browser.
 """
 import argparse
-import os
 import sys
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 from quorvel_testing import lighthouse
-from serve import PageServer  # noqa: E402
+from quorvel_testing.page_server import PageServer
 
 CATEGORIES = ("accessibility", "best-practices", "seo")
 options = None

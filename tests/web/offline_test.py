@@ -4,12 +4,12 @@ Chromium, Firefox ESR or WebKitGTK): a new build replaces the old one, even wher
 the browser keep its files for an hour, and builds in two folders of one host keep their own
 copies.
 
-    web_offline_test.py --page build/web --engine chromium [--cmake cmake]
+    offline_test.py --page build/web --engine chromium [--cmake cmake]
 
-The page is served on 127.0.0.1 by web/serve.py. The test makes a second build from the page's
-folder as a new build would differ: its index.html and page.css changed, and its worker written
-again by the build's own step (web/write_service_worker.cmake), which names a new cache. A step
-that an engine's driver cannot do is skipped, with the reason.
+The page is served on 127.0.0.1 by web/serve.py, run as a program. The test makes a second
+build from the page's folder as a new build would differ: its index.html and page.css changed,
+and its worker written again by the build's own step (web/write_service_worker.cmake), which
+names a new cache. A step that an engine's driver cannot do is skipped, with the reason.
 """
 import argparse
 import hashlib
@@ -21,11 +21,12 @@ import sys
 import tempfile
 import unittest
 
+from quorvel_testing import browser
+from quorvel_testing.display import wait_for
+from quorvel_testing.page_server import PageServer
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 WEB = os.path.join(HERE, "..", "..", "web")
-from quorvel_testing import browser
-from serve import PageServer  # noqa: E402
-from quorvel_testing.display import wait_for
 
 WIDTH, HEIGHT = 600, 400
 # As static hosts often say: the browser may keep each file for an hour without asking.

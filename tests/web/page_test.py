@@ -3,11 +3,12 @@
 WebKitGTK (--engine).
 
 The test serves the page's folder under /quorvel/ on 127.0.0.1 with web/serve.py, which it
-starts and stops, and drives the engine through its own driver (web/browser.py and the layer
-of each engine): real mouse clicks and keys, and pastes through the clipboard. What the page
-must show comes from the window's description, which web_probe (run by node) prints. Texts
-that may hold lone surrogates cross between the test and the page as lists of UTF-16 code
-units. A step that an engine's driver cannot do is skipped, with the reason.
+starts and stops as a program (quorvel_testing.page_server), and drives the engine through its
+own driver (quorvel_testing.browser and the layer of each engine): real mouse clicks and keys,
+and pastes through the clipboard. What the page must show comes from the window's description,
+which web_probe (run by node) prints. Texts that may hold lone surrogates cross between the
+test and the page as lists of UTF-16 code units. A step that an engine's driver cannot do is
+skipped, with the reason.
 """
 import argparse
 import json
@@ -16,13 +17,13 @@ import random
 import re
 import subprocess
 import sys
-import time
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 from quorvel_testing import browser
-from serve import PageServer  # noqa: E402
 from quorvel_testing.display import wait_for, wait_until
+from quorvel_testing.page_server import PageServer
+
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 SHIFT, TONOS, BACKSPACE, SPACE = 26, 27, 28, 25
 # What HTML -> Greek decodes to "Η ζωή".
@@ -103,7 +104,8 @@ const element = document.getElementById(arguments[0]);
 const placed = element.type === 'radio' ? element.closest('label') : element;
 const hidden = placed.hidden;
 placed.hidden = false;
-const box = placed.getBoundingClientRect(), client = document.querySelector('main').getBoundingClientRect();
+const box = placed.getBoundingClientRect();
+const client = document.querySelector('main').getBoundingClientRect();
 placed.hidden = hidden;
 return [box.left - client.left, box.top - client.top, box.width, box.height].map(Math.round);
 """
@@ -316,7 +318,8 @@ class WindowTest(PageTest):
         wait_for(lambda: self.script(PLACE_OF, "Out_Memo") == controls["Out_Memo"]["client"],
                  "the layout back")
         least, most = description["outputRange"]
-        for name, distance, output_height in [("up", -30, 89 + 30), ("down past the least", 90, least),
+        for name, distance, output_height in [("up", -30, 89 + 30),
+                                              ("down past the least", 90, least),
                                               ("up past the most", -300, most)]:
             with self.subTest(name):
                 self.browser.pointer([("move", "#Splitter1", 0, 0), ("down", 0),
@@ -414,7 +417,8 @@ class ModeTest(PageTest):
         self.assertEqual((self.value("In_Memo"), self.value("Out_Memo")), (sample, ""))
         # The sample is selected, so that the first paste replaces it.
         self.assertEqual(self.script(
-            "const m = document.getElementById('In_Memo'); return [m.selectionStart, m.selectionEnd]"),
+            "const m = document.getElementById('In_Memo');"
+            " return [m.selectionStart, m.selectionEnd]"),
             [0, len(sample)])
         self.click("In_Memo")
         self.wait_value("In_Memo", "")
@@ -492,7 +496,8 @@ class ModeTest(PageTest):
             "return Array.from(document.getElementById('Out_Memo').childNodes, (b) =>"
             " b.nodeName === 'DIV' && b.childNodes.length === 1 &&"
             " b.firstChild.nodeType === Node.TEXT_NODE ? [b.firstChild.length,"
-            " b.firstChild.data.charCodeAt(0), b.firstChild.data.charCodeAt(b.firstChild.length - 1)]"
+            " b.firstChild.data.charCodeAt(0),"
+            " b.firstChild.data.charCodeAt(b.firstChild.length - 1)]"
             " : [b.nodeName])")
         self.assertTrue(all(len(node) == 3 and node[0] > 0 for node in nodes), nodes)
         parted = [i for i in range(len(nodes) - 1)
@@ -589,7 +594,8 @@ class ModeTest(PageTest):
             wait_for(lambda: self.value("Out_Memo").count("\n") == output.count("\n") - 1,
                      "the line break to go")
         heights = self.script(
-            "const o = document.getElementById('Out_Memo'), box = document.createElement('textarea');"
+            "const o = document.getElementById('Out_Memo'),"
+            " box = document.createElement('textarea');"
             "box.readOnly = true; box.style.cssText = o.style.cssText; box.style.fontFamily ="
             " getComputedStyle(o).fontFamily; box.style.fontSize = getComputedStyle(o).fontSize;"
             "box.value = o.textContent; o.parentNode.appendChild(box);"
@@ -634,7 +640,8 @@ class ModeTest(PageTest):
         self.click("In_Memo")
         self.select_all()
         self.assertEqual(self.script(
-            "const m = document.getElementById('In_Memo'); return [m.selectionStart, m.selectionEnd]"),
+            "const m = document.getElementById('In_Memo');"
+            " return [m.selectionStart, m.selectionEnd]"),
             [0, len(browser.units(text.replace("\r\n", "\n")))])
 
 
@@ -658,13 +665,15 @@ class KeysTest(PageTest):
         self.assertEqual([self.text_of(i) for i in range(25)],
                          [key["caption"] for key in description["keys"][:25]])
         self.assertEqual([self.text_of(i) for i in (SPACE, SHIFT, TONOS, BACKSPACE)],
-                         [description["keys"][i]["caption"] for i in (SPACE, SHIFT, TONOS, BACKSPACE)])
+                         [description["keys"][i]["caption"]
+                          for i in (SPACE, SHIFT, TONOS, BACKSPACE)])
         accessibility_tree = self.can("accessibility tree")
         for index in range(29):
             if accessibility_tree:
                 seen = self.accessible(f"Key{index}")
                 self.assertEqual(seen["role"], "button")
-                self.assertEqual(seen["name"], names[index] or description["keys"][index]["caption"])
+                self.assertEqual(seen["name"],
+                                 names[index] or description["keys"][index]["caption"])
                 self.assertEqual(seen["pressed"], "false" if index in (SHIFT, TONOS) else None)
             self.assertEqual(self.property(index, "tagName"), "BUTTON")
             self.assertEqual(self.attribute(index, "aria-label") or "", names[index])
@@ -690,7 +699,8 @@ class KeysTest(PageTest):
 
         rows = [
             # name, what is done to which keys, typed afterwards, Shift and Tonos pressed
-            ("letters and backspace", [(click, 0), (click, 1), (click, BACKSPACE)], "α", "false", "false"),
+            ("letters and backspace", [(click, 0), (click, 1), (click, BACKSPACE)], "α",
+             "false", "false"),
             ("shift types capitals until clicked again", [(click, SHIFT), (click, 19), (click, 24)],
              "αΥ΄", "true", "false"),
             ("shift and tonos", [(click, TONOS), (click, 19)], "αΥ΄Ύ", "true", "true"),
@@ -701,7 +711,8 @@ class KeysTest(PageTest):
             ("released outside types nothing", [(outside, 4)], "αΥ΄Ύ γ", "false", "false"),
             ("pressed by assistive technology", [(press_accessibly, 4), (press_accessibly, SHIFT)],
              "αΥ΄Ύ γε", "true", "false"),
-            ("backspace on the rest", [(click, SHIFT)] + [(click, BACKSPACE)] * 7, "", "false", "false"),
+            ("backspace on the rest", [(click, SHIFT)] + [(click, BACKSPACE)] * 7, "",
+             "false", "false"),
             ("backspace on nothing", [(click, BACKSPACE)], "", "false", "false"),
         ]
         for name, actions, typed, shift, tonos in rows:
@@ -794,7 +805,7 @@ class KeyboardTest(PageTest):
             "return [e.selectionStart, e.selectionEnd]"), [0, len("αΤΣΣόΏ΄β ά")])
         if options.engine == "chromium":
             # A key that the user's layout makes ф types by its place, as the A key.
-            import chromium
+            from quorvel_testing import chromium
             self.click(0)
             chromium.press(self.browser.driver, "ф", "KeyA", 65)
             self.wait_value("Type_Edit", "αΤΣΣόΏ΄β άαα")
@@ -988,7 +999,8 @@ class PhoneTest(PageTest):
             target = description["targetSize"]
             for self.browser, mode in rows:
                 language = "in Greek, " if self.browser is greek else ""
-                with self.subTest(f"{width} x {height}, {language}{mode or 'before a mode is chosen'}"):
+                mode_name = mode or "before a mode is chosen"
+                with self.subTest(f"{width} x {height}, {language}{mode_name}"):
                     self.browser.phone(width, height, scale)
                     self.load()
                     if mode:
@@ -1003,8 +1015,9 @@ class PhoneTest(PageTest):
                         self.assertEqual([self.script(PLACE_OF, f"Key{i}") for i in range(29)],
                                          [key["client"] for key in description["keys"]])
                     state = self.script(PHONE_STATE)
-                    self.assertEqual([state["clientWidth"], state["scrollWidth"], state["innerWidth"],
-                                      state["scale"], state["scrolledSideways"]],
+                    self.assertEqual([state["clientWidth"], state["scrollWidth"],
+                                      state["innerWidth"], state["scale"],
+                                      state["scrolledSideways"]],
                                      [width, width, width, 1, 0])
                     self.assertEqual(state["small"], [])
                     for name, box_width, box_height, left, right, top, bottom in state["places"]:
@@ -1016,7 +1029,8 @@ class PhoneTest(PageTest):
                         if name.startswith(("Key", "RadioButton")) or name == "Type_Edit":
                             self.assertGreaterEqual(min(box_width, box_height), target, name)
                     if mode == "RadioButton2":
-                        self.assertEqual(len([p for p in state["places"] if p[0].startswith("Key")]), 29)
+                        keys = [p for p in state["places"] if p[0].startswith("Key")]
+                        self.assertEqual(len(keys), 29)
                         self.click(0)
                         self.click(SHIFT)
                         self.click(1)
@@ -1042,7 +1056,8 @@ class OfflineTest(PageTest):
         requests = [url for url in self.browser.requests() + kept
                     if re.match("(http|ws)s?:", url)]
         self.assertEqual([url for url in requests if not url.startswith(self.server.url)], [])
-        self.assertEqual([path for path in self.server.requests if not path.startswith("/quorvel/")], [])
+        self.assertEqual([path for path in self.server.requests
+                          if not path.startswith("/quorvel/")], [])
 
         # Nothing answers on the page's address any more.
         self.server.stop()

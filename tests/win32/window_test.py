@@ -17,8 +17,8 @@ import tempfile
 import time
 import unittest
 
-from quorvel_testing.display import (DEADLINE, Program, parse_options, run_tests_on_display, start,
-                             wait_for, wait_until, wine_environment)
+from quorvel_testing.display import (DEADLINE, Program, parse_options, run_tests_on_display,
+                                     start, wait_for, wait_until, wine_environment)
 
 # What Active Accessibility calls the kinds of controls, and the states tested here.
 ROLE_TEXT, ROLE_PUSHBUTTON, ROLE_CHECKBUTTON, ROLE_RADIOBUTTON = 0x2A, 0x2B, 0x2C, 0x2D
@@ -185,7 +185,8 @@ class WindowTest(unittest.TestCase):
         # Two clicks on one control within the double-click time are a double-click: a click
         # meant on its own waits that time out.
         if self.last_click[0] == name_or_key:
-            rest = self.last_click[1] + self.state["doubleClickTime"] / 1000 + 0.05 - time.monotonic()
+            rest = (self.last_click[1] + self.state["doubleClickTime"] / 1000 + 0.05
+                    - time.monotonic())
             if rest > 0:
                 time.sleep(rest)
         x, y = self.centre(name_or_key)
@@ -205,8 +206,10 @@ class WindowTest(unittest.TestCase):
     def accessible(self):
         """Each control and key as a screen reader sees it, by its name or index."""
         seen = wine.ask("accessible")
-        named = {name: seen.get(str(control["id"])) for name, control in wine.names["controls"].items()}
-        named.update({key: seen.get(str(self.id_of(key))) for key in range(29) if str(self.id_of(key)) in seen})
+        named = {name: seen.get(str(control["id"]))
+                 for name, control in wine.names["controls"].items()}
+        named.update({key: seen.get(str(self.id_of(key)))
+                      for key in range(29) if str(self.id_of(key)) in seen})
         return named
 
     def press_accessibly(self, name_or_key):
@@ -234,7 +237,8 @@ class WindowTest(unittest.TestCase):
     def assert_places(self, description, names):
         """Each named control stands where the description puts it."""
         for name in names:
-            self.assertEqual(self.control(name)["client"], description["controls"][name]["client"], name)
+            self.assertEqual(self.control(name)["client"],
+                             description["controls"][name]["client"], name)
 
     def test_opens_with_the_mode_choice_centred_on_the_desktop(self):
         state = self.state
@@ -255,8 +259,10 @@ class WindowTest(unittest.TestCase):
         self.assertTrue(width == designed[0] or outer_width == minimum[0], state)
         self.assert_places(description, controls)
         desktop_left, desktop_top, desktop_width, desktop_height = state["desktop"]
-        self.assertAlmostEqual(outer_left, desktop_left + (desktop_width - outer_width) // 2, delta=1)
-        self.assertAlmostEqual(outer_top, desktop_top + (desktop_height - outer_height) // 2, delta=1)
+        self.assertAlmostEqual(outer_left, desktop_left + (desktop_width - outer_width) // 2,
+                               delta=1)
+        self.assertAlmostEqual(outer_top, desktop_top + (desktop_height - outer_height) // 2,
+                               delta=1)
         self.close_and_check_exit()
 
     def test_the_splitter_resizes_out_memo_within_its_limits(self):
@@ -276,6 +282,7 @@ class WindowTest(unittest.TestCase):
                              "mousemove", x, y + distance, "mouseup", 1)
                 expected = wine.describe(width, height, output_height)["controls"]
                 # The boxes move one after the other: wait for all of them.
+
                 def settled():
                     self.refresh()
                     return all(self.control(name)["client"] == expected[name]["client"]
@@ -387,7 +394,8 @@ class WindowTest(unittest.TestCase):
         for step in range(40):
             at = draws.randrange(len(text) + 1)
             removed = draws.randrange(min(3, len(text) - at) + 1)
-            inserted = [draws.choice(pieces) for _ in range(draws.randrange(0 if removed else 1, 4))]
+            inserted = [draws.choice(pieces)
+                        for _ in range(draws.randrange(0 if removed else 1, 4))]
             start = len("".join(text[:at]))
             self.select("In_Memo", start, start + len("".join(text[at:at + removed])))
             if inserted:
@@ -413,10 +421,12 @@ class WindowTest(unittest.TestCase):
     def test_screen_readers_read_the_controls_and_press_the_keys(self):
         described = wine.names["controls"]
         seen = self.accessible()
-        for name in ("In_Memo", "Out_Memo", "Type_Edit", "RadioButton1", "RadioButton2", "RadioButton3"):
+        for name in ("In_Memo", "Out_Memo", "Type_Edit",
+                     "RadioButton1", "RadioButton2", "RadioButton3"):
             self.assertEqual(seen[name]["name"], described[name]["accessibleName"], name)
         for name in ("RadioButton1", "RadioButton2", "RadioButton3"):
-            self.assertEqual(seen[name]["description"], described[name]["accessibleDescription"], name)
+            self.assertEqual(seen[name]["description"],
+                             described[name]["accessibleDescription"], name)
             self.assertEqual(seen[name]["role"], ROLE_RADIOBUTTON, name)
         for name, read_only in (("In_Memo", False), ("Out_Memo", True), ("Type_Edit", True)):
             self.assertEqual(seen[name]["role"], ROLE_TEXT, name)
@@ -429,7 +439,8 @@ class WindowTest(unittest.TestCase):
         for index, key in enumerate(keys):
             with self.subTest(key=index):
                 self.assertEqual(seen[index]["name"], key["accessibleName"] or key["caption"])
-                self.assertEqual(seen[index]["role"], ROLE_CHECKBUTTON if key["toggle"] else ROLE_PUSHBUTTON)
+                self.assertEqual(seen[index]["role"],
+                                 ROLE_CHECKBUTTON if key["toggle"] else ROLE_PUSHBUTTON)
                 self.assertEqual(seen[index]["action"], "Press")
                 # The keys never take the focus.
                 self.assertFalse(seen[index]["state"] & (STATE_FOCUSABLE | STATE_CHECKED))
@@ -445,10 +456,13 @@ class WindowTest(unittest.TestCase):
             with self.subTest(name):
                 self.press_accessibly(key)
                 self.wait_text("Type_Edit", typed)
+
                 def heard():
                     seen = self.accessible()
-                    return (bool(seen[SHIFT]["state"] & STATE_CHECKED), seen[0]["name"]) == (shift_on, first_name)
-                wait_for(heard, f"shift {'on' if shift_on else 'off'}, the first key named {first_name}")
+                    return ((bool(seen[SHIFT]["state"] & STATE_CHECKED), seen[0]["name"])
+                            == (shift_on, first_name))
+                wait_for(heard,
+                         f"shift {'on' if shift_on else 'off'}, the first key named {first_name}")
                 self.assertEqual(self.text("Out_Memo"), encoded(typed))
                 self.assertEqual(self.state["focus"], self.id_of("Type_Edit"))
         self.close_and_check_exit()
@@ -537,12 +551,14 @@ class WindowTest(unittest.TestCase):
         wait_for(lambda: focused() == self.id_of("Out_Memo"), "Out_Memo focused")
         # Tab enters the group at its first button and the arrows move along it; neither
         # chooses a mode, which is chosen for good.
-        for keys, name in [("Tab", "RadioButton1"), ("Right", "RadioButton2"), ("Left", "RadioButton1"),
-                           ("shift+Tab", "Out_Memo"), ("Tab", "RadioButton1")]:
+        for keys, name in [("Tab", "RadioButton1"), ("Right", "RadioButton2"),
+                           ("Left", "RadioButton1"), ("shift+Tab", "Out_Memo"),
+                           ("Tab", "RadioButton1")]:
             self.press_keys(keys)
             wait_for(lambda: focused() == self.id_of(name), f"{name} focused after {keys}")
             self.assertTrue(self.control("GroupBox1")["shown"])
-            self.assertEqual([self.control(f"RadioButton{n}")["checked"] for n in (1, 2, 3)], [0, 0, 0])
+            self.assertEqual([self.control(f"RadioButton{n}")["checked"] for n in (1, 2, 3)],
+                             [0, 0, 0])
         self.press_keys("space")
         wait_for(lambda: not self.refresh_control("GroupBox1")["shown"], "Copy -> Paste chosen")
         self.assertEqual(focused(), self.id_of("In_Memo"))
@@ -553,7 +569,8 @@ class WindowTest(unittest.TestCase):
         wait_for(lambda: focused() == self.id_of("Out_Memo"), "Out_Memo focused")
         self.assertEqual(self.text("In_Memo"), "αβ")
         self.press_keys("ctrl+a", "ctrl+c")
-        wait_for(lambda: wine.ask("clipboard")["text"] == encoded("αβ"), "the result on the clipboard")
+        wait_for(lambda: wine.ask("clipboard")["text"] == encoded("αβ"),
+                 "the result on the clipboard")
         self.press_keys("shift+Tab")
         wait_for(lambda: focused() == self.id_of("In_Memo"), "In_Memo focused")
         self.close_and_check_exit()
@@ -571,16 +588,19 @@ class WindowTest(unittest.TestCase):
         self.assertTrue(self.control("Type_Edit")["shown"])
         self.assertFalse(self.control("In_Memo")["shown"])
         self.assertEqual(self.state["focus"], self.id_of("Type_Edit"))
-        self.assertEqual("".join(self.control(i)["text"] for i in range(25)), "αβγδεζηθικλμνξοπρσςτυφχψω")
+        self.assertEqual("".join(self.control(i)["text"] for i in range(25)),
+                         "αβγδεζηθικλμνξοπρσςτυφχψω")
         self.assertIn(self.control(SHIFT)["text"], ("\uf0f4", "\u21f3"))
         self.assertIn(self.control(BACKSPACE)["text"], ("\uf0e7", "\u2190"))
         typed = ""
         rows = [
             # name, what the mouse does, the text typed afterwards
             ("letters and backspace", [("click", 0), ("click", 1), ("click", BACKSPACE)], "α"),
-            ("shift types capitals until clicked again", [("click", SHIFT), ("click", 19), ("click", 24)], "αΥ΄"),
+            ("shift types capitals until clicked again",
+             [("click", SHIFT), ("click", 19), ("click", 24)], "αΥ΄"),
             ("shift and tonos", [("click", TONOS), ("click", 19)], "αΥ΄Ύ"),
-            ("back to lower case, space", [("click", SHIFT), ("click", TONOS), ("click", SPACE)], "αΥ΄Ύ "),
+            ("back to lower case, space",
+             [("click", SHIFT), ("click", TONOS), ("click", SPACE)], "αΥ΄Ύ "),
             ("double click types once", [("double", 2)], "αΥ΄Ύ γ"),
             ("right button types nothing", [("right", 3)], "αΥ΄Ύ γ"),
             ("released outside types nothing", [("outside", 4)], "αΥ΄Ύ γ"),

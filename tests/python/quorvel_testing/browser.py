@@ -1,5 +1,5 @@
 """What the web page's tests and benchmark ask of a browser, the same for every engine: one
-small layer per engine (web/chromium.py, web/firefox.py, web/webkit.py) does it with that
+small layer per engine beside it (chromium.py, firefox.py, webkit.py) does it with that
 engine's own driver.
 
 A browser here loads the page, runs scripts in it, moves and presses the mouse, presses keys
@@ -11,8 +11,6 @@ Texts that may hold lone surrogates cross between Python and the page as lists o
 units (units, text): JSON through UTF-8 cannot carry a lone surrogate, a list of numbers can.
 """
 import importlib
-import os
-import sys
 
 # The tests' one deadline for a wait (display.py).
 from quorvel_testing.display import DEADLINE
@@ -28,6 +26,7 @@ element.scrollIntoView({block: 'nearest', inline: 'nearest'});
 const box = element.getBoundingClientRect();
 return [box.left + box.width / 2, box.top + box.height / 2];
 """
+
 
 def write_clipboard(async_script, code_units):
     """Writes a text (as UTF-16 code units) to the clipboard through the page's own clipboard

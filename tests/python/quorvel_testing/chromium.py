@@ -1,5 +1,5 @@
 """Debian's headless Chromium, driven through chromedriver by Selenium, for the web page's
-tests and benchmark: the Chromium layer of web/browser.py, with Chromium's own DevTools calls
+tests and benchmark: the Chromium layer of browser.py, with Chromium's own DevTools calls
 for keys (with the editing commands a platform binds to them), emulation, permissions, the
 accessibility tree and the network log.
 
@@ -18,7 +18,7 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
 from quorvel_testing import browser
-from quorvel_testing.browser import SeleniumBrowser, text, units  # noqa: F401 (units, text: for callers)
+from quorvel_testing.browser import SeleniumBrowser
 
 FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
          "--disable-background-networking", "--disable-component-update", "--disable-sync",
@@ -163,8 +163,10 @@ class Chromium(SeleniumBrowser):
         focusable, from Chromium's accessibility tree."""
         cdp = self.driver.execute_cdp_cmd
         document = cdp("DOM.getDocument", {})["root"]["nodeId"]
-        node = cdp("DOM.querySelector", {"nodeId": document, "selector": "#" + element_id})["nodeId"]
-        found = cdp("Accessibility.getPartialAXTree", {"nodeId": node, "fetchRelatives": False})["nodes"]
+        node = cdp("DOM.querySelector",
+                   {"nodeId": document, "selector": "#" + element_id})["nodeId"]
+        found = cdp("Accessibility.getPartialAXTree",
+                    {"nodeId": node, "fetchRelatives": False})["nodes"]
         node = next(n for n in found if not n.get("ignored"))
         properties = {p["name"]: p["value"]["value"] for p in node.get("properties", [])}
         return {"role": node["role"]["value"], "name": node.get("name", {}).get("value", ""),
@@ -177,7 +179,8 @@ class Chromium(SeleniumBrowser):
         return network_requests(self.driver) + super().requests()
 
     def installability_errors(self):
-        return self.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"]
+        errors = self.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})
+        return errors["installabilityErrors"]
 
     def copy(self):
         # Through the real clipboard, which Chromium lets the page read.

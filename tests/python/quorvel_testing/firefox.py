@@ -1,6 +1,6 @@
 """Debian's firefox-esr for the web page's tests and benchmark, driven over WebDriver BiDi by
 npm's puppeteer-core (installed by scripts/install-node-tools.sh; Debian has no geckodriver),
-through web/firefox_bridge.mjs run by node: the Firefox layer of web/browser.py.
+through firefox_bridge.mjs (beside it) run by node: the Firefox layer of browser.py.
 
 Firefox runs headless in a profile of its own, with its clipboard open to the page's scripts
 (a testing preference), so that a paste goes through the clipboard as a user's does.
@@ -14,8 +14,9 @@ import tempfile
 from quorvel_testing.browser import CENTRE_OF, Browser, write_clipboard
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-MODULES = os.environ.get("QUORVEL_NODE_MODULES",
-                         os.path.join(HERE, "..", "..", "..", "build", "node-tools", "node_modules"))
+MODULES = os.environ.get(
+    "QUORVEL_NODE_MODULES",
+    os.path.join(HERE, "..", "..", "..", "build", "node-tools", "node_modules"))
 
 # Key names as puppeteer knows them.
 KEYS = {"a": "KeyA", "c": "KeyC", "v": "KeyV"}

@@ -1,5 +1,5 @@
 // Debian's firefox-esr driven over WebDriver BiDi by npm's puppeteer-core, for the web page's
-// tests and benchmark in Python (web/firefox.py): one JSON request a line on standard input,
+// tests and benchmark in Python (firefox.py): one JSON request a line on standard input,
 // one JSON answer a line on standard output, {"value": ...} or {"error": "..."}.
 //
 //   node firefox_bridge.mjs MODULES [LANGUAGES]

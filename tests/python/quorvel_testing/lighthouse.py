@@ -6,7 +6,7 @@ import shutil
 import subprocess
 import tempfile
 
-# As web/chromium.py runs Chromium: no sandbox (root here), no traffic of its own.
+# As chromium.py runs Chromium: no sandbox (root here), no traffic of its own.
 CHROME_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
                 "--no-default-browser-check", "--disable-extensions"]
@@ -19,12 +19,13 @@ def run(node, modules, url, preset, categories, language=None):
     work = tempfile.mkdtemp(prefix="quorvel-lighthouse-")
     try:
         report = os.path.join(work, "report.json")
+        chrome_flags = CHROME_FLAGS + [f"--user-data-dir={work}/profile"]
+        if language:
+            chrome_flags += [f"--lang={language}", f"--accept-lang={language}"]
         command = [node, os.path.join(modules, "lighthouse", "cli", "index.js"), url,
                    "--output=json", f"--output-path={report}", "--quiet",
                    "--only-categories=" + ",".join(categories),
-                   "--chrome-flags=" + " ".join(CHROME_FLAGS + [f"--user-data-dir={work}/profile"]
-                                                + ([f"--lang={language}", f"--accept-lang={language}"]
-                                                   if language else []))]
+                   "--chrome-flags=" + " ".join(chrome_flags)]
         if preset == "desktop":
             command.append("--preset=desktop")
         # A home of its own too: Chromium keeps a crash folder in the home's configuration

@@ -1,6 +1,6 @@
 """WebKitGTK for the web page's tests and benchmark: Debian's WebKitWebDriver drives the
 MiniBrowser of libwebkit2gtk-4.1-0 (run with --automation), through Selenium, on an Xvfb
-display of its own: the WebKit layer of web/browser.py.
+display of its own: the WebKit layer of browser.py.
 
 The page cannot write the clipboard here (WebKit refuses navigator.clipboard to a script
 without a user's gesture), so the text to paste is put on the display's own clipboard with
@@ -10,7 +10,6 @@ data, since WebKit writes a no-break space to the display's clipboard as a space
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 
