@@ -9,8 +9,8 @@
 class QLineEdit;
 class QPlainTextEdit;
 
-// The one crossing between the core's UTF-16 texts and QString. Both keep every code unit
-// as it is; in particular a leading U+FEFF or U+FFFE stays a character.
+// The one crossing between the form's and the engine's UTF-16 texts and QString. Both keep every
+// code unit as it is; in particular a leading U+FEFF or U+FFFE stays a character.
 QString ToQString(std::u16string_view text);
 std::u16string ToU16(const QString &text);
 // The code units of a QString, without copying them; valid while the string is unchanged.

@@ -21,7 +21,7 @@ if ! (cd "$first" && sha256sum --check --quiet SHA256SUMS); then
     echo "release_rebuild_test: $first/SHA256SUMS is not its files' sums: make release first" >&2
     exit 1
 fi
-sources=$(cd "$(dirname "$0")/.." && pwd)
+sources=$(cd "$(dirname "$0")/../.." && pwd)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-second-release.XXXXXX")
 copy="$work/elsewhere/quorvel"

@@ -74,7 +74,7 @@ QMargins FrameOf(const QWidget *window) {
 
 } // namespace
 
-class Form1Test : public QObject {
+class QtWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -439,5 +439,5 @@ private:
     std::unique_ptr<QtWindow> form;
 };
 
-QTEST_MAIN(Form1Test)
+QTEST_MAIN(QtWindowTest)
 #include "window_test.moc"

@@ -39,6 +39,8 @@ class PageServer:
         self.work = tempfile.mkdtemp(prefix="quorvel-serve-")
         self.folders = os.path.join(self.work, "folders.json")
         self.request_log = os.path.join(self.work, "requests")
+        # There from the start, so that a server that never answered has had no request.
+        open(self.request_log, "w", encoding="utf-8").close()
         command = [sys.executable, SERVE, "--port", str(self.port), "--prefix", self.prefix,
                    "--folders", self.folders, "--request-log", self.request_log]
         if self.max_age is not None:
