@@ -75,7 +75,9 @@ if [[ ! -f "$node_dir/node_modules/he/package.json" || ! -f "$node_dir/node_modu
     say "installing npm packages he and entities into ${node_dir#"$root"/}"
     # A package.json of its own keeps npm from looking for a project further up.
     [[ -f "$node_dir/package.json" ]] || echo '{ "private": true }' > "$node_dir/package.json"
-    npm install --prefix "$node_dir" --no-audit --no-fund --loglevel=error he entities >&2
+    # Pinned: he 2 is a module without a default export, which the scripts below import.
+    npm install --prefix "$node_dir" --no-audit --no-fund --loglevel=error --save-exact \
+        he@1.2.0 entities@9.0.1 >&2
 fi
 
 # --- The peers -------------------------------------------------------------------------------

@@ -107,11 +107,14 @@ template <class Unit> int DigitValue(Unit unit, bool hexadecimal) {
 // "x", "X", "0x" or "0X", and nothing else. Decimal values must fit a signed 32-bit integer
 // once signed; hexadecimal ones must not exceed FFFFFFFF whatever their sign. The code unit
 // is the value modulo 65536, so -1 gives U+FFFF.
-// Nothing when the text is no such number.
+// Nothing when the text is no such number. A number that is not valid ends the decoding, so its
+// ways out are marked unlikely and laid out away from the rest, as when they threw: without that,
+// decoding references among plain words measured a sixth slower.
 template <class Unit>
 std::optional<char16_t> ReadCodeUnit(std::basic_string_view<Unit> numberText) {
     std::size_t at = numberText.find_first_not_of(Unit{' '});
-    if (at == numberText.npos) return std::nullopt;
+    if (at == numberText.npos) [[unlikely]]
+        return std::nullopt;
 
     const bool negative = numberText[at] == '-';
     if (negative || numberText[at] == '+') ++at;
@@ -127,14 +130,17 @@ std::optional<char16_t> ReadCodeUnit(std::basic_string_view<Unit> numberText) {
 
     const std::uint64_t limit = hexadecimal ? 0xFFFFFFFFU : negative ? 2147483648U : 2147483647U;
     const std::uint64_t base = hexadecimal ? 16 : 10;
-    if (at == numberText.size()) return std::nullopt;
+    if (at == numberText.size()) [[unlikely]]
+        return std::nullopt;
     std::uint64_t value = 0;
     for (; at < numberText.size(); ++at) {
         const int digit = DigitValue(numberText[at], hexadecimal);
-        if (digit < 0) return std::nullopt;
+        if (digit < 0) [[unlikely]]
+            return std::nullopt;
         // Stopping as soon as the limit is passed keeps thousands of digits from overflowing.
         value = value * base + static_cast<std::uint64_t>(digit);
-        if (value > limit) return std::nullopt;
+        if (value > limit) [[unlikely]]
+            return std::nullopt;
     }
     const auto magnitude = static_cast<std::uint32_t>(value);
     return static_cast<char16_t>((negative ? 0U - magnitude : magnitude) & 0xFFFFU);
@@ -397,7 +403,7 @@ private:
         const std::basic_string_view<Unit> numberText(number,
                                                       static_cast<std::size_t>(suffix - number));
         const std::optional<char16_t> unit = ReadCodeUnit(numberText);
-        if (!unit) {
+        if (!unit) [[unlikely]] {
             badNumber_ = numberText;
             return Step::BadNumber;
         }
