@@ -149,48 +149,55 @@ struct Progress {
     const char *referenceEnd;
 };
 
+// The bytes before a reference are copied this many at once when they are no more, the common
+// case in Greek text, which needs no call: a round that does so reads and writes as far past.
+constexpr std::size_t kCopy = 16;
+
 // Takes the character at `lead`, if the selection takes it: writes the plain bytes before it
 // and its reference at `write`, and returns the new end of the result.
-char *TakeLead(ReferenceSelection selection, const char *lead, const char *end, char *write,
-               Progress &progress) {
+template <ReferenceSelection kSelection, bool kCopyAtOnce>
+char *TakeLead(const char *lead, const char *end, char *write, Progress &progress) {
     const Character character = CharacterAt(lead, end);
     if (character.length == 0 ||
-        !BecomesReference(selection, character.codePoint, lead == progress.referenceEnd))
+        !BecomesReference(kSelection, character.codePoint, lead == progress.referenceEnd))
         return write;
     const auto plainBytes = static_cast<std::size_t>(lead - progress.plain);
-    std::memcpy(write, progress.plain, plainBytes);
+    if (kCopyAtOnce && plainBytes <= kCopy)
+        std::memcpy(write, progress.plain, kCopy);
+    else
+        std::memcpy(write, progress.plain, plainBytes);
     write = WriteReference(write + plainBytes, character.codePoint);
     progress.plain = lead + character.length;
     progress.referenceEnd = progress.plain;
     return write;
 }
 
-template <class Writer>
-void EncodeUtf8(ReferenceSelection selection, std::string_view text, Writer &writer,
-                bool previousBecame) {
+template <ReferenceSelection kSelection, class Writer>
+void EncodeUtf8(std::string_view text, Writer &writer, bool previousBecame) {
     const char *read = text.data();
     const char *const end = read + text.size();
     Progress progress{read, previousBecame ? read : nullptr};
-    // A round takes the leads of kWideBytes bytes, and a character at its end may reach three
-    // bytes past them.
-    constexpr std::size_t kReach = 3;
+    // A round takes the leads of kWideBytes bytes; a character at its end reaches three bytes
+    // past them, a copy of plain bytes kCopy.
+    constexpr std::size_t kRoundBytes = kWideBytes + kCopy;
     while (read < end) {
-        char *write = writer.Room(SelectedUtf8Room(kWideBytes + kReach));
+        char *write = writer.Room(SelectedUtf8Room(kRoundBytes));
         const auto left = static_cast<std::size_t>(end - read);
-        if (kWideScan && left >= kWideBytes + kReach) {
-            for (std::uint64_t leads = LeadsOf(selection, read); leads != 0; leads &= leads - 1) {
+        if (kWideScan && left >= kRoundBytes) {
+            for (std::uint64_t leads = LeadsOf(kSelection, read); leads != 0; leads &= leads - 1) {
                 // A lead before `plain` was taken with the round before, as part of its last
                 // character.
                 const char *const lead = read + std::countr_zero(leads);
-                if (lead >= progress.plain) write = TakeLead(selection, lead, end, write, progress);
+                if (lead >= progress.plain)
+                    write = TakeLead<kSelection, true>(lead, end, write, progress);
             }
             read += kWideBytes;
         } else {
             // The end of the text, or every round where words cannot be scanned: byte by byte.
             const char *const roundEnd = read + std::min(left, kWideBytes);
             for (; read < roundEnd; ++read)
-                if (read >= progress.plain && MayLead(selection, *read))
-                    write = TakeLead(selection, read, end, write, progress);
+                if (read >= progress.plain && MayLead(kSelection, *read))
+                    write = TakeLead<kSelection, false>(read, end, write, progress);
         }
         if (progress.plain < read) {
             const auto plainBytes = static_cast<std::size_t>(read - progress.plain);
@@ -201,6 +208,15 @@ void EncodeUtf8(ReferenceSelection selection, std::string_view text, Writer &wri
         writer.Commit(write);
     }
     writer.Flush();
+}
+
+template <class Writer>
+void EncodeUtf8(ReferenceSelection selection, std::string_view text, Writer &writer,
+                bool previousBecame) {
+    if (selection == ReferenceSelection::AllGreek)
+        EncodeUtf8<ReferenceSelection::AllGreek>(text, writer, previousBecame);
+    else
+        EncodeUtf8<ReferenceSelection::NonAscii>(text, writer, previousBecame);
 }
 
 // The reference of a code point as UTF-16 units, appended to `out`.
