@@ -112,6 +112,12 @@ constexpr bool MayWrite(WritableBytes writable, unsigned char byte) {
     return false;
 }
 
+// ASCII whitespace as labels and the prescan take it: tab, line feed, form feed, carriage
+// return and space (a vertical tab is none). Example: '\f' -> true, '\v' -> false.
+constexpr bool IsAsciiWhitespace(char byte) {
+    return byte == '\t' || byte == '\n' || byte == '\f' || byte == '\r' || byte == ' ';
+}
+
 // What a label names: its encoding, and what may be written under the label.
 struct LabelledEncoding {
     Encoding encoding = Encoding::Utf8;

@@ -66,10 +66,6 @@ constexpr std::size_t kLongestLabel = 19;
 static_assert(std::all_of(charset_data::kLabels.begin(), charset_data::kLabels.end(),
                           [](const auto &row) { return row.label.size() <= kLongestLabel; }));
 
-constexpr bool IsAsciiWhitespace(char byte) {
-    return byte == '\t' || byte == '\n' || byte == '\f' || byte == '\r' || byte == ' ';
-}
-
 } // namespace
 
 std::string_view EncodingName(Encoding encoding) {

@@ -6,10 +6,6 @@
 
 namespace {
 
-constexpr bool IsSpace(char byte) {
-    return byte == '\t' || byte == '\n' || byte == '\f' || byte == '\r' || byte == ' ';
-}
-
 constexpr bool IsAsciiLetter(char byte) {
     return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
 }
@@ -49,7 +45,7 @@ enum class Got { Attribute, None, OutOfInput };
 
 Got GetAttribute(std::string_view in, std::size_t &at, Attribute &attribute) {
     const auto end = in.size();
-    while (at < end && (IsSpace(in[at]) || in[at] == '/'))
+    while (at < end && (IsAsciiWhitespace(in[at]) || in[at] == '/'))
         ++at;
     if (at == end) return Got::OutOfInput;
     if (in[at] == '>') return Got::None;
@@ -60,8 +56,8 @@ Got GetAttribute(std::string_view in, std::size_t &at, Attribute &attribute) {
         if (at == end) return Got::OutOfInput;
         const char byte = in[at];
         if (byte == '=' && !attribute.name.empty()) break;
-        if (IsSpace(byte)) {
-            while (at < end && IsSpace(in[at]))
+        if (IsAsciiWhitespace(byte)) {
+            while (at < end && IsAsciiWhitespace(in[at]))
                 ++at;
             if (at == end) return Got::OutOfInput;
             if (in[at] != '=') {
@@ -77,7 +73,7 @@ Got GetAttribute(std::string_view in, std::size_t &at, Attribute &attribute) {
         attribute.name.push_back(ToLower(byte));
     }
     ++at; // past "="
-    while (at < end && IsSpace(in[at]))
+    while (at < end && IsAsciiWhitespace(in[at]))
         ++at;
     if (at == end) return Got::OutOfInput;
 
@@ -94,7 +90,7 @@ Got GetAttribute(std::string_view in, std::size_t &at, Attribute &attribute) {
         return Got::Attribute;
     }
     const std::size_t begin = at;
-    for (++at; at < end && !IsSpace(in[at]) && in[at] != '>'; ++at) {
+    for (++at; at < end && !IsAsciiWhitespace(in[at]) && in[at] != '>'; ++at) {
     }
     if (at == end) return Got::OutOfInput;
     attribute.value = {begin, at};
@@ -114,13 +110,13 @@ std::optional<ContentLabel> LabelOfContent(std::string_view in, ByteSpan content
         const std::size_t word = FindWord(in, at, content.end, "charset");
         if (word == std::string_view::npos) return std::nullopt;
         at = word + 7;
-        while (at < content.end && IsSpace(in[at]))
+        while (at < content.end && IsAsciiWhitespace(in[at]))
             ++at;
         if (at < content.end && in[at] == '=') break;
         // Not "charset=": look again from the byte that followed.
     }
     ++at;
-    while (at < content.end && IsSpace(in[at]))
+    while (at < content.end && IsAsciiWhitespace(in[at]))
         ++at;
     if (at == content.end) return std::nullopt;
     ByteSpan span;
@@ -130,7 +126,7 @@ std::optional<ContentLabel> LabelOfContent(std::string_view in, ByteSpan content
         span = {at + 1, close};
     } else {
         std::size_t stop = at;
-        while (stop < content.end && !IsSpace(in[stop]) && in[stop] != ';')
+        while (stop < content.end && !IsAsciiWhitespace(in[stop]) && in[stop] != ';')
             ++stop;
         span = {at, stop};
     }
@@ -223,7 +219,7 @@ std::optional<DeclaredEncoding> ScanForMeta(std::string_view in, std::optional<B
             if (dashes == std::string_view::npos) return std::nullopt;
             at = dashes + 2;
         } else if (MatchesAt(in, at, "<meta") && in.size() > at + 5 &&
-                   (IsSpace(in[at + 5]) || in[at + 5] == '/')) {
+                   (IsAsciiWhitespace(in[at + 5]) || in[at + 5] == '/')) {
             at += 5;
             DeclaredEncoding declared;
             switch (ReadMeta(in, at, declared, unknown)) {
@@ -238,7 +234,7 @@ std::optional<DeclaredEncoding> ScanForMeta(std::string_view in, std::optional<B
                    (IsAsciiLetter(in[at + 1]) ||
                     (in[at + 1] == '/' && in.size() > at + 2 && IsAsciiLetter(in[at + 2])))) {
             // A start or end tag: its name, then its attributes, to its ">".
-            while (at < in.size() && !IsSpace(in[at]) && in[at] != '>')
+            while (at < in.size() && !IsAsciiWhitespace(in[at]) && in[at] != '>')
                 ++at;
             Attribute attribute;
             Got got = Got::Attribute;
