@@ -10,7 +10,7 @@ namespace {
 
 using Tables = SingleByteCharset::Tables;
 
-constexpr Tables MakeTables(const std::array<char16_t, 128> &index) {
+Tables MakeTables(const std::array<char16_t, 128> &index) {
     Tables tables{};
     for (std::size_t byte = 0; byte < 0x80; ++byte)
         tables.decode[byte] = static_cast<char16_t>(byte);
@@ -22,30 +22,25 @@ constexpr Tables MakeTables(const std::array<char16_t, 128> &index) {
     }
     for (std::size_t i = mapped; i < tables.encodeFrom.size(); ++i)
         tables.encodeFrom[i] = {SingleByteCharset::kUnmapped, 0};
-    // Insertion sort: std::sort is not constexpr in every standard library this builds with.
-    for (std::size_t i = 1; i < mapped; ++i)
-        for (std::size_t j = i;
-             j > 0 && tables.encodeFrom[j - 1].codePoint > tables.encodeFrom[j].codePoint; --j)
-            std::swap(tables.encodeFrom[j - 1], tables.encodeFrom[j]);
+    std::sort(tables.encodeFrom.begin(),
+              tables.encodeFrom.begin() + static_cast<std::ptrdiff_t>(mapped),
+              [](const Tables::Mapping &a, const Tables::Mapping &b) {
+                  return a.codePoint < b.codePoint;
+              });
     return tables;
 }
 
-constexpr std::array<Tables, kSingleByteEncodings> kTables = [] {
-    std::array<Tables, kSingleByteEncodings> all{};
-    for (std::size_t i = 0; i < all.size(); ++i)
-        all[i] = MakeTables(charset_data::kSingleByteIndexes[i]);
-    return all;
-}();
-
-// Encode gives one byte per code point: no index maps two bytes to the same one.
-static_assert([] {
-    for (const Tables &tables : kTables)
-        for (std::size_t i = 1; i < tables.encodeFrom.size(); ++i)
-            if (tables.encodeFrom[i].codePoint != SingleByteCharset::kUnmapped &&
-                tables.encodeFrom[i - 1].codePoint == tables.encodeFrom[i].codePoint)
-                return false;
-    return true;
-}());
+// Made once, on first use: sorting every index at compile time takes more steps than some
+// compilers allow a constant expression.
+const Tables &TablesOf(Encoding encoding) {
+    static const std::array<Tables, kSingleByteEncodings> kTables = [] {
+        std::array<Tables, kSingleByteEncodings> all{};
+        for (std::size_t i = 0; i < all.size(); ++i)
+            all[i] = MakeTables(charset_data::kSingleByteIndexes[i]);
+        return all;
+    }();
+    return kTables[static_cast<std::size_t>(encoding) - static_cast<std::size_t>(kFirstSingleByte)];
+}
 
 } // namespace
 
@@ -54,8 +49,7 @@ SingleByteCharset::SingleByteCharset(LabelledEncoding labelled)
     , writable_(labelled.writable) {
     if (!IsSingleByte(labelled.encoding))
         throw std::invalid_argument("SingleByteCharset: not a single-byte encoding");
-    tables_ = &kTables[static_cast<std::size_t>(labelled.encoding) -
-                       static_cast<std::size_t>(kFirstSingleByte)];
+    tables_ = &TablesOf(labelled.encoding);
 }
 
 std::optional<unsigned char> SingleByteCharset::Encode(char32_t codePoint) const {
