@@ -2,7 +2,8 @@
 """Serves the web page's folder on this machine's own address, 127.0.0.1, and nowhere else.
 
     python3 web/serve.py [--port PORT] [--prefix PREFIX] [--max-age SECONDS]
-                         [--folders FILE] [--request-log FILE] [--] [FOLDER]
+                         [--folders FILE] [--request-log FILE]
+                         [--until-input-ends] [--remove-when-done FOLDER] [--] [FOLDER]
 
 FOLDER defaults to build/web and PORT to 8000 (0 takes any free port); the address to open
 is printed once the server listens. Browsers run the page's service worker on this address
@@ -20,11 +21,19 @@ before the request is answered. The page's tests and benchmark run it so
 Every answer says `Cache-Control: no-cache`, unless --max-age is given: then it lets the
 browser keep each file for that many seconds without asking again, as many static hosts do.
 The tests of the page's offline copy serve it so.
+
+--until-input-ends stops the server once its standard input reaches its end: a program that
+starts it with a pipe there, and keeps the pipe's other end to itself, ends the server by
+ending, however it ends (a SIGKILL included, which leaves it no time to stop the server).
+--remove-when-done names a folder that the server removes, with all it holds, when it stops:
+the tests keep the files of --folders and --request-log in one.
 """
 import argparse
 import http.server
 import json
 import os
+import shutil
+import signal
 import sys
 import threading
 import urllib.parse
@@ -107,6 +116,10 @@ def main():
                         help="a JSON file of more folders by their prefixes, read at each request")
     parser.add_argument("--request-log", metavar="FILE",
                         help="append the path of each request to this file, a line each")
+    parser.add_argument("--until-input-ends", action="store_true",
+                        help="stop once standard input reaches its end")
+    parser.add_argument("--remove-when-done", metavar="FOLDER",
+                        help="a folder to remove, with all it holds, when the server stops")
     options = parser.parse_args()
     if not (options.prefix.startswith("/") and options.prefix.endswith("/")):
         parser.error(f"--prefix {options.prefix} does not start and end with /")
@@ -125,6 +138,16 @@ def main():
     httpd = http.server.ThreadingHTTPServer(("127.0.0.1", options.port),
                                             handler(folders, cache_control, request_log))
     url = f"http://127.0.0.1:{httpd.server_address[1]}{options.prefix}"
+    if options.until_input_ends:
+        # shutdown() waits for serve_forever() to stop, so it is called from a thread of its
+        # own; the main thread is then back from serve_forever() and cleans up.
+        def stop_at_end_of_input():
+            while sys.stdin.buffer.read(65536):
+                pass
+            httpd.shutdown()
+        threading.Thread(target=stop_at_end_of_input, daemon=True).start()
+    # Ended by SIGTERM, the server still cleans up as below.
+    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(0))
     print(f"Serving {options.folder} at {url} (Ctrl+C stops)", flush=True)
     try:
         httpd.serve_forever()
@@ -134,6 +157,8 @@ def main():
         httpd.server_close()
         if request_log:
             request_log.close()
+        if options.remove_when_done:
+            shutil.rmtree(options.remove_when_done, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,9 @@
 """The web page's server for its tests and benchmark: web/serve.py, run as a program on
 127.0.0.1 and a free port, serving a folder under a prefix, then more folders under other
-prefixes or in place of one (deploy), and telling the path of every request it had."""
+prefixes or in place of one (deploy), and telling the path of every request it had. The
+server ends with the program that started it, however that ends: it stops when the pipe on its
+standard input, whose other end only this program holds, reaches its end, and then removes the
+folder of its files."""
 import json
 import os
 import re
@@ -9,6 +12,8 @@ import subprocess
 import sys
 import tempfile
 import urllib.parse
+
+from quorvel_testing.display import DEADLINE, Program
 
 SERVE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "web",
                      "serve.py")
@@ -42,11 +47,15 @@ class PageServer:
         # There from the start, so that a server that never answered has had no request.
         open(self.request_log, "w", encoding="utf-8").close()
         command = [sys.executable, SERVE, "--port", str(self.port), "--prefix", self.prefix,
-                   "--folders", self.folders, "--request-log", self.request_log]
+                   "--folders", self.folders, "--request-log", self.request_log,
+                   "--until-input-ends", "--remove-when-done", self.work]
         if self.max_age is not None:
             command += ["--max-age", str(self.max_age)]
-        self.process = subprocess.Popen(command + ["--", self.folder], stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.PIPE, encoding="utf-8")
+        # Started as the tests start every program of theirs, so that a wait fails at once
+        # when the server has ended; the pipe's other end is this process's alone (Popen
+        # closes every other descriptor in the child by default).
+        self.process = Program(command + ["--", self.folder], name="serve.py",
+                               stdin=subprocess.PIPE, stdout=subprocess.PIPE, encoding="utf-8")
         said = self.process.stdout.readline().rstrip("\n")
         listening = LISTENING.search(said)
         if not listening:
@@ -77,12 +86,18 @@ class PageServer:
 
     def stop(self):
         """Ends the server, after which nothing answers on its address; again, nothing."""
-        if self.process:
-            self.process.terminate()
-            self.process.wait()
-            self.process.stdout.close()
-            self.process = None
         if self.work:
             self.stopped_requests = self.requests
+        if self.process:
+            # The end of its input stops the server, which then removes its folder.
+            self.process.stdin.close()
+            try:
+                self.process.wait(timeout=DEADLINE)
+            except subprocess.TimeoutExpired:
+                self.process.end()
+            self.process.stdout.close()
+            self.process.end()
+            self.process = None
+        if self.work:
             shutil.rmtree(self.work, ignore_errors=True)
             self.work = None
