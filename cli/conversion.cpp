@@ -504,25 +504,37 @@ private:
     std::size_t searchedTo_ = 0;
 };
 
-} // namespace
-
-void Convert(const Arguments &arguments) {
-    // A file name may hold any byte; messages show it escaped and shortened.
-    const std::string name =
-        arguments.file ? "'" + ShownText(*arguments.file) + "'" : "standard input";
-    SystemInput source(arguments.file, name);
-    Convert(arguments, source, name, LargestInput());
+// A file name may hold any byte; messages show it escaped and shortened.
+std::string InputName(const Arguments &arguments) {
+    return arguments.file ? "'" + ShownText(*arguments.file) + "'" : "standard input";
 }
 
-void Convert(const Arguments &arguments, ByteSource &source, const std::string &name,
-             std::size_t largest) {
-    const bool encode = arguments.command == Command::Encode;
-    if (arguments.utf16 && encode)
+} // namespace
+
+void Encode(const Arguments &arguments) {
+    const std::string name = InputName(arguments);
+    SystemInput source(arguments.file, name);
+    Encode(arguments, source, name, LargestInput());
+}
+
+void Decode(const Arguments &arguments) {
+    const std::string name = InputName(arguments);
+    SystemInput source(arguments.file, name);
+    Decode(arguments, source, name, LargestInput());
+}
+
+void Encode(const Arguments &arguments, ByteSource &source, const std::string &name,
+            std::size_t largest) {
+    if (arguments.utf16)
         ReadCheckConvertWrite<Utf16Check, Encoding>(source, name, largest);
-    else if (arguments.utf16)
-        ReadCheckConvertWrite<Utf16Check, Decoding>(source, name, largest);
-    else if (encode)
+    else
         ReadCheckConvertWrite<Utf8Check, Encoding>(source, name, largest);
+}
+
+void Decode(const Arguments &arguments, ByteSource &source, const std::string &name,
+            std::size_t largest) {
+    if (arguments.utf16)
+        ReadCheckConvertWrite<Utf16Check, Decoding>(source, name, largest);
     else
         ReadCheckConvertWrite<Utf8Check, Decoding>(source, name, largest);
 }

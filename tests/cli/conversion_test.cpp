@@ -92,7 +92,10 @@ struct Ending {
 Ending ConvertOnce(const Arguments &arguments, ByteSource &source, std::size_t largest,
                    const std::string &name = "'test input'") {
     try {
-        Convert(arguments, source, name, largest);
+        if (arguments.command == Command::Encode)
+            Encode(arguments, source, name, largest);
+        else
+            Decode(arguments, source, name, largest);
     } catch (const Failure &failure) {
         return {std::string(failure.Status().name), failure.what()};
     } catch (const std::bad_alloc &) {

@@ -1065,6 +1065,18 @@ TEST(CliUsage, HelpUsageFailureAndReadmeAgree) {
     while (std::getline(readme, line) && line != "```")
         readmeCommands += line + "\n";
     EXPECT_EQ(readmeCommands, commands);
+
+    // The manual page's synopsis, made from the same tables, as text without its fonts.
+    std::istringstream page(FileText(QUORVEL_CONVERT_MAN_PAGE));
+    while (std::getline(page, line) && line != ".SH SYNOPSIS") {
+    }
+    std::string synopsis;
+    while (std::getline(page, line) && !line.starts_with(".SH"))
+        if (line != ".br")
+            synopsis += std::regex_replace(std::regex_replace(line, std::regex(R"(\\f[BIR])"), ""),
+                                           std::regex(R"(\\-)"), "-") +
+                        "\n";
+    EXPECT_EQ(synopsis, commands);
 }
 #endif
 
