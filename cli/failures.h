@@ -28,9 +28,9 @@ inline constexpr ExitStatus kExitStatuses[] = {
      "surrogate, which UTF-8 cannot hold"},
     {66, "no-input", "the input cannot be opened or read; the system's reason follows"},
     {70, "internal", "an internal error of the converter: please report it"},
-    {71, "too-large",
-     "the input is too large to hold in memory: more than half of the machine's memory, or "
-     "more than the system will give (memory, or a thread to convert it on)"},
+    {71, "no-room",
+     "the temporary file system is full, or memory or a thread for the conversion cannot be "
+     "had"},
     {74, "no-output", "standard output cannot be written (a full disk, a closed descriptor)"},
 };
 

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -128,10 +131,90 @@ void Pages::MakePages(std::size_t from, std::size_t to) const {
 #endif
 }
 
-std::size_t LargestInput() {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    if (pages <= 0) return std::size_t{1} << 30;
-    return static_cast<std::size_t>(pages) / 2 * PageSize();
+namespace {
+
+std::string TemporaryFolder() {
+    const char *const folder = std::getenv("TMPDIR");
+    return folder != nullptr && *folder != '\0' ? folder : "/tmp";
+}
+
+// A file of its own in `folder` that has no name: O_TMPFILE, or where the file system lacks it,
+// a named one unlinked at once.
+int OpenUnnamed(const std::string &folder) {
+#ifdef O_TMPFILE
+    const int unnamed = open(folder.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+    if (unnamed >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return unnamed;
+#endif
+    std::string path = folder + "/quorvel-convert-XXXXXX";
+    const int named = mkostemp(path.data(), O_CLOEXEC);
+    if (named >= 0) unlink(path.c_str());
+    return named;
+}
+
+} // namespace
+
+TemporaryFile::TemporaryFile()
+    : handle_(-1)
+    , folder_(TemporaryFolder()) {
+    handle_ = OpenUnnamed(folder_);
+    if (handle_ < 0) throw SystemError(SystemReason());
+}
+
+TemporaryFile::~TemporaryFile() {
+    close(Descriptor(handle_));
+}
+
+void TemporaryFile::Append(const char *bytes, std::size_t count) {
+    while (count > 0) {
+        const ssize_t written = pwrite(Descriptor(handle_), bytes, std::min(count, kLargestCall),
+                                       static_cast<off_t>(size_));
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            throw SystemError(SystemReason());
+        }
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+        size_ += static_cast<std::uint64_t>(written);
+    }
+}
+
+std::size_t TemporaryFile::ReadAt(std::uint64_t offset, char *into, std::size_t most) {
+    for (;;) {
+        const ssize_t count = pread(Descriptor(handle_), into, std::min(most, kLargestCall),
+                                    static_cast<off_t>(offset));
+        if (count >= 0) return static_cast<std::size_t>(count);
+        if (errno != EINTR) throw SystemError(SystemReason());
+    }
+}
+
+std::uint64_t TemporaryFile::FreeBytes() const {
+    struct statvfs status {};
+    if (fstatvfs(Descriptor(handle_), &status) != 0) return 0;
+    return static_cast<std::uint64_t>(status.f_bavail) * status.f_frsize;
+}
+
+std::uint64_t TemporaryFile::TotalBytes() const {
+    struct statvfs status {};
+    if (fstatvfs(Descriptor(handle_), &status) != 0) return 0;
+    return static_cast<std::uint64_t>(status.f_blocks) * status.f_frsize;
+}
+
+bool SendToStandardOutput(TemporaryFile &file, std::uint64_t size) {
+    off_t offset = 0;
+    while (static_cast<std::uint64_t>(offset) < size) {
+        const std::size_t most = static_cast<std::size_t>(
+            std::min<std::uint64_t>(size - static_cast<std::uint64_t>(offset), kLargestCall));
+        const ssize_t count = sendfile(STDOUT_FILENO, Descriptor(file.Handle()), &offset, most);
+        if (count > 0) continue;
+        if (count < 0 && errno == EINTR) continue;
+        // Nothing went yet: the system cannot send between these two, so the caller copies.
+        if (count < 0 && offset == 0 && (errno == EINVAL || errno == ENOSYS)) return false;
+        if (count == 0) {
+            errno = EIO;
+        }
+        throw SystemError(SystemReason());
+    }
+    return true;
 }
 
 void WriteOutput(std::string_view bytes) {
@@ -170,5 +253,6 @@ std::vector<std::string> CommandLineWords(int argc, char *argv[]) {
 void PrepareStandardStreams() {
     // A parent that ignores SIGPIPE would otherwise turn an early reader's exit into an error.
     std::signal(SIGPIPE, SIG_DFL);
+    std::signal(SIGXFSZ, SIG_IGN);
     WidenPipe(STDOUT_FILENO);
 }

@@ -128,11 +128,95 @@ bool Pages::Reserve(std::size_t capacity, bool) {
     return true;
 }
 
-std::size_t LargestInput() {
-    MEMORYSTATUSEX status{};
-    status.dwLength = sizeof status;
-    if (!GlobalMemoryStatusEx(&status) || status.ullTotalPhys == 0) return std::size_t{1} << 30;
-    return static_cast<std::size_t>(status.ullTotalPhys / 2);
+namespace {
+
+// The user's temporary folder, without its closing backslash.
+std::wstring TemporaryFolder() {
+    wchar_t folder[MAX_PATH + 2];
+    const DWORD length = GetTempPathW(MAX_PATH + 2, folder);
+    if (length == 0 || length > MAX_PATH + 1) return L".";
+    std::wstring text(folder, length);
+    while (text.size() > 3 && (text.back() == L'\\' || text.back() == L'/'))
+        text.pop_back();
+    return text;
+}
+
+std::string Utf8(const std::wstring &text) {
+    return ToUtf8Lossy(std::u16string(text.begin(), text.end()));
+}
+
+} // namespace
+
+TemporaryFile::TemporaryFile()
+    : handle_(0) {
+    const std::wstring folder = TemporaryFolder();
+    folder_ = Utf8(folder);
+    // No other program may open it, and it goes when its last handle closes, however the
+    // program ends.
+    for (unsigned attempt = 0;; ++attempt) {
+        const std::wstring path =
+            folder + L"\\quorvel-convert-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+            std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(attempt) + L".tmp";
+        const HANDLE file =
+            CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                        FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            handle_ = reinterpret_cast<std::intptr_t>(file);
+            return;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS || attempt == 100)
+            throw SystemError(SystemReason());
+    }
+}
+
+TemporaryFile::~TemporaryFile() {
+    CloseHandle(::Handle(handle_));
+}
+
+void TemporaryFile::Append(const char *bytes, std::size_t count) {
+    while (count > 0) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(size_ & 0xFFFFFFFFU);
+        at.OffsetHigh = static_cast<DWORD>(size_ >> 32);
+        DWORD written = 0;
+        if (!WriteFile(::Handle(handle_), bytes, static_cast<DWORD>(std::min(count, kLargestCall)),
+                       &written, &at))
+            throw SystemError(SystemReason());
+        bytes += written;
+        count -= written;
+        size_ += written;
+    }
+}
+
+std::size_t TemporaryFile::ReadAt(std::uint64_t offset, char *into, std::size_t most) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFU);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD count = 0;
+    if (ReadFile(::Handle(handle_), into, static_cast<DWORD>(std::min(most, kLargestCall)), &count,
+                 &at))
+        return count;
+    if (GetLastError() == ERROR_HANDLE_EOF) return 0;
+    throw SystemError(SystemReason());
+}
+
+std::uint64_t TemporaryFile::FreeBytes() const {
+    ULARGE_INTEGER available{};
+    const std::wstring folder = TemporaryFolder() + L"\\";
+    if (!GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr)) return 0;
+    return available.QuadPart;
+}
+
+std::uint64_t TemporaryFile::TotalBytes() const {
+    ULARGE_INTEGER total{};
+    const std::wstring folder = TemporaryFolder() + L"\\";
+    if (!GetDiskFreeSpaceExW(folder.c_str(), nullptr, &total, nullptr)) return 0;
+    return total.QuadPart;
+}
+
+// Windows has no call that copies between two handles without the program.
+bool SendToStandardOutput(TemporaryFile &, std::uint64_t) {
+    return false;
 }
 
 void WriteOutput(std::string_view bytes) {

@@ -282,7 +282,8 @@ class InvocationTable : public testing::TestWithParam<Invocation> {};
 
 TEST_P(InvocationTable, GivesItsStreamsAndExit) {
     const Invocation &row = GetParam();
-    if (kWindows && (Has(row, "linux") || Has(row, "limit") || Has(row, "full-output")))
+    if (kWindows && (Has(row, "linux") || Has(row, "limit") || Has(row, "fsize") ||
+                     Has(row, "seconds") || Has(row, "full-output")))
         GTEST_SKIP() << "needs what only Linux has";
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     if (Has(row, "limit")) GTEST_SKIP() << "the sanitizers reserve more than the limit";
@@ -302,11 +303,17 @@ TEST_P(InvocationTable, GivesItsStreamsAndExit) {
         word = inputPath;
         inputInFile = true;
     }
+    // Limits and a timeout by the shell, which then becomes the converter (or timeout).
     std::string program = QUORVEL_CONVERT;
-    if (Has(row, "limit")) {
-        words.insert(words.begin(),
-                     {"-c", "ulimit -v " + ConditionValue(row, "limit") + " && exec \"$0\" \"$@\"",
-                      program});
+    std::string limits;
+    if (Has(row, "limit")) limits += "ulimit -v " + ConditionValue(row, "limit") + " && ";
+    if (Has(row, "fsize"))
+        limits +=
+            "ulimit -f " + std::to_string(std::stoull(ConditionValue(row, "fsize")) / 512) + " && ";
+    if (!limits.empty() || Has(row, "seconds")) {
+        const std::string timeout =
+            Has(row, "seconds") ? "timeout " + ConditionValue(row, "seconds") + " " : "";
+        words.insert(words.begin(), {"-c", limits + "exec " + timeout + "\"$0\" \"$@\"", program});
         program = "/bin/sh";
     }
     const ChildInput input = Has(row, "endless-input") ? ChildInput::Endless
@@ -328,6 +335,16 @@ TEST_P(InvocationTable, GivesItsStreamsAndExit) {
     for (std::size_t at = given.err.find(inputPath); inputInFile && at != std::string::npos;
          at = given.err.find(inputPath, at))
         given.err.replace(at, inputPath.size(), "@input");
+    // The temporary folder, where a conversion keeps what it must, as $TMPDIR.
+    if (Has(row, "fsize")) {
+        const std::u8string temporary = std::filesystem::temp_directory_path().u8string();
+        std::string folder(temporary.begin(), temporary.end());
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+        for (std::size_t at = given.err.find(" in " + folder + " ("); at != std::string::npos;
+             at = given.err.find(" in " + folder + " (", at))
+            given.err.replace(at + 4, folder.size(), "$TMPDIR");
+    }
     given.exit = result.signal != 0 ? "signal " + std::to_string(result.signal)
                                     : std::to_string(result.exitCode);
     if (Has(row, "any-numbers") && WithoutNumbers(given.err) == WithoutNumbers(row.err))
