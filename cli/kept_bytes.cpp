@@ -4,6 +4,7 @@
 #include "cli/stream_io.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -103,6 +104,25 @@ void KeptBytes::CopyTo(Destination &out) {
         return;
     }
     if (!memory_.empty()) out.Write(memory_);
+}
+
+std::size_t KeptBytes::ReadAt(std::uint64_t offset, char *into, std::size_t most) {
+    if (offset < spilled_) {
+        try {
+            return spill_->ReadAt(
+                offset, into,
+                static_cast<std::size_t>(std::min<std::uint64_t>(most, spilled_ - offset)));
+        } catch (const SystemError &error) {
+            throw Failure("no-room",
+                          name_ + ": cannot read back the temporary file (" + error.what() + ")");
+        }
+    }
+    const std::uint64_t at = offset - spilled_;
+    if (at >= memory_.size()) return 0;
+    const std::size_t count =
+        static_cast<std::size_t>(std::min<std::uint64_t>(most, memory_.size() - at));
+    std::memcpy(into, memory_.data() + at, count);
+    return count;
 }
 
 void KeptBytes::ForEachBlock(const std::function<void(std::string_view)> &take) {

@@ -59,6 +59,10 @@ public:
     // Writes everything kept to `out`, in order (not finishing it).
     void CopyTo(Destination &out);
 
+    // Reads at most `most` of the bytes kept from `offset`, once Finish has been called: how
+    // many, 0 at the end.
+    std::size_t ReadAt(std::uint64_t offset, char *into, std::size_t most);
+
     // Hands everything kept to `take`, in order, in blocks of at most a mebibyte or so.
     void ForEachBlock(const std::function<void(std::string_view)> &take);
 

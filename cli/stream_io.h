@@ -126,6 +126,59 @@ private:
     std::uint64_t size_ = 0;
 };
 
+// A file to be converted in place: its target (symbolic links followed), open for reading from
+// its start, and the file that will replace it, made beside it, so that a rename puts the new
+// bytes in its place whole or not at all. Linux makes the replacement with O_TMPFILE and links
+// it in just before the rename (with SIGINT, SIGTERM and SIGHUP held back meanwhile), or where
+// the file system has none, as a named file that every way out the program sees removes, those
+// signals included; Windows as a named file that ReplaceFileW puts in the target's place,
+// keeping its attributes and security. Mode, owner and group are the target's, where the
+// system allows. A replacement not committed is removed when this goes.
+class FileInPlace {
+public:
+    // Throws SystemError when the file cannot be opened. `unnamed` false makes the
+    // replacement a named file even where O_TMPFILE works (for the tests of that way).
+    explicit FileInPlace(const std::string &path, bool unnamed = true);
+    FileInPlace(const FileInPlace &) = delete;
+    FileInPlace &operator=(const FileInPlace &) = delete;
+    ~FileInPlace();
+
+    bool Regular() const { return regular_; }
+    bool Folder() const { return folder_; }
+    std::uint64_t Links() const { return links_; }
+    std::uint64_t Size() const { return size_; }
+
+    // Reads the target from where the last read stopped: how many bytes, 0 at its end.
+    std::size_t Read(char *into, std::size_t most);
+
+    // Writes every byte at the end of the replacement, made on the first call; throws
+    // SystemError (a read-only folder, a full disk).
+    void Append(const char *bytes, std::size_t count);
+    // Reads the replacement's bytes from `offset`.
+    std::size_t ReadReplacement(std::uint64_t offset, char *into, std::size_t most);
+
+    // Syncs the replacement to the disk and renames it over the target; throws SystemError, and
+    // the target is then as it was.
+    void Commit();
+
+private:
+    void Abandon();
+
+    std::string target_;
+    std::intptr_t input_ = -1;
+    std::intptr_t replacement_ = -1;
+    std::string replacementPath_;
+    bool unnamed_;
+    bool regular_ = false;
+    bool folder_ = false;
+    std::uint64_t links_ = 0;
+    std::uint64_t size_ = 0;
+    std::uint64_t written_ = 0;
+    std::uint32_t mode_ = 0;
+    std::uint32_t owner_ = 0;
+    std::uint32_t group_ = 0;
+};
+
 // Copies `size` bytes of `file` from its start to standard output by the system's own copy
 // (sendfile), without passing them through the program: false, with nothing written, where the
 // system cannot do that for these two; throws SystemError for a failed write.

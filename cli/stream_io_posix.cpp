@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <pthread.h>
 #include <utility>
 
 #include <fcntl.h>
@@ -255,4 +256,160 @@ void PrepareStandardStreams() {
     std::signal(SIGPIPE, SIG_DFL);
     std::signal(SIGXFSZ, SIG_IGN);
     WidenPipe(STDOUT_FILENO);
+}
+
+// --- Files converted in place -----------------------------------------------------------------
+
+namespace {
+
+// The named replacement that a signal must not leave behind: its path, for the handler, which
+// may only call what is safe in a signal.
+char gNamedReplacement[4096] = "";
+constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void RemoveNamedReplacement(int signal) {
+    if (gNamedReplacement[0] != '\0') unlink(gNamedReplacement);
+    std::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+// SIGINT, SIGTERM and SIGHUP held back for as long as it lives.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : kCleanedSignals)
+            sigaddset(&held, signal);
+        pthread_sigmask(SIG_BLOCK, &held, &before_);
+    }
+    SignalsHeld(const SignalsHeld &) = delete;
+    SignalsHeld &operator=(const SignalsHeld &) = delete;
+    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+
+private:
+    sigset_t before_{};
+};
+
+std::string FolderOf(const std::string &path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+} // namespace
+
+FileInPlace::FileInPlace(const std::string &path, bool unnamed)
+    : unnamed_(unnamed) {
+    // The target of every symbolic link, so that the replacement is made beside it and the
+    // link stays a link.
+    char *const resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) throw SystemError(SystemReason());
+    target_ = resolved;
+    std::free(resolved);
+    input_ = open(target_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (input_ < 0) throw SystemError(SystemReason());
+    struct stat status {};
+    if (fstat(Descriptor(input_), &status) != 0) throw SystemError(SystemReason());
+    regular_ = S_ISREG(status.st_mode);
+    folder_ = S_ISDIR(status.st_mode);
+    links_ = static_cast<std::uint64_t>(status.st_nlink);
+    size_ = static_cast<std::uint64_t>(status.st_size);
+    mode_ = status.st_mode & 07777;
+    owner_ = status.st_uid;
+    group_ = status.st_gid;
+}
+
+FileInPlace::~FileInPlace() {
+    Abandon();
+    if (input_ >= 0) close(Descriptor(input_));
+}
+
+void FileInPlace::Abandon() {
+    if (replacement_ >= 0) close(Descriptor(replacement_));
+    replacement_ = -1;
+    if (!replacementPath_.empty()) {
+        const SignalsHeld held;
+        unlink(replacementPath_.c_str());
+        gNamedReplacement[0] = '\0';
+        replacementPath_.clear();
+    }
+}
+
+std::size_t FileInPlace::Read(char *into, std::size_t most) {
+    for (;;) {
+        const ssize_t count = read(Descriptor(input_), into, std::min(most, kLargestCall));
+        if (count >= 0) return static_cast<std::size_t>(count);
+        if (errno != EINTR) throw SystemError(SystemReason());
+    }
+}
+
+void FileInPlace::Append(const char *bytes, std::size_t count) {
+    if (replacement_ < 0) {
+        const std::string folder = FolderOf(target_);
+#ifdef O_TMPFILE
+        if (unnamed_) replacement_ = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#endif
+        if (replacement_ < 0) {
+            std::string path = target_ + ".quorvel-XXXXXX";
+            if (path.size() >= sizeof gNamedReplacement) throw SystemError("File name too long");
+            const SignalsHeld held;
+            replacement_ = mkostemp(path.data(), O_CLOEXEC);
+            if (replacement_ < 0) throw SystemError(SystemReason());
+            replacementPath_ = path;
+            std::memcpy(gNamedReplacement, path.c_str(), path.size() + 1);
+            for (const int signal : kCleanedSignals)
+                std::signal(signal, RemoveNamedReplacement);
+        }
+    }
+    while (count > 0) {
+        const ssize_t wrote = write(Descriptor(replacement_), bytes, std::min(count, kLargestCall));
+        if (wrote < 0) {
+            if (errno == EINTR) continue;
+            throw SystemError(SystemReason());
+        }
+        bytes += wrote;
+        count -= static_cast<std::size_t>(wrote);
+        written_ += static_cast<std::uint64_t>(wrote);
+    }
+}
+
+std::size_t FileInPlace::ReadReplacement(std::uint64_t offset, char *into, std::size_t most) {
+    if (replacement_ < 0) return 0;
+    for (;;) {
+        const ssize_t count = pread(Descriptor(replacement_), into, std::min(most, kLargestCall),
+                                    static_cast<off_t>(offset));
+        if (count >= 0) return static_cast<std::size_t>(count);
+        if (errno != EINTR) throw SystemError(SystemReason());
+    }
+}
+
+void FileInPlace::Commit() {
+    // An empty result still replaces the file.
+    if (replacement_ < 0) Append("", 0);
+    const int descriptor = Descriptor(replacement_);
+    // Owner and group first, since changing them may clear set-user-ID bits the mode sets.
+    if (fchown(descriptor, owner_, group_) != 0 && errno != EPERM)
+        throw SystemError(SystemReason());
+    if (fchmod(descriptor, static_cast<mode_t>(mode_)) != 0) throw SystemError(SystemReason());
+    if (fsync(descriptor) != 0) throw SystemError(SystemReason());
+    const SignalsHeld held;
+    if (replacementPath_.empty()) {
+        // Linked in under a name of its own, then renamed over the target at once.
+        std::string path = target_ + ".quorvel-" + std::to_string(getpid());
+        const std::string link = "/proc/self/fd/" + std::to_string(descriptor);
+        if (linkat(AT_FDCWD, link.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0)
+            throw SystemError(SystemReason());
+        replacementPath_ = path;
+    }
+    if (rename(replacementPath_.c_str(), target_.c_str()) != 0) throw SystemError(SystemReason());
+    replacementPath_.clear();
+    gNamedReplacement[0] = '\0';
+    // The rename itself reaches the disk with its folder.
+    const int folder = open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        fsync(folder);
+        close(folder);
+    }
+    close(descriptor);
+    replacement_ = -1;
 }

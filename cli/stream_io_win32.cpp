@@ -278,3 +278,106 @@ void PrepareStandardStreams() {
     // without a disk or a file that cannot be opened.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }
+
+// --- Files converted in place -----------------------------------------------------------------
+
+FileInPlace::FileInPlace(const std::string &path, bool unnamed)
+    : unnamed_(unnamed) {
+    // Others may go on reading the file; one that holds it without FILE_SHARE_DELETE keeps
+    // it from being replaced, which Commit tells.
+    const HANDLE opened = CreateFileW(
+        ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) throw SystemError(SystemReason());
+    input_ = reinterpret_cast<std::intptr_t>(opened);
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(opened, &information)) throw SystemError(SystemReason());
+    folder_ = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    regular_ = !folder_;
+    links_ = information.nNumberOfLinks;
+    size_ = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
+    // The target of every symbolic link, as the system names it.
+    wchar_t final[32768];
+    const DWORD length = GetFinalPathNameByHandleW(opened, final, 32768, FILE_NAME_NORMALIZED);
+    if (length == 0 || length >= 32768) throw SystemError(SystemReason());
+    const std::wstring wide(final, length);
+    target_ = ToUtf8Lossy(std::u16string(wide.begin(), wide.end()));
+}
+
+FileInPlace::~FileInPlace() {
+    Abandon();
+    if (input_ != -1) CloseHandle(::Handle(input_));
+}
+
+void FileInPlace::Abandon() {
+    if (replacement_ != -1) CloseHandle(::Handle(replacement_));
+    replacement_ = -1;
+    if (!replacementPath_.empty()) DeleteFileW(ToWide(replacementPath_).c_str());
+    replacementPath_.clear();
+}
+
+std::size_t FileInPlace::Read(char *into, std::size_t most) {
+    if (folder_) throw SystemError("Is a directory");
+    DWORD count = 0;
+    if (ReadFile(::Handle(input_), into, static_cast<DWORD>(std::min(most, kLargestCall)), &count,
+                 nullptr))
+        return count;
+    throw SystemError(SystemReason());
+}
+
+void FileInPlace::Append(const char *bytes, std::size_t count) {
+    if (replacement_ == -1) {
+        static_cast<void>(unnamed_);
+        for (unsigned attempt = 0;; ++attempt) {
+            const std::string path = target_ + ".quorvel-" + std::to_string(GetCurrentProcessId()) +
+                                     "-" + std::to_string(attempt);
+            const HANDLE file = CreateFileW(ToWide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (file != INVALID_HANDLE_VALUE) {
+                replacement_ = reinterpret_cast<std::intptr_t>(file);
+                replacementPath_ = path;
+                break;
+            }
+            if (GetLastError() != ERROR_FILE_EXISTS || attempt == 100)
+                throw SystemError(SystemReason());
+        }
+    }
+    while (count > 0) {
+        DWORD wrote = 0;
+        if (!WriteFile(::Handle(replacement_), bytes,
+                       static_cast<DWORD>(std::min(count, kLargestCall)), &wrote, nullptr))
+            throw SystemError(SystemReason());
+        bytes += wrote;
+        count -= wrote;
+        written_ += wrote;
+    }
+}
+
+std::size_t FileInPlace::ReadReplacement(std::uint64_t offset, char *into, std::size_t most) {
+    if (replacement_ == -1) return 0;
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFU);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD count = 0;
+    if (ReadFile(::Handle(replacement_), into, static_cast<DWORD>(std::min(most, kLargestCall)),
+                 &count, &at))
+        return count;
+    if (GetLastError() == ERROR_HANDLE_EOF) return 0;
+    throw SystemError(SystemReason());
+}
+
+void FileInPlace::Commit() {
+    if (replacement_ == -1) Append("", 0);
+    // The conversion's own reading handle goes first, so that only other programs' can stand
+    // in the way.
+    CloseHandle(::Handle(input_));
+    input_ = -1;
+    if (!FlushFileBuffers(::Handle(replacement_))) throw SystemError(SystemReason());
+    CloseHandle(::Handle(replacement_));
+    replacement_ = -1;
+    // The target's attributes and security go to the replacement, which takes its place.
+    if (!ReplaceFileW(ToWide(target_).c_str(), ToWide(replacementPath_).c_str(), nullptr,
+                      REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+        throw SystemError(SystemReason());
+    replacementPath_.clear();
+}

@@ -13,8 +13,10 @@
 #include <utility>
 
 void ThrowNotUtf8(const std::string &name, std::uint64_t offset) {
-    throw Failure("bad-data", name + ": not valid UTF-8 at byte offset " + std::to_string(offset) +
-                                  " (try --utf16 for UTF-16LE input)");
+    throw Failure("bad-data",
+                  name + ": not valid UTF-8 at byte offset " + std::to_string(offset) +
+                      " (try --utf16 for UTF-16LE input)",
+                  FailurePlace{offset, "not valid UTF-8"});
 }
 
 void ThrowOddByteCount(const std::string &name, std::uint64_t count) {
