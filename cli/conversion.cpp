@@ -139,16 +139,7 @@ public:
     // The start of what was read so far that has passed the check; none once a sequence has
     // failed it.
     std::span<char> SoFar(std::span<char> readSoFar) {
-        std::size_t end = readSoFar.size();
-        // A character is at most four bytes: the last one that has begun starts at the last
-        // byte that is no continuation, if one stands among the last four.
-        for (std::size_t back = 1; back <= 4 && back <= end; ++back) {
-            const char byte = readSoFar[end - back];
-            if (!IsUtf8Continuation(byte)) {
-                if (static_cast<unsigned char>(byte) >= 0xC0) end -= back;
-                break;
-            }
-        }
+        const std::size_t end = WholeUtf8({readSoFar.data(), readSoFar.size()});
         CheckUpTo(readSoFar, end);
         return readSoFar.first(badOffset_ == kAllConverted ? checked_ : 0);
     }

@@ -131,8 +131,8 @@ private:
 // bytes in its place whole or not at all. Linux makes the replacement with O_TMPFILE and links
 // it in just before the rename (with SIGINT, SIGTERM and SIGHUP held back meanwhile), or where
 // the file system has none, as a named file that every way out the program sees removes, those
-// signals included; Windows as a named file that ReplaceFileW puts in the target's place,
-// keeping its attributes and security. Mode, owner and group are the target's, where the
+// signals included; Windows as a named file that takes the target's attributes and then its
+// place (MoveFileExW). Mode, owner and group are the target's, where the
 // system allows. A replacement not committed is removed when this goes.
 class FileInPlace {
 public:
@@ -173,7 +173,6 @@ private:
     bool folder_ = false;
     std::uint64_t links_ = 0;
     std::uint64_t size_ = 0;
-    std::uint64_t written_ = 0;
     std::uint32_t mode_ = 0;
     std::uint32_t owner_ = 0;
     std::uint32_t group_ = 0;

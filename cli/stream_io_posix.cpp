@@ -29,6 +29,35 @@ int Descriptor(std::intptr_t handle) {
     return static_cast<int>(handle);
 }
 
+// Reads at most `most` bytes, at `offset` or, for a negative one, from where the descriptor
+// stands, again after a signal: how many, 0 at the end. Throws SystemError.
+std::size_t ReadSome(std::intptr_t handle, char *into, std::size_t most, off_t offset = -1) {
+    for (;;) {
+        const std::size_t wanted = std::min(most, kLargestCall);
+        const ssize_t count = offset < 0 ? read(Descriptor(handle), into, wanted)
+                                         : pread(Descriptor(handle), into, wanted, offset);
+        if (count >= 0) return static_cast<std::size_t>(count);
+        if (errno != EINTR) throw SystemError(SystemReason());
+    }
+}
+
+// Writes every byte, at `*offset` on when given (which then moves on), else where the
+// descriptor stands, retrying short writes. Throws SystemError.
+void WriteEvery(int descriptor, const char *bytes, std::size_t count, off_t *offset = nullptr) {
+    while (count > 0) {
+        const std::size_t wanted = std::min(count, kLargestCall);
+        const ssize_t wrote = offset != nullptr ? pwrite(descriptor, bytes, wanted, *offset)
+                                                : write(descriptor, bytes, wanted);
+        if (wrote < 0) {
+            if (errno == EINTR) continue;
+            throw SystemError(SystemReason());
+        }
+        bytes += wrote;
+        count -= static_cast<std::size_t>(wrote);
+        if (offset != nullptr) *offset += wrote;
+    }
+}
+
 } // namespace
 
 std::string SystemReason() {
@@ -79,11 +108,7 @@ std::size_t InputSource::BytesAhead() const {
 }
 
 std::size_t InputSource::Read(char *into, std::size_t most) {
-    for (;;) {
-        const ssize_t count = read(Descriptor(handle_), into, std::min(most, kLargestCall));
-        if (count >= 0) return static_cast<std::size_t>(count);
-        if (errno != EINTR) throw SystemError(SystemReason());
-    }
+    return ReadSome(handle_, into, most);
 }
 
 Pages::~Pages() {
@@ -166,26 +191,18 @@ TemporaryFile::~TemporaryFile() {
 }
 
 void TemporaryFile::Append(const char *bytes, std::size_t count) {
-    while (count > 0) {
-        const ssize_t written = pwrite(Descriptor(handle_), bytes, std::min(count, kLargestCall),
-                                       static_cast<off_t>(size_));
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            throw SystemError(SystemReason());
-        }
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
-        size_ += static_cast<std::uint64_t>(written);
+    auto at = static_cast<off_t>(size_);
+    try {
+        WriteEvery(Descriptor(handle_), bytes, count, &at);
+    } catch (const SystemError &) {
+        size_ = static_cast<std::uint64_t>(at);
+        throw;
     }
+    size_ = static_cast<std::uint64_t>(at);
 }
 
 std::size_t TemporaryFile::ReadAt(std::uint64_t offset, char *into, std::size_t most) {
-    for (;;) {
-        const ssize_t count = pread(Descriptor(handle_), into, std::min(most, kLargestCall),
-                                    static_cast<off_t>(offset));
-        if (count >= 0) return static_cast<std::size_t>(count);
-        if (errno != EINTR) throw SystemError(SystemReason());
-    }
+    return ReadSome(handle_, into, most, static_cast<off_t>(offset));
 }
 
 std::uint64_t TemporaryFile::FreeBytes() const {
@@ -219,15 +236,7 @@ bool SendToStandardOutput(TemporaryFile &file, std::uint64_t size) {
 }
 
 void WriteOutput(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t count =
-            write(STDOUT_FILENO, bytes.data(), std::min(bytes.size(), kLargestCall));
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            throw SystemError(SystemReason());
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(count));
-    }
+    WriteEvery(STDOUT_FILENO, bytes.data(), bytes.size());
 }
 
 void FinishOutput(bool wroteAnything) {
@@ -336,11 +345,7 @@ void FileInPlace::Abandon() {
 }
 
 std::size_t FileInPlace::Read(char *into, std::size_t most) {
-    for (;;) {
-        const ssize_t count = read(Descriptor(input_), into, std::min(most, kLargestCall));
-        if (count >= 0) return static_cast<std::size_t>(count);
-        if (errno != EINTR) throw SystemError(SystemReason());
-    }
+    return ReadSome(input_, into, most);
 }
 
 void FileInPlace::Append(const char *bytes, std::size_t count) {
@@ -361,26 +366,12 @@ void FileInPlace::Append(const char *bytes, std::size_t count) {
                 std::signal(signal, RemoveNamedReplacement);
         }
     }
-    while (count > 0) {
-        const ssize_t wrote = write(Descriptor(replacement_), bytes, std::min(count, kLargestCall));
-        if (wrote < 0) {
-            if (errno == EINTR) continue;
-            throw SystemError(SystemReason());
-        }
-        bytes += wrote;
-        count -= static_cast<std::size_t>(wrote);
-        written_ += static_cast<std::uint64_t>(wrote);
-    }
+    WriteEvery(Descriptor(replacement_), bytes, count);
 }
 
 std::size_t FileInPlace::ReadReplacement(std::uint64_t offset, char *into, std::size_t most) {
     if (replacement_ < 0) return 0;
-    for (;;) {
-        const ssize_t count = pread(Descriptor(replacement_), into, std::min(most, kLargestCall),
-                                    static_cast<off_t>(offset));
-        if (count >= 0) return static_cast<std::size_t>(count);
-        if (errno != EINTR) throw SystemError(SystemReason());
-    }
+    return ReadSome(replacement_, into, most, static_cast<off_t>(offset));
 }
 
 void FileInPlace::Commit() {

@@ -349,7 +349,6 @@ void FileInPlace::Append(const char *bytes, std::size_t count) {
             throw SystemError(SystemReason());
         bytes += wrote;
         count -= wrote;
-        written_ += wrote;
     }
 }
 
@@ -375,9 +374,18 @@ void FileInPlace::Commit() {
     if (!FlushFileBuffers(::Handle(replacement_))) throw SystemError(SystemReason());
     CloseHandle(::Handle(replacement_));
     replacement_ = -1;
-    // The target's attributes and security go to the replacement, which takes its place.
-    if (!ReplaceFileW(ToWide(target_).c_str(), ToWide(replacementPath_).c_str(), nullptr,
-                      REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+    // The target's attributes go to the replacement, which then takes its place by a rename
+    // that another program's handle without FILE_SHARE_DELETE refuses.
+    const std::wstring target = ToWide(target_);
+    const std::wstring replacement = ToWide(replacementPath_);
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        SetFileAttributesW(replacement.c_str(),
+                           attributes &
+                               (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
+    if (!MoveFileExW(replacement.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         throw SystemError(SystemReason());
     replacementPath_.clear();
 }

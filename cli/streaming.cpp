@@ -47,10 +47,6 @@ void ThrowLoneSurrogate(std::uint64_t offset, char16_t unit) {
                                   ", which UTF-8 cannot hold; use --utf16 to write UTF-16LE");
 }
 
-namespace {
-
-// Where the last character begun in `bytes` starts, if it may be incomplete: a check stops
-// before it, and the next piece completes it. Example: "a\xCE" -> 1; "ab" -> 2.
 std::size_t WholeUtf8(std::string_view bytes) {
     std::size_t end = bytes.size();
     for (std::size_t back = 1; back <= 4 && back <= end; ++back) {
@@ -62,8 +58,6 @@ std::size_t WholeUtf8(std::string_view bytes) {
     }
     return end;
 }
-
-} // namespace
 
 std::size_t Utf8StreamCheck::Take(std::string_view bytes) {
     const std::size_t end = WholeUtf8(bytes);

@@ -39,34 +39,40 @@ public:
     virtual std::size_t End(std::string_view rest) = 0;
 };
 
-// Valid UTF-8. `offset` is where the first byte it is given stands in the input, for a check
-// that goes on from another's.
-class Utf8StreamCheck final : public StreamCheck {
+// The checks of the two forms. `name` is how messages show the input; `offset` is where the
+// first byte a check is given stands in the input, for a check that goes on from another's.
+class FormCheck : public StreamCheck {
 public:
-    explicit Utf8StreamCheck(const std::string &name, std::uint64_t offset = 0)
+    explicit FormCheck(const std::string &name, std::uint64_t offset = 0)
         : name_(name)
         , offset_(offset) {}
-    std::size_t Take(std::string_view bytes) override;
-    std::size_t End(std::string_view rest) override;
 
-private:
+protected:
     const std::string &name_;
     std::uint64_t offset_;
+};
+
+// Valid UTF-8.
+class Utf8StreamCheck final : public FormCheck {
+public:
+    using FormCheck::FormCheck;
+    std::size_t Take(std::string_view bytes) override;
+    std::size_t End(std::string_view rest) override;
 };
 
 // Whole UTF-16LE code units: an even count of bytes.
-class Utf16StreamCheck final : public StreamCheck {
+class Utf16StreamCheck final : public FormCheck {
 public:
-    explicit Utf16StreamCheck(const std::string &name, std::uint64_t offset = 0)
-        : name_(name)
-        , offset_(offset) {}
+    using FormCheck::FormCheck;
     std::size_t Take(std::string_view bytes) override;
     std::size_t End(std::string_view rest) override;
-
-private:
-    const std::string &name_;
-    std::uint64_t offset_;
 };
+
+// The length of the start of `bytes` that ends before the last character begun, which may be
+// incomplete: a check stops there, and the next piece completes it. A character is at most four
+// bytes: the last one begun starts at the last byte that is no continuation, if one stands among
+// the last four. Example: "a\xCE" -> 1; "a\xCE\xA9" -> 1; "ab" -> 2.
+std::size_t WholeUtf8(std::string_view bytes);
 
 // The failures of the checks and of decoding, as every path of the converter tells them.
 [[noreturn]] void ThrowNotUtf8(const std::string &name, std::uint64_t offset);

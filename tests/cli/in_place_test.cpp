@@ -111,8 +111,9 @@ TEST(InPlace, ReplacesEachFileOrLeavesItAndNamesTheFailures) {
                  "a\n";
     const std::string big = folder.Write("big.txt", large);
     fs::create_directory(folder.Where() / "sub");
-    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
-    fs::last_write_time(plain, old);
+    fs::last_write_time(plain, fs::file_time_type::clock::now() - std::chrono::hours(24));
+    // As the file system holds it.
+    const auto old = fs::last_write_time(plain);
 #ifndef _WIN32
     chmod(greek.c_str(), 0640);
     struct stat before {};
