@@ -24,7 +24,7 @@ struct CommandLine;
 // unknown word, an option given to a command that it does not apply to, or without the option
 // it needs, or without its argument. A help option among a command's options (before "--")
 // asks for the help, as it does alone.
-// Example: {"decode", "--utf16", "page.txt"} -> {Command::Decode, true, "page.txt"};
+// Example: {"decode", "page.txt"} -> {Command::Decode, false, "page.txt"};
 // {"encode", "-h"} -> {Command::Help}.
 Arguments ParseArguments(std::span<const char *const> words);
 Arguments ParseArguments(std::span<const char *const> words, const CommandLine &table);

@@ -63,9 +63,14 @@ enum class Corpus {
     ReferencesOf160MebibytesUtf16, // the same in UTF-16LE
     GreekLinesOf96Mebibytes,       // "Ωa\n" lines filling 96 MiB: their references
     GreekLinesOf96MebibytesUtf16,  // the same in UTF-16LE
-    NoResultAfterManySteps,        // "&#937;" for many steps of decoding, then "&#;": nothing
-    ReferencesOfManyStepsUtf16,    // ReferencesOfManySteps in UTF-16LE
-    NoResultAfterManyStepsUtf16,   // NoResultAfterManySteps in UTF-16LE
+    ReferencesPastTheFileLimit,    // " &#937;" filling 80 MiB, more than a row's file may hold
+    // 120 MiB of numbers: 40 MiB of spaces, "+", 40 MiB of zeros before "945", and spaces
+    // before "x3B6": "Ωαζ"; and 40 MiB of zeros before "x3A9", which is no number.
+    LongRunsInNumbers,
+    ZerosBeforeHexPrefix,
+    NoResultAfterManySteps,      // "&#937;" for many steps of decoding, then "&#;": nothing
+    ReferencesOfManyStepsUtf16,  // ReferencesOfManySteps in UTF-16LE
+    NoResultAfterManyStepsUtf16, // NoResultAfterManySteps in UTF-16LE
     // 64 MiB of a number that is not valid, or of no number: "&#" then digits, and "&#" again
     // and again; each with a ";" at the end (exit 2), and without (no reference: nothing).
     DigitsClosed,
@@ -274,6 +279,15 @@ std::pair<std::string, std::string> MakeCorpus(Corpus corpus) {
     case Corpus::ReferencesOfManySteps:
         return {Repeat(" &#937;", 8 * kDecodeStepBytes / 7),
                 Repeat(" Ω", 8 * kDecodeStepBytes / 7)};
+    case Corpus::ReferencesPastTheFileLimit:
+        return {Repeat(" &#937;", 80 * kMebibyte / 7), ""};
+    case Corpus::LongRunsInNumbers:
+        return {"&#937;&#" + std::string(40 * kMebibyte, ' ') + "+" +
+                    std::string(40 * kMebibyte, '0') + "945;&#" + std::string(40 * kMebibyte, ' ') +
+                    "x3B6;",
+                "Ωαζ"};
+    case Corpus::ZerosBeforeHexPrefix:
+        return {"&#" + std::string(40 * kMebibyte, '0') + "x3A9;", ""};
     case Corpus::ReferencesOf160Mebibytes:
         return {Repeat(" &#937;", 160 * kMebibyte / 7), Repeat(" Ω", 160 * kMebibyte / 7)};
     case Corpus::GreekLinesOf96Mebibytes:
@@ -646,16 +660,14 @@ std::vector<CliRow> Rows() {
         // Long runs in a number past the room: leading spaces and zeros count for nothing.
         {.name = "DecodeNumberAfterLongRunsPastTheRoom",
          .arguments = {"decode", kInputFile},
-         .input = "&#937;&#" + std::string(40 * kMebibyte, ' ') + "+" +
-                  std::string(40 * kMebibyte, '0') + "945;&#" + std::string(40 * kMebibyte, ' ') +
-                  "x3B6;",
-         .out = "Ωαζ",
+         .corpus = Corpus::LongRunsInNumbers,
          .memoryWithinBound = true},
         {.name = "DecodeZerosBeforeHexPrefixPastTheRoom",
          .arguments = {"decode", kInputFile},
-         .input = "&#" + std::string(40 * kMebibyte, '0') + "x3A9;",
+         .corpus = Corpus::ZerosBeforeHexPrefix,
          .exitCode = 2,
-         .errPart = BadNumberLine(Utf16(std::string(40 * kMebibyte, '0') + "x3A9")),
+         // The line shows the number's two ends only, as of any long one.
+         .errPart = BadNumberLine(Utf16(std::string(5000, '0') + "x3A9")),
          .memoryWithinBound = true},
         {.name = "EncodeEndlessDeviceFillsTheTemporaryFile",
          .arguments = {"encode", "/dev/zero"},
@@ -672,7 +684,7 @@ std::vector<CliRow> Rows() {
          .errPart = "(File too large)"},
         {.name = "DecodeResultFillsTheTemporaryFile",
          .arguments = {"decode", kInputFile},
-         .input = Repeat(" &#937;", 80 * kMebibyte / 7),
+         .corpus = Corpus::ReferencesPastTheFileLimit,
          .fileSizeLimit = 16 * kMebibyte,
          .exitCode = 71,
          .errPart = "the temporary file system is full: "},
@@ -992,8 +1004,11 @@ TEST_P(ConverterProcess, GivesExitCodeAndStreams) {
     CliRow row = GetParam();
     if (!RunsHere(row)) GTEST_SKIP() << "needs what this system does not have";
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    if (row.memoryLimit != 0)
+    // The sanitizers reserve more address space than any limit allows: a row that only runs
+    // for a while runs without it, the others not at all.
+    if (row.memoryLimit != 0 && row.seconds == 0)
         GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+    row.memoryLimit = 0;
 #endif
     const ScratchFolder scratch;
     if (row.corpus != Corpus::None) std::tie(row.input, row.out) = MakeCorpus(row.corpus);
@@ -1089,6 +1104,36 @@ TEST(ConverterMemory, HugeFileFillsTheTemporaryFileAndLeavesNothing) {
               std::string::npos)
         << result.err;
     EXPECT_TRUE(std::filesystem::is_empty(FromUtf8(temporary)));
+}
+#endif
+
+#ifndef _WIN32
+// An endless encode with TMPDIR on a tmpfs of 64 MiB, mounted in a mount namespace of the
+// test's own (which takes root, as CI has; elsewhere the test is skipped): the file system's
+// reserve is left free, the run ends with 71, nothing is written, and the tmpfs is empty after.
+TEST(ConverterMemory, EndlessEncodeFillsASmallTemporaryFileSystem) {
+    const ScratchFolder scratch;
+    const std::string mount = scratch.Path("tmpfs");
+    std::filesystem::create_directory(FromUtf8(mount));
+    const std::string script =
+        "mount -t tmpfs -o size=64m quorvel-test \"$1\" 2>/dev/null || exit 99; "
+        "TMPDIR=\"$1\" \"$0\" encode /dev/zero; status=$?; ls -A \"$1\" >&2; exit $status";
+    const ChildResult result = RunChild(
+        "/usr/bin/unshare",
+        {"--mount", "--propagation", "private", "/bin/sh", "-c", script, QUORVEL_CONVERT, mount},
+        "", ChildInput::Pipe, ChildOutput::Pipe, scratch.Path());
+    if (result.exitCode == 99 || (result.exitCode == 1 && result.err.starts_with("unshare")))
+        GTEST_SKIP() << "no mount namespace or tmpfs here: " << result.err;
+    EXPECT_EQ(result.exitCode, 71);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("'/dev/zero': the temporary file system is full: "),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find(" in " + mount + " (it keeps the last 3355443 bytes free)\n"),
+              std::string::npos)
+        << result.err;
+    // One line: the listing of the tmpfs after the run is empty.
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
 }
 #endif
 
