@@ -431,12 +431,19 @@ TEST(Stream, FullSpillIsNoRoomAndWritesNothing) {
 }
 
 // Gigabytes that convert to nothing, as /dev/zero does, go through in the stream's few
-// megabytes: nothing is kept, however long it lasts.
+// megabytes: nothing is kept, however long it lasts. The sanitizers, many times slower, take a
+// quarter of a gigabyte.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::size_t kManyBytes = std::size_t{256} << 20;
+#else
+constexpr std::size_t kManyBytes = std::size_t{2} << 30;
+#endif
+
 TEST(Stream, EndlessInputWithoutResultKeepsNothing) {
     for (const bool utf16 : {false, true}) {
         std::vector<const char *> words = {"decode"};
         if (utf16) words.push_back("--utf16");
-        PatternSource source(std::string(1, '\0'), std::size_t{2} << 30, SourceEnd::Ends);
+        PatternSource source(std::string(1, '\0'), kManyBytes, SourceEnd::Ends);
         const Ending ending =
             ConvertOnce(ParseArguments(words), source, TestLimits(kMebibyte, [] {
                             ADD_FAILURE() << "decoding to nothing spilled";
