@@ -244,11 +244,11 @@ compare() {
 
 cat_rows=()
 # against_cat OPERATION PATH OURS CAT GOAL: adds a row with both medians and ours over cat,
-# held to at most GOAL times.
+# held to at most GOAL times; ROUNDS_NOW (default CAT_ROUNDS) runs of each.
 against_cat() {
-    local operation=$1 path=$2 ours=$3 cat=$4 goal=$5
-    say "timing $operation against cat, $path ($cat_rounds rounds)"
-    take_turns "$cat_rounds" "$ours" "$cat"
+    local operation=$1 path=$2 ours=$3 cat=$4 goal=$5 count=${ROUNDS_NOW:-$cat_rounds}
+    say "timing $operation against cat, $path ($count rounds)"
+    take_turns "$count" "$ours" "$cat"
     cat_rows+=("$(awk -v op="$operation" -v path="$path" -v goal="$goal" \
         -v ours="$first_us" -v cat="$second_us" 'BEGIN {
         ratio = ours / cat
