@@ -53,7 +53,7 @@ void KeptBytes::ThrowFull(const std::string &reason) const {
 }
 
 void KeptBytes::Write(std::string_view bytes) {
-    const std::size_t room = spill_ ? kSpillWriteBytes : inMemory_;
+    const std::size_t room = spill_ ? kSpillWriteBytes : std::max<std::size_t>(inMemory_, 1);
     if (memory_.capacity() < room) memory_.reserve(room);
     while (!bytes.empty()) {
         const std::size_t part = std::min(bytes.size(), room - memory_.size());
