@@ -7,9 +7,16 @@
 # html.unescape and npm's entities, each reading the input file and writing its result to a
 # file. The report is Markdown, on standard output; progress goes to standard error.
 #
+# Then the same past the converter's in-memory bound, where it keeps what must wait for the end
+# in a temporary file: encoding BIG_BYTES (default 1,500,000,000) of Greek, whose result is
+# about 4 GB, and decoding that result, each against cat of the same 4 GB, with its peak memory
+# against the bound of 64 MiB.
+#
 # Usage: bench/peers.sh QUORVEL_CONVERT GREEK_CORPUS    (make bench-peers passes both)
 # ROUNDS (default 7) sets how many times each pair runs against a peer, CAT_ROUNDS (default 21)
-# against cat, the two taking turns.
+# against cat, BIG_ROUNDS (default 3) past the bound, the two taking turns. BIG_BYTES=0 leaves
+# the rows past the bound out. The large files take about 10 GB in build/peers/ and
+# $TMPDIR meanwhile.
 #
 # Installs what it lacks itself: Debian packages through apt-get (with sudo when not root),
 # the npm packages into build/peers/node. All work files stay in build/peers/.
@@ -31,8 +38,11 @@ work=$root/build/peers
 node_dir=$work/node
 rounds=${ROUNDS:-7}
 cat_rounds=${CAT_ROUNDS:-21}
-[[ "$rounds" =~ ^[1-9][0-9]*$ && "$cat_rounds" =~ ^[1-9][0-9]*$ ]] ||
-    { echo "peers: ROUNDS and CAT_ROUNDS must be positive counts" >&2; exit 64; }
+big_rounds=${BIG_ROUNDS:-3}
+big_bytes=${BIG_BYTES:-1500000000}
+[[ "$rounds" =~ ^[1-9][0-9]*$ && "$cat_rounds" =~ ^[1-9][0-9]*$ && "$big_rounds" =~ ^[1-9][0-9]*$ ]] ||
+    { echo "peers: ROUNDS, CAT_ROUNDS and BIG_ROUNDS must be positive counts" >&2; exit 64; }
+[[ "$big_bytes" =~ ^[0-9]+$ ]] || { echo "peers: BIG_BYTES must be a count" >&2; exit 64; }
 # Not the first python3 on PATH: that may be a slow shim of a Python version manager.
 python=/usr/bin/python3
 
@@ -190,7 +200,7 @@ clock() {
 # starts, so that no run pays the system for dropping another file's cached pages (about
 # 20 ms for 27 MB here, as much as a whole conversion).
 drop_outputs() {
-    rm -f -- "$work"/*-encode.out "$work"/*-decode.out
+    rm -f -- "$work"/*-encode.out "$work"/*-decode.out "$work"/*-big.out
 }
 
 # median VALUE...: the middle value, or the mean of the two middle ones.
@@ -234,11 +244,11 @@ compare() {
 
 cat_rows=()
 # against_cat OPERATION PATH OURS CAT GOAL: adds a row with both medians and ours over cat,
-# held to at most GOAL times.
+# held to at most GOAL times; ROUNDS_NOW (default CAT_ROUNDS) runs of each.
 against_cat() {
-    local operation=$1 path=$2 ours=$3 cat=$4 goal=$5
-    say "timing $operation against cat, $path ($cat_rounds rounds)"
-    take_turns "$cat_rounds" "$ours" "$cat"
+    local operation=$1 path=$2 ours=$3 cat=$4 goal=$5 count=${ROUNDS_NOW:-$cat_rounds}
+    say "timing $operation against cat, $path ($count rounds)"
+    take_turns "$count" "$ours" "$cat"
     cat_rows+=("$(awk -v op="$operation" -v path="$path" -v goal="$goal" \
         -v ours="$first_us" -v cat="$second_us" 'BEGIN {
         ratio = ours / cat
@@ -264,7 +274,7 @@ compare decode "npm entities" ours_decode entities_decode 10
 memory_rows=()
 # peak OPERATION PATH INPUT: runs our converter under GNU time, reading INPUT from a file or,
 # for "pipe to pipe", from a pipe, and adds a row with its maximum resident set size against
-# the goal of its input and 16 MiB.
+# the goal of 64 MiB, whatever the input's size.
 peak() {
     local operation=$1 path=$2 input=$3 output=$work/ours-$1.out report=$work/time-$1.txt
     say "measuring the peak memory of $operation, $path"
@@ -278,7 +288,7 @@ peak() {
         /Maximum resident set size/ { kib = $2 }
         END {
             if (kib == "") { print "peers: no maximum resident set size from /usr/bin/time" > "/dev/stderr"; exit 1 }
-            limit = in_bytes + 16 * 1048576; peak = kib * 1024
+            limit = 64 * 1048576; peak = kib * 1024
             printf "| %s | %s | %.1f | %.1f | %.1f | %s |", op, path, in_bytes / 1048576, peak / 1048576,
                 limit / 1048576, peak <= limit ? "met" : "missed"
         }' "$report")")
@@ -288,6 +298,37 @@ peak encode "file to file" "$corpus"
 peak encode "pipe to pipe" "$corpus"
 peak decode "file to file" "$encoded"
 peak decode "pipe to pipe" "$encoded"
+
+# --- Past the in-memory bound ----------------------------------------------------------------
+
+big_corpus=$work/big-corpus.txt
+big_encoded=$work/big-encoded.txt
+ours_encode_big() { "$convert" encode "$big_corpus" > "$work/ours-encode-big.out"; }
+ours_decode_big() { "$convert" decode "$big_encoded" > "$work/ours-decode-big.out"; }
+cat_encoded_big() { cat "$big_encoded" > "$work/cat-big.out"; }
+if [[ "$big_bytes" -gt 0 ]]; then
+    say "generating $big_bytes bytes of Greek and encoding them"
+    "$greek_corpus" "$big_bytes" > "$big_corpus"
+    "$convert" encode "$big_corpus" > "$big_encoded"
+    # What came out past the bound is what the same text gives in pieces within it.
+    say "checking the large outputs against the conversion of pieces"
+    pieces=$work/big-piece
+    # Whole lines, so that no piece ends inside a character.
+    split -C 8000000 -d -a 5 --additional-suffix=.txt -- "$big_corpus" "$pieces-"
+    for piece in "$pieces"-*.txt; do "$convert" encode "$piece"; done | cmp -s - "$big_encoded" ||
+        { say "encoding past the bound differs from encoding in pieces"; exit 1; }
+    rm -f -- "$pieces"-*
+    ROUNDS_NOW=$big_rounds against_cat "encode, $(size "$big_corpus") bytes" "file to file" \
+        ours_encode_big cat_encoded_big 4
+    ROUNDS_NOW=$big_rounds against_cat "decode, $(size "$big_encoded") bytes" "file to file" \
+        ours_decode_big cat_encoded_big 4
+    peak encode "file to file" "$big_corpus"
+    peak encode "pipe to pipe" "$big_corpus"
+    peak decode "file to file" "$big_encoded"
+    peak decode "pipe to pipe" "$big_encoded"
+    drop_outputs
+    rm -f -- "$big_corpus" "$big_encoded"
+fi
 
 # --- Report ----------------------------------------------------------------------------------
 
@@ -316,6 +357,6 @@ echo "| Operation | Peer | Quorvel median (ms) | Peer median (ms) | Ratio (peer/
 echo "|---|---|---:|---:|---:|---|---|"
 printf '%s\n' "${rows[@]}"
 echo
-echo "| Operation | Path | Input (MiB) | Peak RSS (MiB) | Goal: input + 16 MiB | Result |"
+echo "| Operation | Path | Input (MiB) | Peak RSS (MiB) | Goal (MiB) | Result |"
 echo "|---|---|---:|---:|---:|---|"
 printf '%s\n' "${memory_rows[@]}"

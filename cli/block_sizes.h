@@ -20,3 +20,12 @@ inline constexpr std::size_t kDecodeInPartsUnits = std::size_t{1} << 20;
 // Decoding along the read takes steps of about this many bytes, so that the thread that takes
 // them is soon free for the end of the input.
 inline constexpr std::size_t kDecodeStepBytes = std::size_t{1} << 20;
+
+// An input of up to this many bytes is read whole into memory, checked and converted there; a
+// larger one streams (cli/streaming.h). With what the stream keeps in memory and the rest, the
+// converter's peak stays below 64 MiB whatever the input's size.
+inline constexpr std::size_t kInMemoryInputBytes = std::size_t{32} << 20;
+
+// A stream keeps this many bytes in memory (the checked input, or decoding's result) before
+// it goes on in a file without a name.
+inline constexpr std::size_t kKeptInMemoryBytes = std::size_t{16} << 20;

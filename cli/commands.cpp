@@ -10,25 +10,14 @@
 
 namespace {
 
-// A word of --help's lists and its lines, one under the other from the same column.
-struct HelpEntry {
-    std::string_view word;
-    std::string_view lines;
-};
-
-// The options and FILE, which --help lists after the commands.
-constexpr HelpEntry kOptionsHelp[] = {
-    {"--utf16", "read and write UTF-16LE code units instead of UTF-8"},
-    {"FILE", "the input; standard input when absent or \"-\""},
-};
-
-// Example: {"FILE", "the input"} -> "  FILE       the input\n".
-std::string EntryHelp(const HelpEntry &entry) {
+// Example: "FILE", "the input" -> "  FILE       the input\n"; the later lines of a summary
+// stand under its first.
+std::string EntryHelp(std::string_view word, std::string_view lines) {
     constexpr std::string_view kWordIndent = "  ";
     constexpr std::size_t kColumn = 13;
-    std::string help = std::string(kWordIndent) + std::string(entry.word);
+    std::string help = std::string(kWordIndent) + std::string(word);
     help.append(help.size() < kColumn ? kColumn - help.size() : 1, ' ');
-    std::string_view rest = entry.lines;
+    std::string_view rest = lines;
     while (true) {
         const std::size_t lineEnd = std::min(rest.find('\n'), rest.size());
         help += std::string(rest.substr(0, lineEnd)) + "\n";
@@ -56,25 +45,53 @@ const CommandRow &CommandRowOf(Command command) {
     return *row;
 }
 
-std::string Usage() {
+std::string UsageLine(const CommandRow &row, const CommandLine &table) {
+    std::string line;
+    if (row.followsCommands) {
+        for (const CommandRow &command : table.commands)
+            if (command.readsInput)
+                line += (line.empty() ? "[" : " | ") + std::string(command.name);
+        line += "] ";
+    }
+    line += row.name;
+    if (!row.shortName.empty()) line += " | " + std::string(row.shortName);
+    if (!row.readsInput) return line;
+    for (const OptionRow &option : table.options) {
+        if (option.endsOptions || !option.commands.Has(row.command)) continue;
+        line += " [" + std::string(option.name);
+        if (!option.argument.empty()) line += " " + std::string(option.argument);
+        line += "]";
+    }
+    if (!row.operands.empty()) line += " " + std::string(row.operands);
+    return line;
+}
+
+std::string Usage(const CommandLine &table) {
     constexpr std::string_view kFirst = "usage: ";
     std::string usage;
-    for (const CommandRow &row : kCommands) {
+    for (const CommandRow &row : table.commands) {
         usage += usage.empty() ? std::string(kFirst) : std::string(kFirst.size(), ' ');
-        usage += "quorvel-convert " + std::string(row.usage) + "\n";
+        usage += "quorvel-convert " + UsageLine(row, table) + "\n";
     }
     return usage;
 }
 
-std::string HelpText() {
-    std::string help = Usage();
+std::string HelpText(const CommandLine &table) {
+    std::string help = Usage(table);
     help += "\n"
             "Turns Greek text into HTML numeric character references and back.\n"
             "\n";
-    for (const CommandRow &row : kCommands)
-        if (!row.summary.empty()) help += EntryHelp({row.name, row.summary});
-    for (const HelpEntry &option : kOptionsHelp)
-        help += EntryHelp(option);
+    for (const CommandRow &row : table.commands)
+        if (!row.summary.empty()) help += EntryHelp(row.name, row.summary);
+    for (const OptionRow &option : table.options) {
+        if (option.help.empty()) continue;
+        const std::string word =
+            option.argument.empty() ? std::string(option.name)
+                                    : std::string(option.name) + " " + std::string(option.argument);
+        help += EntryHelp(word, option.help);
+    }
+    for (const OperandRow &operand : table.operands)
+        help += EntryHelp(operand.name, operand.help);
     help += "\n"
             "Standard output stays empty unless the whole input converted.\n"
             "\n";

@@ -5,13 +5,16 @@
 #include "cli/output.h"
 #include "cli/read_input.h"
 #include "cli/shown_text.h"
+#include "cli/streaming.h"
 #include "cli/threads.h"
 #include "convert/entities.h"
 #include "utf/utf.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,25 +25,34 @@
 
 // One conversion, top-down. Every command, in either form, goes through the same four stages:
 //
-//   Read     the whole input into memory of the converter's own (ReadInput, read_input.cpp): a
+//   Read     the input into memory of the converter's own (ReadInput, read_input.cpp): a
 //            private copy, so that what is converted is exactly what was checked, whatever
 //            happens to the file meanwhile;
 //   Check    that it is text in its form, valid UTF-8 or whole UTF-16LE code units (Utf8Check,
 //            Utf16Check): beside the read, on a thread of its own, each piece soon after it
-//            was read, so that the check costs next to nothing;
+//            was read, so that the check costs next to nothing; a failure ends the read;
 //   Convert  what has passed (Encoding, Decoding): decoding makes a head start beside the
 //            read, step by step over the input's own memory, and takes the rest once the whole
 //            has passed; encoding, whose result is larger than its input, waits for the whole;
-//   Write    the result to standard output, once the whole input has passed its check, so
-//            that a failure at any point leaves standard output empty.
+//   Write    the result to the destination, once the whole input has passed its check, so
+//            that a failure at any point leaves the destination empty.
+//
+// That holds an input of up to kInMemoryInputBytes. A larger one goes on as a stream
+// (streaming.h), in bounded memory: a file known to be larger from the start at once, and an
+// input that fills the room (a pipe, a device, a file that grows) from where the room left
+// off, taking over what was checked and decoded there (HandOver).
 //
 // Each form is a Check, each command a Conversion of the Check's code units:
 //
 //   Check:       static std::span<Unit> Units(std::span<char> bytes);
 //                std::span<Unit> SoFar(std::span<char> readSoFar);  what has passed so far
+//                bool Failed() const;                               a sequence failed so far
+//                std::size_t Passed() const;                        bytes known to pass
 //                void Whole(std::span<char> whole);                 throws Failure "bad-data"
 //   Conversion:  bool HeadStart(std::span<Unit> checkedSoFar);      true: more to do with it
-//                void RestAndWrite(std::span<Unit> text);
+//                void RestAndWrite(std::span<Unit> text, Destination &out);
+//                void HandOver(InputBytes &, std::size_t passed, Stream &);
+//                static ByteStep *WhileReading, *WhileWriting       its streaming steps
 //
 // Every thread and every hand-off between two is in threads.h; the system's calls are behind
 // stream_io.h, the messages of their failures in read_input.cpp and output.cpp.
@@ -48,28 +60,67 @@
 namespace {
 
 template <class Check, template <class> class Conversion>
-void ReadCheckConvertWrite(ByteSource &source, const std::string &name, std::size_t largest) {
-    Check check(name);
+void ReadCheckConvertWrite(ByteSource &source, const std::string &name, Destination &out,
+                           const ConversionLimits &limits) {
     Conversion<typename Check::Unit> conversion;
+    // A file known to be larger than the room goes on as a stream from its first byte.
+    if (source.BytesAhead() > limits.inMemory) {
+        conversion.Streamed(source, name, out, limits, nullptr, 0);
+        return;
+    }
+    Check check(name);
     // The input's room, made before the thread beside the read and so going after it: on
     // every way out, that thread has ended before the room goes.
-    InputBytes input(largest);
-    // Check, and Convert's head start on what has passed, beside the read.
-    BesideRead beside(input, [&check, &conversion](std::span<char> readSoFar, bool whole) {
-        if (whole) {
-            check.Whole(readSoFar);
-            return false;
+    InputBytes input(limits.inMemory);
+    ReadEnd end = ReadEnd::Whole;
+    std::exception_ptr readFailure;
+    {
+        // A check that failed ends the read at once, even of an endless input.
+        std::atomic<bool> failed = false;
+        // Check, and Convert's head start on what has passed, beside the read.
+        BesideRead beside(input,
+                          [&check, &conversion, &failed](std::span<char> readSoFar, bool whole) {
+                              if (whole) {
+                                  check.Whole(readSoFar);
+                                  return false;
+                              }
+                              const auto checked = check.SoFar(readSoFar);
+                              if (check.Failed()) failed = true;
+                              return !checked.empty() && conversion.HeadStart(checked);
+                          });
+        ReadFollower follower = beside.Follower();
+        follower.stop = [&failed] { return failed.load(); };
+        // Read. A read that fails leaves the thread beside it to stop where it stands.
+        try {
+            end = ReadInput(source, name, input, follower);
+        } catch (const Failure &failure) {
+            if (&failure.Status() != &ExitNamed("no-input").Status()) throw;
+            readFailure = std::current_exception();
         }
-        const auto checked = check.SoFar(readSoFar);
-        return !checked.empty() && conversion.HeadStart(checked);
-    });
-    // Read.
-    ReadInput(source, name, input, beside.Follower());
-    // Check the end of the input; a failure beside the read is thrown here.
-    beside.Finish();
-    // Convert the rest, and Write.
-    conversion.RestAndWrite(Check::Units(input.Bytes()));
+        // Check the end of the input; a failure beside the read is thrown here. A room that
+        // filled up leaves the thread beside the read to stop where it stands.
+        if (end != ReadEnd::RoomFull && !readFailure) beside.Finish();
+    }
+    // A failed read still tells a check that failed before it: the input is not what it
+    // should be, whether or not the rest could have been read.
+    if (readFailure) {
+        check.SoFar(input.Bytes());
+        if (check.Failed()) check.Whole(input.Bytes());
+        std::rethrow_exception(readFailure);
+    }
+    if (end != ReadEnd::RoomFull) {
+        // Convert the rest, and Write.
+        conversion.RestAndWrite(Check::Units(input.Bytes()), out);
+        return;
+    }
+    if (check.Failed()) check.Whole(input.Bytes());
+    conversion.Streamed(source, name, out, limits, &input, check.Passed());
 }
+
+// The stream's check of a form (Unit).
+template <class Unit>
+using StreamCheckOf =
+    std::conditional_t<std::is_same_v<Unit, char>, Utf8StreamCheck, Utf16StreamCheck>;
 
 // Check, for UTF-8: valid UTF-8, checked while it is read, each piece right after its read, as
 // FindInvalidUtf8 checks the whole: a check stops before the last character that has begun, which
@@ -88,27 +139,18 @@ public:
     // The start of what was read so far that has passed the check; none once a sequence has
     // failed it.
     std::span<char> SoFar(std::span<char> readSoFar) {
-        std::size_t end = readSoFar.size();
-        // A character is at most four bytes: the last one that has begun starts at the last
-        // byte that is no continuation, if one stands among the last four.
-        for (std::size_t back = 1; back <= 4 && back <= end; ++back) {
-            const char byte = readSoFar[end - back];
-            if (!IsUtf8Continuation(byte)) {
-                if (static_cast<unsigned char>(byte) >= 0xC0) end -= back;
-                break;
-            }
-        }
+        const std::size_t end = WholeUtf8({readSoFar.data(), readSoFar.size()});
         CheckUpTo(readSoFar, end);
         return readSoFar.first(badOffset_ == kAllConverted ? checked_ : 0);
     }
 
+    bool Failed() const { return badOffset_ != kAllConverted; }
+    std::size_t Passed() const { return checked_; }
+
     // Throws Failure "bad-data" with the offset of the first ill-formed sequence.
     void Whole(std::span<char> whole) {
         CheckUpTo(whole, whole.size());
-        if (badOffset_ != kAllConverted)
-            throw Failure("bad-data", name_ + ": not valid UTF-8 at byte offset " +
-                                          std::to_string(badOffset_) +
-                                          " (try --utf16 for UTF-16LE input)");
+        if (badOffset_ != kAllConverted) ThrowNotUtf8(name_, badOffset_);
     }
 
 private:
@@ -146,12 +188,13 @@ public:
         return Units(readSoFar);
     }
 
+    // Every code unit is text; only the end may fail.
+    bool Failed() const { return false; }
+    std::size_t Passed() const { return ordered_; }
+
     // Throws Failure "bad-data" for an odd count of bytes.
     void Whole(std::span<char> whole) {
-        if (whole.size() % 2 != 0)
-            throw Failure("bad-data", name_ + ": an odd number of bytes (" +
-                                          std::to_string(whole.size()) +
-                                          ") cannot be UTF-16LE code units");
+        if (whole.size() % 2 != 0) ThrowOddByteCount(name_, whole.size());
         InMachineOrder(whole, whole.size());
     }
 
@@ -205,7 +248,7 @@ public:
     // being larger than the input it cannot wait over it.
     bool HeadStart(std::span<Unit>) { return false; }
 
-    void RestAndWrite(std::span<Unit> text) {
+    void RestAndWrite(std::span<Unit> text, Destination &out) {
         constexpr std::size_t kBlockUnits = kEncodeBlockBytes / sizeof(Unit);
         const auto start = [text](std::size_t number) {
             std::size_t at = std::min(text.size(), number * kBlockUnits);
@@ -220,41 +263,30 @@ public:
                           return EncodeBlock(
                               text.subspan(start(number), start(number + 1) - start(number)), room);
                       },
-                      [](std::string_view block) { Write(block); });
-        Finish(!text.empty());
+                      [&out](std::string_view block) { out.Write(block); });
+        out.Finish(!text.empty());
+    }
+
+    // Past the room: the checked input is kept (it is the smaller), and encoded as it is
+    // written out. What the room holds is checked again from its start, which costs far less
+    // than its read.
+    void Streamed(ByteSource &source, const std::string &name, Destination &out,
+                  const ConversionLimits &limits, InputBytes *room, std::size_t) {
+        StreamCheckOf<Unit> check(name);
+        Stream stream(name, check, nullptr, limits.stream);
+        if (room != nullptr) stream.Take(room->View());
+        stream.ReadRest(source);
+        EncodeStep encode(std::is_same_v<Unit, char16_t>);
+        stream.Finish(out, &encode);
     }
 };
 
 // Decoding's parts and how they make the whole: what Decoding below is built from.
 
-[[noreturn]] void ThrowNoResult() {
-    throw Failure("no-result", "no result: a \";\" stands before the next \"&#\", or a "
-                               "reference is empty (\"&#;\")");
-}
-
-[[noreturn]] void ThrowLoneSurrogate(std::size_t offset, char16_t unit) {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string code = "U+";
-    for (int shift = 12; shift >= 0; shift -= 4)
-        code += kDigits[(unit >> shift) & 0xF];
-    throw Failure("bad-data", "the result holds a lone surrogate " + code +
-                                  " at code unit offset " + std::to_string(offset) +
-                                  ", which UTF-8 cannot hold; use --utf16 to write UTF-16LE");
-}
-
 template <class Unit> bool HoldsReference(std::span<const Unit> text) {
     constexpr Unit kPrefix[] = {Unit{'&'}, Unit{'#'}};
     const std::basic_string_view<Unit> view(text.data(), text.size());
     return view.find(std::basic_string_view<Unit>(kPrefix, 2)) != view.npos;
-}
-
-// A number that is not valid: exit 2 with the engine's message, shown as every text from
-// outside is. A long number's text is kept by its two ends only (BadNumber), and the message is
-// shown cut to kMostShown characters, its start and its end: the ends joined give the same
-// line as the whole text would, since what is shown of either end lies within them.
-[[noreturn]] void ThrowBadNumber(const BadNumber &bad) {
-    throw Failure("not-a-number", ShownText(std::u16string_view(NotAnIntegerMessage(
-                                      bad.cut ? bad.start + bad.end : bad.start))));
 }
 
 // One part of the input, decoded over its own memory.
@@ -285,31 +317,6 @@ template <class Unit> DecodedPart DecodeOver(std::span<Unit> part) {
     else
         decoded.end = DecodeEntities(text, keep, decoded.badNumber);
     return decoded;
-}
-
-// Where the next surrogate stands in UTF-8 bytes written by DecodeEntitiesUtf8ToUtf8, from
-// `from` on: the lead ED and a second byte from A0 on, which valid UTF-8 never holds.
-std::size_t FindSurrogate(std::string_view bytes, std::size_t from) {
-    for (std::size_t at = bytes.find('\xED', from); at != bytes.npos;
-         at = bytes.find('\xED', at + 1))
-        if (at + 2 < bytes.size() && static_cast<unsigned char>(bytes[at + 1]) >= 0xA0) return at;
-    return bytes.npos;
-}
-
-char16_t SurrogateAt(const char *bytes) {
-    return static_cast<char16_t>(0xD000 | ((static_cast<unsigned char>(bytes[1]) & 0x3F) << 6) |
-                                 (static_cast<unsigned char>(bytes[2]) & 0x3F));
-}
-
-// The UTF-16 code units that valid UTF-8 stands for: one for each character, two for each of
-// four bytes.
-std::size_t Utf16Units(std::string_view bytes) {
-    std::size_t units = 0;
-    for (const char byte : bytes) {
-        const auto value = static_cast<unsigned char>(byte);
-        units += static_cast<std::size_t>(!IsUtf8Continuation(byte)) + (value >= 0xF0);
-    }
-    return units;
 }
 
 // Turns each pair of surrogates in a result (three bytes each, as DecodeEntitiesUtf8ToUtf8
@@ -377,6 +384,10 @@ public:
         noResult_ = noResult_ || (endedBefore_ && HoldsReference(text));
     }
 
+    // How it stands, and the runs so far, for decoding that goes on as a stream.
+    DecodeState State() const { return {decided_, noResult_, endedBefore_, badNumber_}; }
+    const std::vector<Run> &Runs() const { return runs_; }
+
     // The runs of the whole's result; throws its failure.
     const std::vector<Run> &Result() const {
         if (badNumber_) ThrowBadNumber(*badNumber_);
@@ -394,7 +405,7 @@ private:
 
 // Writes a result of UTF-8 bytes made in runs over the input: surrogates, which a pair may
 // have parted between two runs, are first joined over one run, the runs moved together.
-void WriteResult(std::span<char> text, const std::vector<Run> &runs) {
+void WriteResult(std::span<char> text, const std::vector<Run> &runs, Destination &out) {
     bool surrogates = false;
     for (const Run &run : runs)
         surrogates = surrogates || FindSurrogate({text.data() + run.offset, run.size}, 0) !=
@@ -402,10 +413,10 @@ void WriteResult(std::span<char> text, const std::vector<Run> &runs) {
     if (!surrogates) {
         std::size_t size = 0;
         for (const Run &run : runs) {
-            Write({text.data() + run.offset, run.size});
+            out.Write({text.data() + run.offset, run.size});
             size += run.size;
         }
-        Finish(size != 0);
+        out.Finish(size != 0);
         return;
     }
     std::size_t size = 0;
@@ -414,13 +425,13 @@ void WriteResult(std::span<char> text, const std::vector<Run> &runs) {
         size += run.size;
     }
     size = JoinSurrogatePairs(text.data(), size);
-    Write({text.data(), size});
-    Finish(size != 0);
+    out.Write({text.data(), size});
+    out.Finish(size != 0);
 }
 
 // The same for UTF-16 code units, each turned into its two bytes, low byte first, over its
 // own memory (the unit is read before its bytes are written).
-void WriteResult(std::span<char16_t> text, const std::vector<Run> &runs) {
+void WriteResult(std::span<char16_t> text, const std::vector<Run> &runs, Destination &out) {
     std::size_t size = 0;
     for (const Run &run : runs) {
         const std::span<char16_t> units = text.subspan(run.offset, run.size);
@@ -430,10 +441,10 @@ void WriteResult(std::span<char16_t> text, const std::vector<Run> &runs) {
             bytes[2 * i] = static_cast<char>(unit & 0xFF);
             bytes[2 * i + 1] = static_cast<char>(unit >> 8);
         }
-        Write({bytes, 2 * units.size()});
+        out.Write({bytes, 2 * units.size()});
         size += units.size();
     }
-    Finish(size != 0);
+    out.Finish(size != 0);
 }
 
 // Convert and Write, for decoding. Decoding makes its result over the input's own memory, part
@@ -466,11 +477,11 @@ public:
     // Decodes what is left of the text while the whole is still open, and writes the whole
     // result. A large rest is cut right after a ";" near its middle, and its two parts are
     // decoded at once.
-    void RestAndWrite(std::span<Unit> text) {
+    void RestAndWrite(std::span<Unit> text, Destination &out) {
         const std::span<Unit> rest = text.subspan(decodedTo_);
         if (!whole_.Open()) {
             whole_.AddUndecoded(std::span<const Unit>(rest));
-            WriteResult(text, whole_.Result());
+            WriteResult(text, whole_.Result(), out);
             return;
         }
         std::size_t cut = rest.size();
@@ -491,7 +502,34 @@ public:
                        [&secondPart, second] { secondPart = DecodeOver(second); });
         whole_.Add(firstPart, decodedTo_);
         if (!second.empty()) whole_.Add(secondPart, decodedTo_ + cut);
-        WriteResult(text, whole_.Result());
+        WriteResult(text, whole_.Result(), out);
+    }
+
+    // Past the room, decoding goes on as a stream, and its result is kept (it is never larger
+    // than the input) until the outcome is known. It takes over how the room's decoding
+    // stands: its outcome so far, its result, and the text after the last part, of which what
+    // passed the check beside the read is not checked again.
+    void Streamed(ByteSource &source, const std::string &name, Destination &out,
+                  const ConversionLimits &limits, InputBytes *room, std::size_t passed) {
+        StreamCheckOf<Unit> check(name, passed);
+        DecodeStep<Unit> decode;
+        Stream stream(name, check, &decode, limits.stream);
+        if (room != nullptr) {
+            static_assert(std::endian::native == std::endian::little || sizeof(Unit) == 1,
+                          "the room's code units are taken as the bytes of UTF-16LE");
+            const std::span<char> bytes = room->Bytes();
+            const std::span<const Unit> units(reinterpret_cast<const Unit *>(bytes.data()),
+                                              bytes.size() / sizeof(Unit));
+            decode.Resume(whole_.State());
+            for (const Run &run : whole_.Runs())
+                decode.TakeResult(units.subspan(run.offset, run.size), stream.Kept());
+            const std::size_t from = decodedTo_ * sizeof(Unit);
+            stream.CountRead(from);
+            stream.TakeChecked({bytes.data() + from, passed - from});
+            stream.Take({bytes.data() + passed, bytes.size() - passed});
+        }
+        stream.ReadRest(source);
+        stream.Finish(out, nullptr);
     }
 
 private:
@@ -504,25 +542,39 @@ private:
     std::size_t searchedTo_ = 0;
 };
 
-} // namespace
-
-void Convert(const Arguments &arguments) {
-    // A file name may hold any byte; messages show it escaped and shortened.
-    const std::string name =
-        arguments.file ? "'" + ShownText(*arguments.file) + "'" : "standard input";
-    SystemInput source(arguments.file, name);
-    Convert(arguments, source, name, LargestInput());
+// A file name may hold any byte; messages show it escaped and shortened.
+std::string InputName(const Arguments &arguments) {
+    return arguments.file ? "'" + ShownText(*arguments.file) + "'" : "standard input";
 }
 
-void Convert(const Arguments &arguments, ByteSource &source, const std::string &name,
-             std::size_t largest) {
-    const bool encode = arguments.command == Command::Encode;
-    if (arguments.utf16 && encode)
-        ReadCheckConvertWrite<Utf16Check, Encoding>(source, name, largest);
-    else if (arguments.utf16)
-        ReadCheckConvertWrite<Utf16Check, Decoding>(source, name, largest);
-    else if (encode)
-        ReadCheckConvertWrite<Utf8Check, Encoding>(source, name, largest);
+} // namespace
+
+void Encode(const Arguments &arguments) {
+    const std::string name = InputName(arguments);
+    SystemInput source(arguments.file, name);
+    StandardOutput out;
+    Encode(arguments, source, name, out);
+}
+
+void Decode(const Arguments &arguments) {
+    const std::string name = InputName(arguments);
+    SystemInput source(arguments.file, name);
+    StandardOutput out;
+    Decode(arguments, source, name, out);
+}
+
+void Encode(const Arguments &arguments, ByteSource &source, const std::string &name,
+            Destination &out, const ConversionLimits &limits) {
+    if (arguments.utf16)
+        ReadCheckConvertWrite<Utf16Check, Encoding>(source, name, out, limits);
     else
-        ReadCheckConvertWrite<Utf8Check, Decoding>(source, name, largest);
+        ReadCheckConvertWrite<Utf8Check, Encoding>(source, name, out, limits);
+}
+
+void Decode(const Arguments &arguments, ByteSource &source, const std::string &name,
+            Destination &out, const ConversionLimits &limits) {
+    if (arguments.utf16)
+        ReadCheckConvertWrite<Utf16Check, Decoding>(source, name, out, limits);
+    else
+        ReadCheckConvertWrite<Utf8Check, Decoding>(source, name, out, limits);
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // How a run of the converter ends. 0, 1 and 2 tell the three outcomes of decoding apart; the
 // failures around the conversion take the codes of sysexits.h, which scripts already know.
@@ -28,9 +31,9 @@ inline constexpr ExitStatus kExitStatuses[] = {
      "surrogate, which UTF-8 cannot hold"},
     {66, "no-input", "the input cannot be opened or read; the system's reason follows"},
     {70, "internal", "an internal error of the converter: please report it"},
-    {71, "too-large",
-     "the input is too large to hold in memory: more than half of the machine's memory, or "
-     "more than the system will give (memory, or a thread to convert it on)"},
+    {71, "no-room",
+     "the temporary file system is full, or memory or a thread for the conversion cannot be "
+     "had"},
     {74, "no-output", "standard output cannot be written (a full disk, a closed descriptor)"},
 };
 
@@ -56,19 +59,29 @@ private:
     const ExitStatus *status_;
 };
 
+// Where in its input a failure stands, for the messages that name it by line and column (the
+// in-place runs): the offset of its first byte and the reason, without the place.
+struct FailurePlace {
+    std::uint64_t byteOffset = 0;
+    std::string reason;
+};
+
 // A failure of the converter: the line that the user is told, in UTF-8 and without the
-// program's name, and the exit status the run ends with.
+// program's name, the exit status the run ends with, and where it stands if it is the input's.
 // Example: throw Failure("no-input", "cannot open 'x': No such file or directory").
 class Failure : public std::runtime_error {
 public:
-    Failure(ExitNamed exit, const std::string &message)
+    Failure(ExitNamed exit, const std::string &message, std::optional<FailurePlace> place = {})
         : std::runtime_error(message)
-        , status_(&exit.Status()) {}
+        , status_(&exit.Status())
+        , place_(std::move(place)) {}
 
     const ExitStatus &Status() const { return *status_; }
+    const std::optional<FailurePlace> &Place() const { return place_; }
 
 private:
     const ExitStatus *status_;
+    std::optional<FailurePlace> place_;
 };
 
 // The exit statuses as --help lists them: a line "Exit status:", then each row of

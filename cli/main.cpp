@@ -55,7 +55,7 @@ int RunAndReport(int argc, char *argv[]) {
     } catch (const std::bad_alloc &) {
         // The message is made once the memory that failed has gone with the work that took it.
         WriteDiagnostic("not enough memory to convert the input (" + OutOfMemoryReason() + ")");
-        return ExitNamed("too-large").Code();
+        return ExitNamed("no-room").Code();
     } catch (const std::system_error &error) {
         if (!OutOfMemoryOrThreads(error)) {
             WriteDiagnostic(std::string("internal error: ") + error.what());
@@ -63,7 +63,7 @@ int RunAndReport(int argc, char *argv[]) {
         }
         WriteDiagnostic(std::string("not enough memory or threads to convert the input (") +
                         error.code().message() + ")");
-        return ExitNamed("too-large").Code();
+        return ExitNamed("no-room").Code();
     } catch (const std::exception &error) {
         WriteDiagnostic(std::string("internal error: ") + error.what());
         return ExitNamed("internal").Code();
@@ -80,6 +80,6 @@ int main(int argc, char *argv[]) {
         return RunAndReport(argc, argv);
     } catch (const std::bad_alloc &) {
         WriteToStandardError("quorvel-convert: not enough memory to convert the input\n");
-        return ExitNamed("too-large").Code();
+        return ExitNamed("no-room").Code();
     }
 }

@@ -3,9 +3,23 @@
 #include "cli/failures.h"
 #include "cli/stream_io.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
-void Write(std::string_view bytes) {
+void Destination::WriteFrom(TemporaryFile &file, std::uint64_t size) {
+    std::vector<char> block(std::size_t{1} << 20);
+    for (std::uint64_t at = 0; at < size;) {
+        const std::size_t most =
+            static_cast<std::size_t>(std::min<std::uint64_t>(size - at, block.size()));
+        const std::size_t count = file.ReadAt(at, block.data(), most);
+        if (count == 0) throw SystemError("the temporary file ended early");
+        Write({block.data(), count});
+        at += count;
+    }
+}
+
+void StandardOutput::Write(std::string_view bytes) {
     try {
         WriteOutput(bytes);
     } catch (const SystemError &error) {
@@ -13,7 +27,16 @@ void Write(std::string_view bytes) {
     }
 }
 
-void Finish(bool wroteAnything) {
+void StandardOutput::WriteFrom(TemporaryFile &file, std::uint64_t size) {
+    try {
+        if (SendToStandardOutput(file, size)) return;
+    } catch (const SystemError &error) {
+        throw Failure("no-output", std::string("cannot write to standard output: ") + error.what());
+    }
+    Destination::WriteFrom(file, size);
+}
+
+void StandardOutput::Finish(bool wroteAnything) {
     try {
         FinishOutput(wroteAnything);
     } catch (const SystemError &error) {
@@ -23,6 +46,7 @@ void Finish(bool wroteAnything) {
 }
 
 void WriteAndFinish(std::string_view bytes) {
-    Write(bytes);
-    Finish(!bytes.empty());
+    StandardOutput output;
+    output.Write(bytes);
+    output.Finish(!bytes.empty());
 }

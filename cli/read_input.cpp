@@ -15,12 +15,7 @@ constexpr std::size_t kLargePage = std::size_t{2} << 20;
 constexpr std::size_t kFirstRoom = 2 * kLargePage;
 
 [[noreturn]] void ThrowTooLarge(const std::string &name, const std::string &detail) {
-    throw Failure("too-large", name + ": too large to hold in memory: " + detail);
-}
-
-std::string MoreThanHalf(std::size_t largest) {
-    return "more than the " + std::to_string(largest) +
-           " bytes that half of this machine's memory holds";
+    throw Failure("no-room", name + ": not enough memory to hold the input: " + detail);
 }
 
 } // namespace
@@ -44,17 +39,16 @@ public:
         , source_(source)
         , input_(input) {}
 
-    void ReadAll(const ReadFollower &follower) {
+    ReadEnd ReadAll(const ReadFollower &follower) {
         const std::size_t largest = input_.largest_;
         const std::size_t ahead = source_.BytesAhead();
-        if (ahead > largest)
-            ThrowTooLarge(name_, std::to_string(ahead) + " bytes, " + MoreThanHalf(largest));
+        if (ahead > largest) return ReadEnd::RoomFull;
         // One byte more than a file holds, so that its end is found without growing.
-        Reserve(ahead > 0 ? ahead + 1 : kFirstRoom);
+        Reserve(std::min(largest + 1, ahead > 0 ? ahead + 1 : kFirstRoom));
         std::size_t made = 0;
         for (;;) {
             const std::size_t used = input_.size_;
-            if (used > largest) ThrowTooLarge(name_, MoreThanHalf(largest));
+            if (used > largest) return ReadEnd::RoomFull;
             // Half as much again each time: a pipe's input needs its own size, never twice it.
             if (used == input_.memory_.Capacity()) {
                 if (follower.moving) follower.moving();
@@ -67,9 +61,10 @@ public:
             for (; made < used + most; made += kLargePage)
                 input_.memory_.MakePages(made, made + kLargePage);
             const std::size_t count = Read(input_.memory_.Data() + used, most);
-            if (count == 0) break;
+            if (count == 0) return ReadEnd::Whole;
             input_.size_ += count;
             if (follower.read) follower.read(input_.Bytes());
+            if (follower.stop && follower.stop()) return ReadEnd::Stopped;
         }
     }
 
@@ -95,7 +90,7 @@ private:
     InputBytes &input_;
 };
 
-void ReadInput(ByteSource &source, const std::string &name, InputBytes &input,
-               const ReadFollower &follower) {
-    InputReader(source, name, input).ReadAll(follower);
+ReadEnd ReadInput(ByteSource &source, const std::string &name, InputBytes &input,
+                  const ReadFollower &follower) {
+    return InputReader(source, name, input).ReadAll(follower);
 }

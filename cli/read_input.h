@@ -48,8 +48,7 @@ private:
 // that fails part way never takes memory away from under it.
 class InputBytes {
 public:
-    // Room for an input of at most `largest` bytes (LargestInput() for the system's input),
-    // none of it made yet.
+    // Room for an input of at most `largest` bytes, none of it made yet.
     explicit InputBytes(std::size_t largest)
         : largest_(largest)
         , memory_(largest + 1) {}
@@ -75,17 +74,23 @@ private:
 // was given, such as a conversion making its result over what it checked; the reads go on
 // after them), `moving` before the room grows, which may move what was read (a view given
 // before is then no longer valid).
+// `stop`, asked after each read, ends the read early (a check that has failed).
 struct ReadFollower {
     std::function<void(std::span<char> readSoFar)> read;
     std::function<void()> moving;
+    std::function<bool()> stop;
 };
 
-// Reads the whole of `source` into `input`'s room. `name` is how messages show the input. A
-// file that grows meanwhile is read on, one that shrinks ends sooner: either way what was read
-// is one private copy, which is all the rest sees. Throws Failure "no-input" with the system's
-// reason when the input cannot be read, "too-large" when it holds more than the room's
-// largest input or more than the system can give; the bytes read so far stay in the room.
+// How a read into the room ended: at the end of the input; early, as the follower asked; or
+// with the room full and more, maybe, to come.
+enum class ReadEnd { Whole, Stopped, RoomFull };
+
+// Reads `source` into `input`'s room, to its end or until the room is full. `name` is how
+// messages show the input. A file that grows meanwhile is read on, one that shrinks ends
+// sooner: either way what was read is one private copy, which is all the rest sees. Throws
+// Failure "no-input" with the system's reason when the input cannot be read, "no-room" when
+// the system cannot give the room; the bytes read so far stay in the room.
 // Example: SystemInput source("notes.txt", "'notes.txt'"); ReadInput(source, "'notes.txt'",
-// input) -> input holds the file's bytes.
-void ReadInput(ByteSource &source, const std::string &name, InputBytes &input,
-               const ReadFollower &follower = {});
+// input) -> ReadEnd::Whole, and input holds the file's bytes.
+ReadEnd ReadInput(ByteSource &source, const std::string &name, InputBytes &input,
+                  const ReadFollower &follower = {});

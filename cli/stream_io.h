@@ -91,9 +91,97 @@ std::string SystemReason();
 // reported (an allocation of the C++ library). Example: "Cannot allocate memory".
 std::string OutOfMemoryReason();
 
-// The most bytes of input the converter takes in: half of the machine's memory, since the
-// input must stay in memory beside its result. Example: 12,000,000,000 on a 24 GB machine.
-std::size_t LargestInput();
+// A file without a name in the temporary folder ($TMPDIR, else /tmp; on Windows the user's
+// temporary folder), for what a conversion must keep past what it holds in memory: nothing of
+// it is left after any end of the program, a kill included. Linux makes it with O_TMPFILE,
+// or where the file system has none (overlayfs before Linux 6.6, NFS) with mkstemp and an
+// unlink at once; Windows with FILE_FLAG_DELETE_ON_CLOSE and FILE_ATTRIBUTE_TEMPORARY.
+class TemporaryFile {
+public:
+    // Throws SystemError when it cannot be made.
+    TemporaryFile();
+    TemporaryFile(const TemporaryFile &) = delete;
+    TemporaryFile &operator=(const TemporaryFile &) = delete;
+    ~TemporaryFile();
+
+    // The folder it is in, UTF-8, for messages. Example: "/tmp".
+    const std::string &Folder() const { return folder_; }
+
+    // Writes every byte at the end; throws SystemError (a full disk, a quota, ulimit -f).
+    void Append(const char *bytes, std::size_t count);
+
+    // Reads at most `most` bytes from `offset`: how many, 0 at the end; throws SystemError.
+    std::size_t ReadAt(std::uint64_t offset, char *into, std::size_t most);
+
+    // The bytes that its file system still has free for this user, and all it holds; both 0
+    // when the system cannot tell.
+    std::uint64_t FreeBytes() const;
+    std::uint64_t TotalBytes() const;
+
+    std::intptr_t Handle() const { return handle_; }
+
+private:
+    std::intptr_t handle_;
+    std::string folder_;
+    std::uint64_t size_ = 0;
+};
+
+// A file to be converted in place: its target (symbolic links followed), open for reading from
+// its start, and the file that will replace it, made beside it, so that a rename puts the new
+// bytes in its place whole or not at all. Linux makes the replacement with O_TMPFILE and links
+// it in just before the rename (with SIGINT, SIGTERM and SIGHUP held back meanwhile), or where
+// the file system has none, as a named file that every way out the program sees removes, those
+// signals included; Windows as a named file that takes the target's attributes and then its
+// place (MoveFileExW). Mode, owner and group are the target's, where the
+// system allows. A replacement not committed is removed when this goes.
+class FileInPlace {
+public:
+    // Throws SystemError when the file cannot be opened. `unnamed` false makes the
+    // replacement a named file even where O_TMPFILE works (for the tests of that way).
+    explicit FileInPlace(const std::string &path, bool unnamed = true);
+    FileInPlace(const FileInPlace &) = delete;
+    FileInPlace &operator=(const FileInPlace &) = delete;
+    ~FileInPlace();
+
+    bool Regular() const { return regular_; }
+    bool Folder() const { return folder_; }
+    std::uint64_t Links() const { return links_; }
+    std::uint64_t Size() const { return size_; }
+
+    // Reads the target from where the last read stopped: how many bytes, 0 at its end.
+    std::size_t Read(char *into, std::size_t most);
+
+    // Writes every byte at the end of the replacement, made on the first call; throws
+    // SystemError (a read-only folder, a full disk).
+    void Append(const char *bytes, std::size_t count);
+    // Reads the replacement's bytes from `offset`.
+    std::size_t ReadReplacement(std::uint64_t offset, char *into, std::size_t most);
+
+    // Syncs the replacement to the disk and renames it over the target; throws SystemError, and
+    // the target is then as it was.
+    void Commit();
+
+private:
+    void Abandon();
+
+    std::string target_;
+    std::intptr_t input_ = -1;
+    std::intptr_t replacement_ = -1;
+    std::string replacementPath_;
+    bool unnamed_;
+    bool regular_ = false;
+    bool folder_ = false;
+    std::uint64_t links_ = 0;
+    std::uint64_t size_ = 0;
+    std::uint32_t mode_ = 0;
+    std::uint32_t owner_ = 0;
+    std::uint32_t group_ = 0;
+};
+
+// Copies `size` bytes of `file` from its start to standard output by the system's own copy
+// (sendfile), without passing them through the program: false, with nothing written, where the
+// system cannot do that for these two; throws SystemError for a failed write.
+bool SendToStandardOutput(TemporaryFile &file, std::uint64_t size);
 
 // Writes every byte to standard output, retrying short writes; throws SystemError otherwise
 // (a full disk, a closed descriptor).
@@ -113,5 +201,6 @@ void WriteToStandardError(std::string_view text);
 std::vector<std::string> CommandLineWords(int argc, char *argv[]);
 
 // A reader that stops early (head, a pager that quits) ends the converter as it ends cat,
-// whatever the parent set up. Called once, first thing in main.
+// whatever the parent set up; a file that may grow no further (ulimit -f) is a failed write,
+// not a kill. Called once, first thing in main.
 void PrepareStandardStreams();

@@ -128,11 +128,95 @@ bool Pages::Reserve(std::size_t capacity, bool) {
     return true;
 }
 
-std::size_t LargestInput() {
-    MEMORYSTATUSEX status{};
-    status.dwLength = sizeof status;
-    if (!GlobalMemoryStatusEx(&status) || status.ullTotalPhys == 0) return std::size_t{1} << 30;
-    return static_cast<std::size_t>(status.ullTotalPhys / 2);
+namespace {
+
+// The user's temporary folder, without its closing backslash.
+std::wstring TemporaryFolder() {
+    wchar_t folder[MAX_PATH + 2];
+    const DWORD length = GetTempPathW(MAX_PATH + 2, folder);
+    if (length == 0 || length > MAX_PATH + 1) return L".";
+    std::wstring text(folder, length);
+    while (text.size() > 3 && (text.back() == L'\\' || text.back() == L'/'))
+        text.pop_back();
+    return text;
+}
+
+std::string Utf8(const std::wstring &text) {
+    return ToUtf8Lossy(std::u16string(text.begin(), text.end()));
+}
+
+} // namespace
+
+TemporaryFile::TemporaryFile()
+    : handle_(0) {
+    const std::wstring folder = TemporaryFolder();
+    folder_ = Utf8(folder);
+    // No other program may open it, and it goes when its last handle closes, however the
+    // program ends.
+    for (unsigned attempt = 0;; ++attempt) {
+        const std::wstring path =
+            folder + L"\\quorvel-convert-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+            std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(attempt) + L".tmp";
+        const HANDLE file =
+            CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                        FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            handle_ = reinterpret_cast<std::intptr_t>(file);
+            return;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS || attempt == 100)
+            throw SystemError(SystemReason());
+    }
+}
+
+TemporaryFile::~TemporaryFile() {
+    CloseHandle(::Handle(handle_));
+}
+
+void TemporaryFile::Append(const char *bytes, std::size_t count) {
+    while (count > 0) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(size_ & 0xFFFFFFFFU);
+        at.OffsetHigh = static_cast<DWORD>(size_ >> 32);
+        DWORD written = 0;
+        if (!WriteFile(::Handle(handle_), bytes, static_cast<DWORD>(std::min(count, kLargestCall)),
+                       &written, &at))
+            throw SystemError(SystemReason());
+        bytes += written;
+        count -= written;
+        size_ += written;
+    }
+}
+
+std::size_t TemporaryFile::ReadAt(std::uint64_t offset, char *into, std::size_t most) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFU);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD count = 0;
+    if (ReadFile(::Handle(handle_), into, static_cast<DWORD>(std::min(most, kLargestCall)), &count,
+                 &at))
+        return count;
+    if (GetLastError() == ERROR_HANDLE_EOF) return 0;
+    throw SystemError(SystemReason());
+}
+
+std::uint64_t TemporaryFile::FreeBytes() const {
+    ULARGE_INTEGER available{};
+    const std::wstring folder = TemporaryFolder() + L"\\";
+    if (!GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr)) return 0;
+    return available.QuadPart;
+}
+
+std::uint64_t TemporaryFile::TotalBytes() const {
+    ULARGE_INTEGER total{};
+    const std::wstring folder = TemporaryFolder() + L"\\";
+    if (!GetDiskFreeSpaceExW(folder.c_str(), nullptr, &total, nullptr)) return 0;
+    return total.QuadPart;
+}
+
+// Windows has no call that copies between two handles without the program.
+bool SendToStandardOutput(TemporaryFile &, std::uint64_t) {
+    return false;
 }
 
 void WriteOutput(std::string_view bytes) {
@@ -193,4 +277,115 @@ void PrepareStandardStreams() {
     // A program of the command line reports its failures there: no dialog box for a drive
     // without a disk or a file that cannot be opened.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+}
+
+// --- Files converted in place -----------------------------------------------------------------
+
+FileInPlace::FileInPlace(const std::string &path, bool unnamed)
+    : unnamed_(unnamed) {
+    // Others may go on reading the file; one that holds it without FILE_SHARE_DELETE keeps
+    // it from being replaced, which Commit tells.
+    const HANDLE opened = CreateFileW(
+        ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) throw SystemError(SystemReason());
+    input_ = reinterpret_cast<std::intptr_t>(opened);
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(opened, &information)) throw SystemError(SystemReason());
+    folder_ = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    regular_ = !folder_;
+    links_ = information.nNumberOfLinks;
+    size_ = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
+    // The target of every symbolic link, as the system names it.
+    wchar_t final[32768];
+    const DWORD length = GetFinalPathNameByHandleW(opened, final, 32768, FILE_NAME_NORMALIZED);
+    if (length == 0 || length >= 32768) throw SystemError(SystemReason());
+    const std::wstring wide(final, length);
+    target_ = ToUtf8Lossy(std::u16string(wide.begin(), wide.end()));
+}
+
+FileInPlace::~FileInPlace() {
+    Abandon();
+    if (input_ != -1) CloseHandle(::Handle(input_));
+}
+
+void FileInPlace::Abandon() {
+    if (replacement_ != -1) CloseHandle(::Handle(replacement_));
+    replacement_ = -1;
+    if (!replacementPath_.empty()) DeleteFileW(ToWide(replacementPath_).c_str());
+    replacementPath_.clear();
+}
+
+std::size_t FileInPlace::Read(char *into, std::size_t most) {
+    if (folder_) throw SystemError("Is a directory");
+    DWORD count = 0;
+    if (ReadFile(::Handle(input_), into, static_cast<DWORD>(std::min(most, kLargestCall)), &count,
+                 nullptr))
+        return count;
+    throw SystemError(SystemReason());
+}
+
+void FileInPlace::Append(const char *bytes, std::size_t count) {
+    if (replacement_ == -1) {
+        static_cast<void>(unnamed_);
+        for (unsigned attempt = 0;; ++attempt) {
+            const std::string path = target_ + ".quorvel-" + std::to_string(GetCurrentProcessId()) +
+                                     "-" + std::to_string(attempt);
+            const HANDLE file = CreateFileW(ToWide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (file != INVALID_HANDLE_VALUE) {
+                replacement_ = reinterpret_cast<std::intptr_t>(file);
+                replacementPath_ = path;
+                break;
+            }
+            if (GetLastError() != ERROR_FILE_EXISTS || attempt == 100)
+                throw SystemError(SystemReason());
+        }
+    }
+    while (count > 0) {
+        DWORD wrote = 0;
+        if (!WriteFile(::Handle(replacement_), bytes,
+                       static_cast<DWORD>(std::min(count, kLargestCall)), &wrote, nullptr))
+            throw SystemError(SystemReason());
+        bytes += wrote;
+        count -= wrote;
+    }
+}
+
+std::size_t FileInPlace::ReadReplacement(std::uint64_t offset, char *into, std::size_t most) {
+    if (replacement_ == -1) return 0;
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFU);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD count = 0;
+    if (ReadFile(::Handle(replacement_), into, static_cast<DWORD>(std::min(most, kLargestCall)),
+                 &count, &at))
+        return count;
+    if (GetLastError() == ERROR_HANDLE_EOF) return 0;
+    throw SystemError(SystemReason());
+}
+
+void FileInPlace::Commit() {
+    if (replacement_ == -1) Append("", 0);
+    // The conversion's own reading handle goes first, so that only other programs' can stand
+    // in the way.
+    CloseHandle(::Handle(input_));
+    input_ = -1;
+    if (!FlushFileBuffers(::Handle(replacement_))) throw SystemError(SystemReason());
+    CloseHandle(::Handle(replacement_));
+    replacement_ = -1;
+    // The target's attributes go to the replacement, which then takes its place by a rename
+    // that another program's handle without FILE_SHARE_DELETE refuses.
+    const std::wstring target = ToWide(target_);
+    const std::wstring replacement = ToWide(replacementPath_);
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        SetFileAttributesW(replacement.c_str(),
+                           attributes &
+                               (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
+    if (!MoveFileExW(replacement.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        throw SystemError(SystemReason());
+    replacementPath_.clear();
 }

@@ -34,7 +34,7 @@
 // an exception that would leave it is kept, and Rethrow() throws it there after the join.
 // Whatever way the starting thread leaves, the helper has ended when the Helper goes, so
 // memory that outlives the Helper outlives its work. A thread that the system will not start
-// (no memory for its stack, too many threads) is Failure "too-large" with the system's reason.
+// (no memory for its stack, too many threads) is Failure "no-room" with the system's reason.
 class Helper {
 public:
     template <class Work>
@@ -60,9 +60,9 @@ private:
         try {
             return std::jthread(std::move(run));
         } catch (const std::system_error &error) {
-            throw Failure("too-large", std::string("not enough memory or threads to convert the "
-                                                   "input: cannot start a thread (") +
-                                           error.code().message() + ")");
+            throw Failure("no-room", std::string("not enough memory or threads to convert the "
+                                                 "input: cannot start a thread (") +
+                                         error.code().message() + ")");
         }
     }
 
@@ -130,7 +130,8 @@ public:
                     std::unique_lock lock(mutex_);
                     state_ = State::Moving;
                     changed_.wait(lock, [this] { return !working_; });
-                }};
+                },
+                {}};
     }
 
     // Gives the follower the whole input and waits for its end; throws what it threw.
@@ -253,7 +254,7 @@ public:
         , slots_(slots)
         , rooms_(slots * slotBytes) {
         if (!rooms_.Reserve(slots * slotBytes, true))
-            throw Failure("too-large",
+            throw Failure("no-room",
                           "not enough memory to convert the input (" + SystemReason() + ")");
         for (std::size_t i = 0; i < slots_.size(); ++i)
             slots_[i].room = rooms_.Data() + i * slotBytes;

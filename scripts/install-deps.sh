@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang clang-format libclang-rt-14-dev llvm-14 flake8 shellcheck
     fonts-dejavu-core fonts-liberation2
-    dpkg-dev file appstream lintian man-db gettext
+    dpkg-dev file appstream lintian man-db gettext patch
     xvfb openbox
     g++-mingw-w64-x86-64-posix wine wine64 nsis zip unzip librsvg2-bin imagemagick
     fonts-wine xdotool python3

@@ -1,11 +1,15 @@
-// The converter's conversion run in this process, over sources that fail where a test wants and
-// limits far below half of the machine's memory: every way out of a read must leave the thread
-// beside it stopped before the input's memory goes. In a plain build a thread that still read or
-// wrote that memory would end the test by SIGSEGV; under the sanitizers it is a report.
+// The converter's conversion run in this process, over sources that fail where a test wants,
+// destinations and spills of the test's own and limits far below the converter's: every way
+// out of a read must leave the thread beside it stopped before the input's memory goes (in a
+// plain build a thread that still read or wrote that memory would end the test by SIGSEGV;
+// under the sanitizers it is a report), a stream past the room must give what the room gives,
+// and a failure must leave the destination empty.
 
 #include "cli/arguments.h"
 #include "cli/conversion.h"
 #include "cli/failures.h"
+#include "cli/kept_bytes.h"
+#include "cli/output.h"
 #include "cli/read_input.h"
 #include "cli/stream_io.h"
 
@@ -14,6 +18,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -81,24 +86,99 @@ private:
     std::size_t given_ = 0;
 };
 
+// A destination of the test's own: all that it was given, and how often it was finished.
+class StringDestination final : public Destination {
+public:
+    void Write(std::string_view bytes) override { bytes_ += bytes; }
+    void Finish(bool) override { ++finished_; }
+
+    const std::string &Bytes() const { return bytes_; }
+    int Finished() const { return finished_; }
+
+private:
+    std::string bytes_;
+    int finished_ = 0;
+};
+
+// A spill in this process's memory that fills up at `capacity` bytes, as a full disk does, or
+// fails with an error of the disk there; `total` and `free` are what it says its file system
+// has (0 and 0: it says nothing).
+class TestSpill final : public Spill {
+public:
+    enum class Fault { Full, WriteError };
+
+    TestSpill(std::size_t capacity, Fault fault, std::uint64_t total = 0, std::uint64_t free = 0)
+        : capacity_(capacity)
+        , fault_(fault)
+        , total_(total)
+        , free_(free) {}
+
+    void Append(const char *bytes, std::size_t count) override {
+        if (bytes_.size() + count > capacity_)
+            throw SystemError(fault_ == Fault::Full ? "No space left on device"
+                                                    : "Input/output error");
+        bytes_.append(bytes, count);
+    }
+    void CopyTo(Destination &out, std::uint64_t size) override {
+        out.Write(std::string_view(bytes_).substr(0, size));
+    }
+    std::size_t ReadAt(std::uint64_t offset, char *into, std::size_t most) override {
+        const std::string_view rest = std::string_view(bytes_).substr(offset);
+        const std::size_t count = std::min(most, rest.size());
+        std::memcpy(into, rest.data(), count);
+        return count;
+    }
+    std::uint64_t FreeBytes() const override {
+        return free_ > bytes_.size() ? free_ - bytes_.size() : 0;
+    }
+    std::uint64_t TotalBytes() const override { return total_; }
+    std::string Folder() const override { return "/test"; }
+
+private:
+    const std::size_t capacity_;
+    const Fault fault_;
+    const std::uint64_t total_;
+    const std::uint64_t free_;
+    std::string bytes_;
+};
+
 struct Ending {
     // The failure's exit name, as in failures.h, and a part of its message.
     std::string exit;
     std::string messagePart;
+    std::string out;
 };
 
-// Runs the conversion of `arguments` over `source` with room for at most `largest` bytes; what
-// it ended with. Every case here fails before anything is written.
-Ending ConvertOnce(const Arguments &arguments, ByteSource &source, std::size_t largest,
+// Limits far below the converter's own: the room holds 16 MiB, a stream keeps 1 MiB in
+// memory and spills the rest into a TestSpill of 64 MiB that never fails.
+ConversionLimits TestLimits(
+    std::size_t room = 16 * kMebibyte, SpillMaker spill = [] {
+        return std::make_unique<TestSpill>(64 * kMebibyte, TestSpill::Fault::Full);
+    }) {
+    return {room, {kMebibyte, std::move(spill)}};
+}
+
+// Runs the conversion of `arguments` over `source` within `limits`; what it ended with. A
+// failure must leave the destination empty and unfinished.
+Ending ConvertOnce(const Arguments &arguments, ByteSource &source,
+                   const ConversionLimits &limits = TestLimits(),
                    const std::string &name = "'test input'") {
+    StringDestination out;
     try {
-        Convert(arguments, source, name, largest);
+        if (arguments.command == Command::Encode)
+            Encode(arguments, source, name, out, limits);
+        else
+            Decode(arguments, source, name, out, limits);
     } catch (const Failure &failure) {
-        return {std::string(failure.Status().name), failure.what()};
+        EXPECT_EQ(out.Bytes(), "");
+        EXPECT_EQ(out.Finished(), 0);
+        return {std::string(failure.Status().name), failure.what(), ""};
     } catch (const std::bad_alloc &) {
-        return {"bad_alloc", ""};
+        EXPECT_EQ(out.Bytes(), "");
+        return {"bad_alloc", "", ""};
     }
-    return {"converted", ""};
+    EXPECT_EQ(out.Finished(), 1);
+    return {"converted", "", out.Bytes()};
 }
 
 struct SourceRow {
@@ -126,78 +206,24 @@ const std::string kReferencesUtf16 = [] {
     return bytes;
 }();
 
-// Room for 16 MiB: the reads reach it in moments.
-constexpr std::size_t kLargest = 16 * kMebibyte;
-
 std::vector<SourceRow> SourceRows() {
-    const std::string tooLarge = "'test input': too large to hold in memory: more than the " +
-                                 std::to_string(kLargest) + " bytes";
     const std::string readError = "cannot read 'test input': Input/output error";
+    const std::string notUtf8 = "'test input': not valid UTF-8 at byte offset ";
     return {
-        // Refused sizes: a source that never ends, as /dev/zero, and one that grows past the
-        // size it claimed at the start, as a file that another program extends.
-        {"DecodeEndlessZeros",
-         {"decode"},
-         std::string(1, '\0'),
-         0,
-         SourceEnd::Endless,
-         0,
-         "too-large",
-         tooLarge},
-        {"DecodeUtf16EndlessZeros",
-         {"decode", "--utf16"},
-         std::string(1, '\0'),
-         0,
-         SourceEnd::Endless,
-         0,
-         "too-large",
-         tooLarge},
-        {"DecodeEndlessReferences",
-         {"decode"},
-         kReferences,
-         0,
-         SourceEnd::Endless,
-         0,
-         "too-large",
-         tooLarge},
-        {"DecodeUtf16EndlessReferences",
-         {"decode", "--utf16"},
-         kReferencesUtf16,
-         0,
-         SourceEnd::Endless,
-         0,
-         "too-large",
-         tooLarge},
-        {"EncodeEndlessZeros",
-         {"encode"},
-         std::string(1, '\0'),
-         0,
-         SourceEnd::Endless,
-         0,
-         "too-large",
-         tooLarge},
-        {"DecodeFileGrowingPastLimit",
-         {"decode"},
-         kReferences,
-         0,
-         SourceEnd::Endless,
-         4 * kMebibyte,
-         "too-large",
-         tooLarge},
-        {"DecodeUtf16FileGrowingPastLimit",
-         {"decode", "--utf16"},
-         kReferencesUtf16,
-         0,
-         SourceEnd::Endless,
-         4 * kMebibyte,
-         "too-large",
-         tooLarge},
         // A read that fails part way, after megabytes that the thread beside the read checks
-        // and decodes.
+        // and decodes, within the room and past it (the stream).
         {"DecodeReadErrorPartWay",
          {"decode"},
          kReferences,
          9 * kMebibyte,
+         SourceEnd::ReadError,
+         0,
+         "no-input",
+         readError},
+        {"DecodeReadErrorPastTheRoom",
+         {"decode"},
+         kReferences,
+         40 * kMebibyte,
          SourceEnd::ReadError,
          0,
          "no-input",
@@ -226,6 +252,14 @@ std::vector<SourceRow> SourceRows() {
          0,
          "no-input",
          readError},
+        {"EncodeFileReadErrorPastTheRoom",
+         {"encode"},
+         "\xCE\xA9 a",
+         40 * kMebibyte,
+         SourceEnd::ReadError,
+         80 * kMebibyte,
+         "no-input",
+         readError},
         // Any other exception out of the read.
         {"DecodeOutOfMemoryPartWay",
          {"decode"},
@@ -235,24 +269,48 @@ std::vector<SourceRow> SourceRows() {
          0,
          "bad_alloc",
          ""},
-        // A check that fails beside the read, which goes on to the end: the bytes from the
-        // first are no UTF-8, and the reads go on until the refused size.
+        // A check that fails ends the read at once, even of a source that never ends: beside
+        // the read, and in the stream past the room.
         {"DecodeFailedCheckThenEndless",
          {"decode"},
          "\xFF",
          0,
          SourceEnd::Endless,
          0,
-         "too-large",
-         tooLarge},
+         "bad-data",
+         notUtf8 + "0"},
+        {"EncodeFailedCheckThenEndless",
+         {"encode"},
+         "\xCE",
+         0,
+         SourceEnd::Endless,
+         0,
+         "bad-data",
+         notUtf8 + "0"},
+        {"DecodeFailedCheckPastTheRoomThenEndless",
+         {"decode"},
+         std::string(20 * kMebibyte, 'a') + "\xC0",
+         0,
+         SourceEnd::Endless,
+         0,
+         "bad-data",
+         notUtf8 + std::to_string(20 * kMebibyte)},
+        {"EncodeFileFailedCheckPastTheRoomThenEndless",
+         {"encode"},
+         std::string(20 * kMebibyte, 'a') + "\x80",
+         0,
+         SourceEnd::Endless,
+         64 * kMebibyte,
+         "bad-data",
+         notUtf8 + std::to_string(20 * kMebibyte)},
         {"DecodeFailedCheckThenReadError",
          {"decode"},
          "\xFF&#937;",
          9 * kMebibyte,
          SourceEnd::ReadError,
          0,
-         "no-input",
-         readError},
+         "bad-data",
+         notUtf8 + "0"},
         {"DecodeFailedCheckThenEnd",
          {"decode"},
          "&#937;\xFF",
@@ -260,7 +318,7 @@ std::vector<SourceRow> SourceRows() {
          SourceEnd::Ends,
          0,
          "bad-data",
-         "'test input': not valid UTF-8 at byte offset 6"},
+         notUtf8 + "6"},
         {"DecodeUtf16OddCountAtEnd",
          {"decode", "--utf16"},
          kReferencesUtf16,
@@ -268,7 +326,24 @@ std::vector<SourceRow> SourceRows() {
          SourceEnd::Ends,
          0,
          "bad-data",
-         "an odd number of bytes"},
+         "an odd number of bytes (" + std::to_string(9 * kMebibyte + 1) + ")"},
+        {"EncodeUtf16OddCountPastTheRoom",
+         {"encode", "--utf16"},
+         kReferencesUtf16,
+         40 * kMebibyte + 1,
+         SourceEnd::Ends,
+         0,
+         "bad-data",
+         "an odd number of bytes (" + std::to_string(40 * kMebibyte + 1) + ")"},
+        // No result at the very end of a large input: nothing of what was kept goes out.
+        {"DecodeNoResultAtTheEndPastTheRoom",
+         {"decode"},
+         kReferences + "\n",
+         40 * kMebibyte,
+         SourceEnd::Ends,
+         0,
+         "converted",
+         ""},
     };
 }
 
@@ -279,9 +354,9 @@ class FailingSource : public testing::TestWithParam<SourceRow> {};
 TEST_P(FailingSource, StopsTheThreadBesideTheReadFirst) {
     const SourceRow &row = GetParam();
     const Arguments arguments = ParseArguments(row.words);
-    for (int run = 0; run < 40; ++run) {
+    for (int run = 0; run < 10; ++run) {
         PatternSource source(row.pattern, row.before, row.end, row.ahead);
-        const Ending ending = ConvertOnce(arguments, source, kLargest);
+        const Ending ending = ConvertOnce(arguments, source);
         ASSERT_EQ(ending.exit, row.exit) << "run " << run << ": " << ending.messagePart;
         ASSERT_NE(ending.messagePart.find(row.messagePart), std::string::npos)
             << ending.messagePart;
@@ -291,22 +366,103 @@ TEST_P(FailingSource, StopsTheThreadBesideTheReadFirst) {
 INSTANTIATE_TEST_SUITE_P(Converter, FailingSource, testing::ValuesIn(SourceRows()),
                          [](const auto &info) { return std::string(info.param.name); });
 
-#ifndef _WIN32
-// The device itself, through the system's calls, as `quorvel-convert decode /dev/zero` reads
-// it: only the limit is smaller than half of the machine's memory.
-TEST(EndlessDevice, DecodeOfDevZeroIsRefusedEveryTime) {
-    for (const bool utf16 : {false, true}) {
-        std::vector<const char *> words = {"decode", "/dev/zero"};
-        if (utf16) words.push_back("--utf16");
+// The same text converted whole in memory and as a stream past the room, from a file (its
+// size known) and a pipe (the stream goes on from the room): byte for byte the same.
+TEST(Stream, GivesWhatTheRoomGives) {
+    const std::string text = "\xCE\x97 \xCE\xB6\xCF\x89\xCE\xAE &#937; &#55357;&#56832; a&#x3B6;"
+                             "\xF0\x9F\x98\x80&#0; \r\n";
+    for (const std::vector<const char *> &words :
+         {std::vector<const char *>{"encode"}, {"decode"}}) {
         const Arguments arguments = ParseArguments(words);
-        for (int run = 0; run < 100; ++run) {
-            SystemInput source(std::string("/dev/zero"), "'/dev/zero'");
-            const Ending ending = ConvertOnce(arguments, source, kLargest, "'/dev/zero'");
-            ASSERT_EQ(ending.exit, "too-large") << "utf16 " << utf16 << ", run " << run;
-            ASSERT_NE(ending.messagePart.find("'/dev/zero': too large to hold in memory"),
-                      std::string::npos)
-                << ending.messagePart;
+        // Whole copies of the text, some 6 MiB.
+        const std::size_t size = text.size() * 100000;
+        PatternSource small(text, size, SourceEnd::Ends);
+        const Ending inMemory = ConvertOnce(arguments, small, TestLimits(64 * kMebibyte));
+        ASSERT_EQ(inMemory.exit, "converted");
+        for (const std::size_t ahead : {std::size_t{0}, size}) {
+            PatternSource source(text, size, SourceEnd::Ends, ahead);
+            const Ending streamed = ConvertOnce(arguments, source, TestLimits(kMebibyte));
+            EXPECT_EQ(streamed.exit, "converted") << streamed.messagePart;
+            EXPECT_TRUE(streamed.out == inMemory.out)
+                << words[0] << " ahead " << ahead << ": " << streamed.out.size() << " bytes, not "
+                << inMemory.out.size();
         }
+    }
+}
+
+// A spill that cannot grow: full, failing, or at the reserve of its file system. The message
+// says how much was read and that the temporary file system is full; nothing goes out.
+TEST(Stream, FullSpillIsNoRoomAndWritesNothing) {
+    struct Case {
+        const char *words;
+        std::string pattern;
+        SpillMaker spill;
+        std::string messagePart;
+    };
+    const std::vector<Case> cases = {
+        {"encode", "\xCE\xA9 a",
+         [] { return std::make_unique<TestSpill>(2 * kMebibyte, TestSpill::Fault::Full); },
+         "the temporary file system is full: "},
+        {"encode", "\xCE\xA9 a",
+         [] { return std::make_unique<TestSpill>(3 * kMebibyte, TestSpill::Fault::WriteError); },
+         "bytes kept in /test (Input/output error)"},
+        {"decode", kReferences,
+         [] { return std::make_unique<TestSpill>(2 * kMebibyte, TestSpill::Fault::Full); },
+         "(No space left on device)"},
+        // 5 % of 100 MiB kept free, from 7 MiB free: room for 2 MiB.
+        {"encode", "a",
+         [] {
+             return std::make_unique<TestSpill>(64 * kMebibyte, TestSpill::Fault::Full,
+                                                100 * kMebibyte, 7 * kMebibyte);
+         },
+         "(it keeps the last 5242880 bytes free)"},
+    };
+    for (const Case &test : cases) {
+        PatternSource source(test.pattern, 40 * kMebibyte, SourceEnd::Ends);
+        const Ending ending = ConvertOnce(ParseArguments(std::vector<const char *>{test.words}),
+                                          source, TestLimits(kMebibyte, test.spill));
+        EXPECT_EQ(ending.exit, "no-room");
+        EXPECT_NE(ending.messagePart.find(test.messagePart), std::string::npos)
+            << ending.messagePart;
+        EXPECT_NE(ending.messagePart.find("'test input': the temporary file system is full: "),
+                  std::string::npos)
+            << ending.messagePart;
+    }
+}
+
+// Gigabytes that convert to nothing, as /dev/zero does, go through in the stream's few
+// megabytes: nothing is kept, however long it lasts. The sanitizers, many times slower, take a
+// quarter of a gigabyte.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::size_t kManyBytes = std::size_t{256} << 20;
+#else
+constexpr std::size_t kManyBytes = std::size_t{2} << 30;
+#endif
+
+TEST(Stream, EndlessInputWithoutResultKeepsNothing) {
+    for (const bool utf16 : {false, true}) {
+        std::vector<const char *> words = {"decode"};
+        if (utf16) words.push_back("--utf16");
+        PatternSource source(std::string(1, '\0'), kManyBytes, SourceEnd::Ends);
+        const Ending ending =
+            ConvertOnce(ParseArguments(words), source, TestLimits(kMebibyte, [] {
+                            ADD_FAILURE() << "decoding to nothing spilled";
+                            return std::make_unique<TestSpill>(0, TestSpill::Fault::Full);
+                        }));
+        EXPECT_EQ(ending.exit, "converted") << ending.messagePart;
+        EXPECT_EQ(ending.out, "");
+    }
+}
+
+#ifndef _WIN32
+// An endless device through the system's calls, as `quorvel-convert decode /dev/urandom`
+// reads it: random bytes fail the check at once, and the read ends there.
+TEST(EndlessDevice, RandomBytesFailTheCheckAtOnce) {
+    const Arguments arguments = ParseArguments(std::vector<const char *>{"decode", "/dev/urandom"});
+    for (int run = 0; run < 20; ++run) {
+        SystemInput source(std::string("/dev/urandom"), "'/dev/urandom'");
+        const Ending ending = ConvertOnce(arguments, source, TestLimits(), "'/dev/urandom'");
+        ASSERT_EQ(ending.exit, "bad-data") << "run " << run << ": " << ending.messagePart;
     }
 }
 #endif

@@ -38,8 +38,8 @@ constexpr std::size_t kReadPiece = kReadPieceBytes;
 constexpr std::size_t kMebibyte = std::size_t{1} << 20;
 // The inputs of a long number that is not valid.
 constexpr std::size_t kLongBadNumberBytes = 64 * kMebibyte;
-// Memory beyond its input that a run may hold, as README promises.
-constexpr std::size_t kMemoryBeyondInput = 16 * kMebibyte;
+// The most memory that a run may hold, whatever its input, as README promises.
+constexpr std::size_t kMostMemory = 64 * kMebibyte;
 // References whose input decoding cuts in two parts at the end, six bytes each.
 constexpr std::size_t kPartsOfReferences = kDecodeInPartsUnits / 4;
 
@@ -52,16 +52,25 @@ constexpr bool kWindows = false;
 // Generated inputs too large to write out, each with the output it must give.
 enum class Corpus {
     None,
-    EveryOtherScalarValue,        // every scalar value but the members, UTF-8: unchanged
-    EveryOtherCodeUnit,           // every code unit but the members, UTF-16LE: unchanged
-    ReferencesToEveryScalarValue, // references to each unit of each scalar value: its UTF-8
-    ReferencesToEveryCodeUnit,    // a reference to each code unit: every unit, UTF-16LE
-    GreekLinesOfEightBlocks,      // "Ωa\n" lines filling eight blocks: their references
-    LettersOf64Mebibytes,         // 64 MiB of "a": unchanged
-    ReferencesOfManySteps,        // " &#937;" for many steps of decoding along the read: " Ω"
-    NoResultAfterManySteps,       // "&#937;" for many steps of decoding, then "&#;": nothing
-    ReferencesOfManyStepsUtf16,   // ReferencesOfManySteps in UTF-16LE
-    NoResultAfterManyStepsUtf16,  // NoResultAfterManySteps in UTF-16LE
+    EveryOtherScalarValue,         // every scalar value but the members, UTF-8: unchanged
+    EveryOtherCodeUnit,            // every code unit but the members, UTF-16LE: unchanged
+    ReferencesToEveryScalarValue,  // references to each unit of each scalar value: its UTF-8
+    ReferencesToEveryCodeUnit,     // a reference to each code unit: every unit, UTF-16LE
+    GreekLinesOfEightBlocks,       // "Ωa\n" lines filling eight blocks: their references
+    LettersOf64Mebibytes,          // 64 MiB of "a": unchanged
+    ReferencesOfManySteps,         // " &#937;" for many steps of decoding along the read: " Ω"
+    ReferencesOf160Mebibytes,      // " &#937;" filling 160 MiB: " Ω"
+    ReferencesOf160MebibytesUtf16, // the same in UTF-16LE
+    GreekLinesOf96Mebibytes,       // "Ωa\n" lines filling 96 MiB: their references
+    GreekLinesOf96MebibytesUtf16,  // the same in UTF-16LE
+    ReferencesPastTheFileLimit,    // " &#937;" filling 80 MiB, more than a row's file may hold
+    // 120 MiB of numbers: 40 MiB of spaces, "+", 40 MiB of zeros before "945", and spaces
+    // before "x3B6": "Ωαζ"; and 40 MiB of zeros before "x3A9", which is no number.
+    LongRunsInNumbers,
+    ZerosBeforeHexPrefix,
+    NoResultAfterManySteps,      // "&#937;" for many steps of decoding, then "&#;": nothing
+    ReferencesOfManyStepsUtf16,  // ReferencesOfManySteps in UTF-16LE
+    NoResultAfterManyStepsUtf16, // NoResultAfterManySteps in UTF-16LE
     // 64 MiB of a number that is not valid, or of no number: "&#" then digits, and "&#" again
     // and again; each with a ";" at the end (exit 2), and without (no reference: nothing).
     DigitsClosed,
@@ -93,6 +102,11 @@ struct CliRow {
     FileChange change = FileChange::None;
     // The child's address space in bytes; 0 for no limit.
     std::size_t memoryLimit = 0;
+    // The most bytes a file of the child may grow to (ulimit -f); 0 for no limit.
+    std::size_t fileSizeLimit = 0;
+    // The child is stopped after this many seconds (timeout, which then ends with 124); 0 for
+    // never.
+    int seconds = 0;
     int exitCode = 0;
     int signal = 0;
     std::string out{};
@@ -100,9 +114,9 @@ struct CliRow {
     std::string errPart{};
     // `out` is only the start of what is written.
     bool outIsPrefix = false;
-    // The child's peak memory is at most its input and kMemoryBeyondInput more, where it is
-    // measured: on Linux, and not under the sanitizers, which hold memory of their own.
-    bool memoryWithinInput = false;
+    // The child's peak memory is at most kMostMemory, where it is measured: on Linux, and not
+    // under the sanitizers, which hold memory of their own.
+    bool memoryWithinBound = false;
     // The name, UTF-8, of the file that stands for kInputFile.
     std::string inputFileName = "input.txt";
     // Needs what only Linux has: a device or /proc file, or a name that is not UTF-8 (Windows
@@ -113,8 +127,8 @@ struct CliRow {
 // Whether the row can run here: Windows has no device on which every write fails and no
 // ulimit for a child's memory.
 bool RunsHere(const CliRow &row) {
-    return !kWindows ||
-           (!row.linuxOnly && row.outputKind != ChildOutput::FullDevice && row.memoryLimit == 0);
+    return !kWindows || (!row.linuxOnly && row.outputKind != ChildOutput::FullDevice &&
+                         row.memoryLimit == 0 && row.fileSizeLimit == 0 && row.seconds == 0);
 }
 
 // A folder of its own in the system's temporary folder, removed with everything in it.
@@ -265,6 +279,32 @@ std::pair<std::string, std::string> MakeCorpus(Corpus corpus) {
     case Corpus::ReferencesOfManySteps:
         return {Repeat(" &#937;", 8 * kDecodeStepBytes / 7),
                 Repeat(" Ω", 8 * kDecodeStepBytes / 7)};
+    case Corpus::ReferencesPastTheFileLimit:
+        return {Repeat(" &#937;", 80 * kMebibyte / 7), ""};
+    case Corpus::LongRunsInNumbers:
+        return {"&#937;&#" + std::string(40 * kMebibyte, ' ') + "+" +
+                    std::string(40 * kMebibyte, '0') + "945;&#" + std::string(40 * kMebibyte, ' ') +
+                    "x3B6;",
+                "Ωαζ"};
+    case Corpus::ZerosBeforeHexPrefix:
+        return {"&#" + std::string(40 * kMebibyte, '0') + "x3A9;", ""};
+    case Corpus::ReferencesOf160Mebibytes:
+        return {Repeat(" &#937;", 160 * kMebibyte / 7), Repeat(" Ω", 160 * kMebibyte / 7)};
+    case Corpus::GreekLinesOf96Mebibytes:
+        return {Repeat("\xCE\xA9"
+                       "a\n",
+                       96 * kMebibyte / 4),
+                Repeat("&#937;a\n", 96 * kMebibyte / 4)};
+    case Corpus::ReferencesOf160MebibytesUtf16:
+    case Corpus::GreekLinesOf96MebibytesUtf16: {
+        const auto [input, out] = MakeCorpus(corpus == Corpus::ReferencesOf160MebibytesUtf16
+                                                 ? Corpus::ReferencesOf160Mebibytes
+                                                 : Corpus::GreekLinesOf96Mebibytes);
+        std::u16string inputUnits, outUnits;
+        ToUtf16Strict(input, inputUnits);
+        ToUtf16Strict(out, outUnits);
+        return {Utf16Le(inputUnits), Utf16Le(outUnits)};
+    }
     case Corpus::NoResultAfterManySteps:
         return {Repeat("&#937;", 8 * kDecodeStepBytes / 6) + "&#;", ""};
     case Corpus::DigitsClosed:
@@ -570,29 +610,84 @@ std::vector<CliRow> Rows() {
          .input = Repeat("&#937;\n", kMebibyte),
          .change = FileChange::TruncatedToOneBlock,
          .out = Repeat("Ω", kMebibyte)},
-        // Input that cannot be held in memory: exit 71, nothing written. The limit on the
-        // child's address space stands in for a machine's memory.
-        {.name = "EndlessDeviceTooLarge",
-         .arguments = {"encode", "/dev/zero"},
+        // An input of any size in bounded memory. One that converts to nothing (no reference
+        // in it) runs in the same few megabytes for as long as it lasts, until stopped; one
+        // that must be kept goes to a temporary file, which ulimit -f keeps from growing:
+        // exit 71, nothing written. The limit on the child's address space stands in for a
+        // machine's memory.
+        {.name = "DecodeEndlessDeviceInBoundedMemory",
+         .arguments = {"decode", "/dev/zero"},
          .memoryLimit = 256 * kMebibyte,
-         .exitCode = 71,
-         .errPart = "'/dev/zero': too large to hold in memory"},
-        {.name = "EndlessPipeTooLarge",
+         .seconds = 3,
+         .exitCode = 124},
+        {.name = "DecodeUtf16EndlessDeviceInBoundedMemory",
+         .arguments = {"decode", "--utf16", "/dev/zero"},
+         .memoryLimit = 256 * kMebibyte,
+         .seconds = 3,
+         .exitCode = 124},
+        {.name = "DecodeEndlessPipeInBoundedMemory",
          .arguments = {"decode"},
          .inputKind = ChildInput::Endless,
          .memoryLimit = 256 * kMebibyte,
-         .exitCode = 71,
-         .errPart = "standard input: too large to hold in memory"},
-        {.name = "DecodeEndlessDeviceTooLarge",
-         .arguments = {"decode", "/dev/zero"},
+         .seconds = 3,
+         .exitCode = 124},
+        // Past the room, from a file and a pipe, in UTF-8 and UTF-16: the whole result, in
+        // bounded memory.
+        {.name = "DecodeResultPastTheRoom",
+         .arguments = {"decode", kInputFile},
+         .corpus = Corpus::ReferencesOf160Mebibytes,
+         .memoryWithinBound = true},
+        {.name = "DecodeResultPastTheRoomFromPipe",
+         .arguments = {"decode"},
+         .corpus = Corpus::ReferencesOf160Mebibytes,
+         .memoryWithinBound = true},
+        {.name = "DecodeUtf16ResultPastTheRoomFromPipe",
+         .arguments = {"decode", "--utf16"},
+         .corpus = Corpus::ReferencesOf160MebibytesUtf16,
+         .memoryWithinBound = true},
+        {.name = "EncodePastTheRoom",
+         .arguments = {"encode", kInputFile},
+         .corpus = Corpus::GreekLinesOf96Mebibytes,
+         .memoryWithinBound = true},
+        {.name = "EncodePastTheRoomFromPipe",
+         .arguments = {"encode"},
+         .corpus = Corpus::GreekLinesOf96Mebibytes,
+         .memoryWithinBound = true},
+        {.name = "EncodeUtf16PastTheRoomFromPipe",
+         .arguments = {"encode", "--utf16"},
+         .corpus = Corpus::GreekLinesOf96MebibytesUtf16,
+         .memoryWithinBound = true},
+        // Long runs in a number past the room: leading spaces and zeros count for nothing.
+        {.name = "DecodeNumberAfterLongRunsPastTheRoom",
+         .arguments = {"decode", kInputFile},
+         .corpus = Corpus::LongRunsInNumbers,
+         .memoryWithinBound = true},
+        {.name = "DecodeZerosBeforeHexPrefixPastTheRoom",
+         .arguments = {"decode", kInputFile},
+         .corpus = Corpus::ZerosBeforeHexPrefix,
+         .exitCode = 2,
+         // The line shows the number's two ends only, as of any long one.
+         .errPart = BadNumberLine(Utf16(std::string(5000, '0') + "x3A9")),
+         .memoryWithinBound = true},
+        {.name = "EncodeEndlessDeviceFillsTheTemporaryFile",
+         .arguments = {"encode", "/dev/zero"},
          .memoryLimit = 256 * kMebibyte,
+         .fileSizeLimit = 64 * kMebibyte,
          .exitCode = 71,
-         .errPart = "'/dev/zero': too large to hold in memory"},
-        {.name = "DecodeUtf16EndlessDeviceTooLarge",
-         .arguments = {"decode", "--utf16", "/dev/zero"},
-         .memoryLimit = 256 * kMebibyte,
+         .errPart = "'/dev/zero': the temporary file system is full: ",
+         .linuxOnly = true},
+        {.name = "EncodeUtf16EndlessPipeFillsTheTemporaryFile",
+         .arguments = {"encode", "--utf16"},
+         .inputKind = ChildInput::Endless,
+         .fileSizeLimit = 64 * kMebibyte,
          .exitCode = 71,
-         .errPart = "'/dev/zero': too large to hold in memory"},
+         .errPart = "(File too large)"},
+        {.name = "DecodeResultFillsTheTemporaryFile",
+         .arguments = {"decode", kInputFile},
+         .corpus = Corpus::ReferencesPastTheFileLimit,
+         .fileSizeLimit = 16 * kMebibyte,
+         .exitCode = 71,
+         .errPart = "the temporary file system is full: "},
         // No room for a thread's stack (8 MiB, more than the whole limit): the system's
         // reason, and the exit of running out of memory, never an internal error.
         {.name = "EncodeWithoutRoomForThread",
@@ -622,37 +717,37 @@ std::vector<CliRow> Rows() {
          .exitCode = 2,
          .errPart = "quorvel-convert: ''" + std::string(125, '9') + "\u2026" +
                     std::string(97, '9') + "'' is not a valid integer value\n",
-         .memoryWithinInput = true},
+         .memoryWithinBound = true},
         {.name = "LongBadNumberDigitsFromPipeWithinMemory",
          .arguments = {"decode"},
          .corpus = Corpus::DigitsClosed,
          .exitCode = 2,
          .errPart = "9\u20269",
-         .memoryWithinInput = true},
+         .memoryWithinBound = true},
         {.name = "LongUnclosedDigitsWithinMemory",
          .arguments = {"decode", kInputFile},
          .corpus = Corpus::Digits,
-         .memoryWithinInput = true},
+         .memoryWithinBound = true},
         {.name = "LongBadNumberOfPrefixesWithinMemory",
          .arguments = {"decode", kInputFile},
          .corpus = Corpus::PrefixesClosed,
          .exitCode = 2,
          .errPart = "''&#&#",
-         .memoryWithinInput = true},
+         .memoryWithinBound = true},
         {.name = "LongUnclosedPrefixesWithinMemory",
          .arguments = {"decode", kInputFile},
          .corpus = Corpus::Prefixes,
-         .memoryWithinInput = true},
+         .memoryWithinBound = true},
         {.name = "Utf16LongBadNumberDigitsWithinMemory",
          .arguments = {"decode", "--utf16", kInputFile},
          .corpus = Corpus::DigitsClosedUtf16,
          .exitCode = 2,
          .errPart = "9\u20269",
-         .memoryWithinInput = true},
+         .memoryWithinBound = true},
         {.name = "Utf16LongUnclosedPrefixesWithinMemory",
          .arguments = {"decode", "--utf16", kInputFile},
          .corpus = Corpus::PrefixesUtf16,
-         .memoryWithinInput = true},
+         .memoryWithinBound = true},
         // The same under a limit that the input fits with a little room, where copies of the
         // number text would not.
         {.name = "LongBadNumberWithinMemoryLimit",
@@ -909,8 +1004,11 @@ TEST_P(ConverterProcess, GivesExitCodeAndStreams) {
     CliRow row = GetParam();
     if (!RunsHere(row)) GTEST_SKIP() << "needs what this system does not have";
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    if (row.memoryLimit != 0)
+    // The sanitizers reserve more address space than any limit allows: a row that only runs
+    // for a while runs without it, the others not at all.
+    if (row.memoryLimit != 0 && row.seconds == 0)
         GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+    row.memoryLimit = 0;
 #endif
     const ScratchFolder scratch;
     if (row.corpus != Corpus::None) std::tie(row.input, row.out) = MakeCorpus(row.corpus);
@@ -922,15 +1020,20 @@ TEST_P(ConverterProcess, GivesExitCodeAndStreams) {
     }
     const bool inputInFile = arguments != row.arguments;
     std::string program = QUORVEL_CONVERT;
-    if (row.memoryLimit != 0) {
-        arguments.insert(
-            arguments.begin(),
-            {"-c", "ulimit -v " + std::to_string(row.memoryLimit / 1024) + " && exec \"$0\" \"$@\"",
-             program});
+    std::string limits;
+    if (row.memoryLimit != 0)
+        limits += "ulimit -v " + std::to_string(row.memoryLimit / 1024) + " && ";
+    if (row.fileSizeLimit != 0)
+        limits += "ulimit -f " + std::to_string(row.fileSizeLimit / 512) + " && ";
+    if (!limits.empty() || row.seconds != 0) {
+        const std::string timeout =
+            row.seconds != 0 ? "timeout " + std::to_string(row.seconds) + " " : "";
+        arguments.insert(arguments.begin(),
+                         {"-c", limits + "exec " + timeout + "\"$0\" \"$@\"", program});
         program = "/bin/sh";
     }
 #ifdef QUORVEL_PEAK_MEMORY
-    const bool measurePeak = row.memoryWithinInput;
+    const bool measurePeak = row.memoryWithinBound;
     const std::string peakFile = scratch.Path("peak-memory");
     if (measurePeak) {
         arguments.insert(arguments.begin(), {peakFile, program});
@@ -951,7 +1054,7 @@ TEST_P(ConverterProcess, GivesExitCodeAndStreams) {
         std::size_t peak = 0;
         std::ifstream(FromUtf8(peakFile)) >> peak;
         EXPECT_GT(peak, 0U);
-        EXPECT_LE(peak, row.input.size() + kMemoryBeyondInput)
+        EXPECT_LE(peak, kMostMemory)
             << "peak " << peak << " bytes for an input of " << row.input.size();
     }
 #endif
@@ -978,23 +1081,61 @@ TEST_P(ConverterProcess, GivesExitCodeAndStreams) {
 INSTANTIATE_TEST_SUITE_P(Cli, ConverterProcess, testing::ValuesIn(Rows()),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// A file larger than half of any machine's memory is refused before a byte of it is read; a
-// sparse file is that large without taking room on disk.
-TEST(ConverterMemory, RefusesFileLargerThanHalfOfMemoryAtOnce) {
+#ifndef _WIN32
+// A file far larger than any machine's memory goes on as a stream, and its checked input into a
+// temporary file, which here may grow to 64 MiB only (ulimit -f); a sparse file is that large
+// without taking room on disk. The temporary file is gone after the run.
+TEST(ConverterMemory, HugeFileFillsTheTemporaryFileAndLeavesNothing) {
     const ScratchFolder scratch;
     const std::string file = scratch.Path("huge.txt");
-    // Its last byte written, which holds on every system, unlike resizing (32 bits wide in
-    // some Windows C runtimes).
     std::ofstream(FromUtf8(file), std::ios::binary).seekp((std::streamoff{1} << 42) - 1) << 'a';
-    ASSERT_EQ(std::filesystem::file_size(FromUtf8(file)), std::uintmax_t{1} << 42);
-    const ChildResult result = RunChild(QUORVEL_CONVERT, {"encode", file}, "", ChildInput::Pipe,
-                                        ChildOutput::Pipe, scratch.Path());
+    const std::string temporary = scratch.Path("tmp");
+    std::filesystem::create_directory(FromUtf8(temporary));
+    const ChildResult result =
+        RunChild("/bin/sh",
+                 {"-c", "ulimit -f 131072 && TMPDIR=\"$1\" exec \"$0\" encode \"$2\"",
+                  QUORVEL_CONVERT, temporary, file},
+                 "", ChildInput::Pipe, ChildOutput::Pipe, scratch.Path());
     EXPECT_EQ(result.exitCode, 71);
     EXPECT_EQ(result.out, "");
-    EXPECT_NE(result.err.find("too large to hold in memory: 4398046511104 bytes, more than"),
+    EXPECT_NE(result.err.find("the temporary file system is full: "), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("bytes kept in " + temporary + " (File too large)"),
               std::string::npos)
         << result.err;
+    EXPECT_TRUE(std::filesystem::is_empty(FromUtf8(temporary)));
 }
+#endif
+
+#ifndef _WIN32
+// An endless encode with TMPDIR on a tmpfs of 64 MiB, mounted in a mount namespace of the
+// test's own (which takes root, as CI has; elsewhere the test is skipped): the file system's
+// reserve is left free, the run ends with 71, nothing is written, and the tmpfs is empty after.
+TEST(ConverterMemory, EndlessEncodeFillsASmallTemporaryFileSystem) {
+    const ScratchFolder scratch;
+    const std::string mount = scratch.Path("tmpfs");
+    std::filesystem::create_directory(FromUtf8(mount));
+    const std::string script =
+        "mount -t tmpfs -o size=64m quorvel-test \"$1\" 2>/dev/null || exit 99; "
+        "TMPDIR=\"$1\" \"$0\" encode /dev/zero; status=$?; ls -A \"$1\" >&2; exit $status";
+    const ChildResult result = RunChild(
+        "/usr/bin/unshare",
+        {"--mount", "--propagation", "private", "/bin/sh", "-c", script, QUORVEL_CONVERT, mount},
+        "", ChildInput::Pipe, ChildOutput::Pipe, scratch.Path());
+    if (result.exitCode == 99 || (result.exitCode == 1 && result.err.starts_with("unshare")))
+        GTEST_SKIP() << "no mount namespace or tmpfs here: " << result.err;
+    EXPECT_EQ(result.exitCode, 71);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("'/dev/zero': the temporary file system is full: "),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find(" in " + mount + " (it keeps the last 3355443 bytes free)\n"),
+              std::string::npos)
+        << result.err;
+    // One line: the listing of the tmpfs after the run is empty.
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+}
+#endif
 
 #ifndef _WIN32
 // The codes of the lines of `text` from the first line equal to `first` up to the first line
@@ -1065,6 +1206,18 @@ TEST(CliUsage, HelpUsageFailureAndReadmeAgree) {
     while (std::getline(readme, line) && line != "```")
         readmeCommands += line + "\n";
     EXPECT_EQ(readmeCommands, commands);
+
+    // The manual page's synopsis, made from the same tables, as text without its fonts.
+    std::istringstream page(FileText(QUORVEL_CONVERT_MAN_PAGE));
+    while (std::getline(page, line) && line != ".SH SYNOPSIS") {
+    }
+    std::string synopsis;
+    while (std::getline(page, line) && !line.starts_with(".SH"))
+        if (line != ".br")
+            synopsis += std::regex_replace(std::regex_replace(line, std::regex(R"(\\f[BIR])"), ""),
+                                           std::regex(R"(\\-)"), "-") +
+                        "\n";
+    EXPECT_EQ(synopsis, commands);
 }
 #endif
 
