@@ -296,22 +296,38 @@ void PageTokenizer::Write(std::string_view piece) {
     const char *const end = at + piece.size();
     pieceStart_ = at;
     spanStart_ = at;
-    if (heldLength_ > 0) at = CompleteHeld(at, end);
-    if (heldLength_ == 0) {
+    if (heldLength_ > 0 && !heldEndTag_) at = CompleteHeld(at, end);
+    if (heldLength_ == 0 || heldEndTag_) {
         Run(at, end);
-        // A reference that the piece's edge cuts waits for the rest of it.
-        const bool holds = (state_ == State::Data || state_ == State::Rcdata ||
-                            state_ == State::AttributeValueDoubleQuoted ||
-                            state_ == State::AttributeValueSingleQuoted ||
-                            state_ == State::AttributeValueUnquoted) &&
-                           spanKind_ != PageSpanKind::Copy;
-        const char *const hold = holds ? HoldPoint(spanStart_, end, kMostHeldBytes) : end;
-        Emit(spanKind_, spanStart_, hold);
-        // The spans taken may view the held bytes: they go before the held bytes change.
-        FlushSpans();
-        heldLength_ = static_cast<std::size_t>(end - hold);
-        heldKind_ = spanKind_;
-        std::copy(hold, end, held_.begin());
+        // An end tag in RCDATA that may yet close the element waits to be known.
+        const bool inEndTag = state_ == State::RcdataLessThan ||
+                              state_ == State::RcdataEndTagOpen ||
+                              (state_ == State::RcdataEndTagName && endNameMatches_);
+        if (inEndTag && heldEndTag_ && heldLength_ + piece.size() <= held_.size()) {
+            std::copy(piece.data(), end, held_.begin() + static_cast<std::ptrdiff_t>(heldLength_));
+            heldLength_ += piece.size();
+        } else if (inEndTag && !heldEndTag_) {
+            Emit(spanKind_, spanStart_, endTagStart_);
+            FlushSpans();
+            heldLength_ = static_cast<std::size_t>(end - endTagStart_);
+            std::copy(endTagStart_, end, held_.begin());
+            heldEndTag_ = true;
+        } else {
+            if (heldEndTag_) EndTagInRcdata(false, end);
+            // A reference that the piece's edge cuts waits for the rest of it.
+            const bool holds = (state_ == State::Data || state_ == State::Rcdata ||
+                                state_ == State::AttributeValueDoubleQuoted ||
+                                state_ == State::AttributeValueSingleQuoted ||
+                                state_ == State::AttributeValueUnquoted) &&
+                               spanKind_ != PageSpanKind::Copy;
+            const char *const hold = holds ? HoldPoint(spanStart_, end, kMostHeldBytes) : end;
+            Emit(spanKind_, spanStart_, hold);
+            // The spans taken may view the held bytes: they go before the held bytes change.
+            FlushSpans();
+            heldLength_ = static_cast<std::size_t>(end - hold);
+            heldKind_ = spanKind_;
+            std::copy(hold, end, held_.begin());
+        }
     }
     FlushSpans();
     pieceOffset_ += piece.size();
@@ -350,7 +366,32 @@ const char *PageTokenizer::CompleteHeld(const char *at, const char *end) {
     return at;
 }
 
+void PageTokenizer::EndTagInRcdata(bool closes, const char *at) {
+    if (heldEndTag_) {
+        // The held bytes, and this piece's up to here, are the end tag or RCDATA's text.
+        Emit(closes ? PageSpanKind::Copy : PageSpanKind::Rcdata, held_.data(),
+             held_.data() + heldLength_);
+        heldLength_ = 0;
+        heldEndTag_ = false;
+        spanKind_ = closes ? PageSpanKind::Copy : PageSpanKind::Rcdata;
+        spanStart_ = pieceStart_;
+        return;
+    }
+    if (closes) {
+        Emit(spanKind_, spanStart_, endTagStart_);
+        spanStart_ = endTagStart_;
+        spanKind_ = PageSpanKind::Copy;
+    }
+    static_cast<void>(at);
+}
+
 void PageTokenizer::Finish() {
+    if (heldEndTag_) {
+        // The page ends the end tag, as text of the RCDATA.
+        Emit(PageSpanKind::Rcdata, held_.data(), held_.data() + heldLength_);
+        heldLength_ = 0;
+        heldEndTag_ = false;
+    }
     if (heldLength_ > 0) {
         // The page ends the reference.
         Emit(heldKind_, held_.data(), held_.data() + heldLength_);
@@ -750,7 +791,7 @@ void PageTokenizer::Run(const char *at, const char *const end) {
         case State::Rcdata:
             at = FindByte(at, end, '<');
             if (at == end) break;
-            ++at;
+            endTagStart_ = at++;
             state_ = State::RcdataLessThan;
             break;
         case State::Rawtext:
@@ -831,6 +872,7 @@ void PageTokenizer::Run(const char *at, const char *const end) {
                 ++at;
                 state_ = State::ScriptEscapeStart;
             } else {
+                if (text == State::Rcdata) EndTagInRcdata(false, at);
                 state_ = text;
             }
             break;
@@ -852,6 +894,7 @@ void PageTokenizer::Run(const char *at, const char *const end) {
                 endNameMatches_ = true;
                 state_ = name;
             } else {
+                if (text == State::Rcdata) EndTagInRcdata(false, at);
                 state_ = text;
             }
             break;
@@ -866,6 +909,7 @@ void PageTokenizer::Run(const char *at, const char *const end) {
                                                                     : State::ScriptEscaped;
             const bool closes = appropriate();
             if (closes && (IsSpace(byte) || byte == '/' || byte == '>')) {
+                if (text == State::Rcdata) EndTagInRcdata(true, at);
                 StartTag(true);
                 tagKey_ = KeyOfName(rawEndName_);
                 // The end tag's name was read as text; from here on it is a tag.
@@ -879,6 +923,7 @@ void PageTokenizer::Run(const char *at, const char *const end) {
                 endNameByte(byte);
                 ++at;
             } else {
+                if (text == State::Rcdata) EndTagInRcdata(false, at);
                 state_ = text;
             }
             break;

@@ -123,6 +123,7 @@ private:
 
     void Characters(const char *begin, const char *end, bool references);
     const char *CompleteHeld(const char *at, const char *end);
+    void EndTagInRcdata(bool closes, const char *at);
     std::uint64_t OffsetOf(const char *at) const {
         return pieceOffset_ + static_cast<std::uint64_t>(at - pieceStart_);
     }
@@ -192,4 +193,8 @@ private:
     std::array<char, kMostHeldBytes> held_ = {};
     std::size_t heldLength_ = 0;
     PageSpanKind heldKind_ = PageSpanKind::Text;
+    // In RCDATA, a "</" and name that may close the element: its '<' in this piece (or held, at
+    // a piece's edge), so that all of an end tag is Copy.
+    const char *endTagStart_ = nullptr;
+    bool heldEndTag_ = false;
 };

@@ -62,7 +62,7 @@ bool DoctypeSetsQuirks(bool correct, std::string_view name, bool hasPublic,
 
 class TreeState {
 public:
-    static constexpr std::size_t kMostRuns = std::size_t{1} << 16;
+    static constexpr std::size_t kMostRuns = 4096;
     static constexpr std::size_t kMostFormattingEntries = 4096;
 
     TreeState();

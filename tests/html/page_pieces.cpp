@@ -1,0 +1,110 @@
+#include "page_pieces.h"
+
+#include <memory>
+
+std::vector<std::vector<std::string_view>> EveryCut(std::string_view page) {
+    std::vector<std::vector<std::string_view>> cuts;
+    cuts.push_back({page});
+    for (std::size_t at = 1; at < page.size(); ++at)
+        cuts.push_back({page.substr(0, at), page.substr(at)});
+    std::vector<std::string_view> bytes;
+    for (std::size_t at = 0; at < page.size(); ++at)
+        bytes.push_back(page.substr(at, 1));
+    cuts.push_back(bytes);
+    return cuts;
+}
+
+namespace {
+
+const char *KindName(PageSpanKind kind) {
+    switch (kind) {
+    case PageSpanKind::Copy:
+        return "Copy";
+    case PageSpanKind::Text:
+        return "Text";
+    case PageSpanKind::Rcdata:
+        return "Rcdata";
+    case PageSpanKind::DoubleQuoted:
+        return "DoubleQuoted";
+    case PageSpanKind::SingleQuoted:
+        return "SingleQuoted";
+    case PageSpanKind::Unquoted:
+        return "Unquoted";
+    }
+    return "?";
+}
+
+class SpanListing final : public PageSpanTaker {
+public:
+    void TakeSpans(std::span<const PageSpan> spans) override {
+        for (const PageSpan &span : spans) {
+            const std::string kind =
+                std::string(KindName(span.kind)) + (span.inMeta ? "(meta)" : "");
+            if (kind != kind_) End();
+            kind_ = kind;
+            bytes_ += span.bytes;
+        }
+    }
+    std::string Listing() {
+        End();
+        return listing_;
+    }
+
+private:
+    void End() {
+        if (!kind_.empty()) listing_ += kind_ + ":" + bytes_ + "\n";
+        kind_.clear();
+        bytes_.clear();
+    }
+
+    std::string kind_;
+    std::string bytes_;
+    std::string listing_;
+};
+
+} // namespace
+
+std::string SpansOf(const std::vector<std::string_view> &pieces) {
+    SpanListing listing;
+    PageTokenizer tokenizer(listing);
+    for (const std::string_view piece : pieces)
+        tokenizer.Write(piece);
+    tokenizer.Finish();
+    return listing.Listing();
+}
+
+std::string NoticeText(const PageNotice &notice) {
+    return std::to_string(notice.place.line) + ":" + std::to_string(notice.place.column) + ": " +
+           std::string(notice.reason);
+}
+
+std::string Rewritten(const MakeRewriter &make, const std::vector<std::string_view> &pieces,
+                      std::string *notice) {
+    std::string out;
+    const std::unique_ptr<PageRewriter> rewriter =
+        make([&out](std::string_view bytes) { out += bytes; });
+    for (const std::string_view piece : pieces)
+        rewriter->Write(piece);
+    rewriter->Finish();
+    if (notice != nullptr) *notice = rewriter->Notice() ? NoticeText(*rewriter->Notice()) : "";
+    return out;
+}
+
+std::string Encoded(const std::vector<std::string_view> &pieces, std::string *notice) {
+    static const GreekLettersSelection selection;
+    return Rewritten(
+        [](PageBytesTaker take) {
+            return std::make_unique<PageEncoder<Utf8PageCharset>>(Utf8PageCharset(), selection,
+                                                                  std::move(take));
+        },
+        pieces, notice);
+}
+
+std::string Decoded(const std::vector<std::string_view> &pieces, std::string *notice) {
+    return Rewritten(
+        [](PageBytesTaker take) {
+            return std::make_unique<PageDecoder<Utf8PageCharset>>(Utf8PageCharset(),
+                                                                  std::move(take));
+        },
+        pieces, notice);
+}
