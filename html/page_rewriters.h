@@ -302,14 +302,15 @@ private:
 
 template <PageCharset Charset> void PageEncoder<Charset>::Pass(std::string_view piece) {
     if (carryLength_ > 0) {
-        // Complete the character that the last piece cut, then check it.
+        // Complete the character that the last piece cut, or find it broken, then check it:
+        // bytes are taken while the whole carry is one character still incomplete.
         while (!piece.empty() && carryLength_ < carry_.size() &&
-               charset_.IncompleteTail({carry_.data(), carryLength_}) != 0) {
+               charset_.IncompleteTail({carry_.data(), carryLength_}) == carryLength_) {
             carry_[carryLength_++] = piece.front();
             piece.remove_prefix(1);
         }
         const std::string_view whole(carry_.data(), carryLength_);
-        if (charset_.IncompleteTail(whole) != 0) return;
+        if (charset_.IncompleteTail(whole) == carryLength_) return;
         if (charset_.FindInvalid(whole) != kAllValid) throw InvalidPageBytes(PlaceOf(carryOffset_));
         carryLength_ = 0;
         Tokenize(whole);

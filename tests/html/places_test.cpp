@@ -29,6 +29,8 @@ const InvalidRow kInvalidRows[] = {
     {"ByteOrderMarkCut", "\xEF\xBB", {0, 1, 1}},
     {"PageEndsInCharacter", "<p>Ω\xCE", {5, 1, 6}},
     {"SurrogateInText", "x\xED\xBF\xBF", {1, 1, 2}},
+    // A cut character followed by another lead, then line breaks.
+    {"LeadAfterLead", "a\xCD\xCD\n\n", {1, 1, 2}},
 };
 
 class InvalidPageTable : public testing::TestWithParam<InvalidRow> {};
