@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace {
 
@@ -10,15 +12,6 @@ constexpr std::array<std::string_view, ElementName::KnownCount> kKnownNames = {
     QUORVEL_KNOWN_ELEMENT_NAMES(QUORVEL_NAME_TEXT)};
 #undef QUORVEL_NAME_TEXT
 
-constexpr std::uint32_t kPrime = 16777619U;
-
-constexpr std::uint32_t HashOf(std::string_view lowerCase) {
-    std::uint32_t hash = 2166136261U;
-    for (const char byte : lowerCase)
-        hash = (hash ^ static_cast<unsigned char>(byte)) * kPrime;
-    return hash;
-}
-
 constexpr NameKey OtherKey(std::uint32_t hash) {
     return 0x80000000U | (hash & 0x7FFFFFFFU);
 }
@@ -26,6 +19,25 @@ constexpr NameKey OtherKey(std::uint32_t hash) {
 // Known names by hash, open addressing: a slot holds a name's index + 1, or 0.
 constexpr std::size_t kSlots = 512;
 static_assert(kSlots >= 2 * ElementName::KnownCount && ElementName::KnownCount < 256);
+
+// A name of at most kKeptNameBytes bytes as NameKeyBuilder keeps it.
+struct PackedName {
+    std::uint64_t words[3] = {};
+    std::size_t length = 0;
+};
+
+constexpr PackedName Pack(std::string_view name) {
+    PackedName packed;
+    packed.length = name.size();
+    for (std::size_t i = 0; i < name.size() && i < kKeptNameBytes; ++i)
+        packed.words[i / 8] |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * (i % 8));
+    return packed;
+}
+
+constexpr std::uint32_t HashOf(std::string_view name) {
+    const PackedName packed = Pack(name);
+    return HashOfName(packed.words, packed.length, 0);
+}
 
 constexpr std::array<std::uint8_t, kSlots> kSlotsByHash = [] {
     std::array<std::uint8_t, kSlots> slots{};
@@ -38,20 +50,6 @@ constexpr std::array<std::uint8_t, kSlots> kSlotsByHash = [] {
     return slots;
 }();
 
-// A name of at most 24 bytes as three words, byte i in word i / 8 at bit 8 * (i % 8).
-struct PackedName {
-    std::uint64_t words[3] = {};
-    std::size_t length = 0;
-};
-
-constexpr PackedName Pack(std::string_view name) {
-    PackedName packed;
-    packed.length = name.size();
-    for (std::size_t i = 0; i < name.size() && i < 24; ++i)
-        packed.words[i / 8] |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * (i % 8));
-    return packed;
-}
-
 constexpr std::array<PackedName, ElementName::KnownCount> kPackedNames = [] {
     std::array<PackedName, ElementName::KnownCount> packed{};
     for (std::size_t index = 0; index < kKnownNames.size(); ++index)
@@ -59,7 +57,41 @@ constexpr std::array<PackedName, ElementName::KnownCount> kPackedNames = [] {
     return packed;
 }();
 
+// Known names of at most eight bytes by their word alone, which most tag names are: a slot
+// holds the word and the name's index + 1.
+struct ShortSlot {
+    std::uint64_t word = 0;
+    std::uint8_t length = 0;
+    std::uint8_t index = 0;
+};
+constexpr std::size_t kShortSlots = 1024;
+
+constexpr std::size_t ShortSlotOf(std::uint64_t word) {
+    return static_cast<std::size_t>((word * 0x9E3779B97F4A7C15ULL) >> 54);
+}
+
+constexpr std::array<ShortSlot, kShortSlots> kShortNames = [] {
+    std::array<ShortSlot, kShortSlots> slots{};
+    for (std::size_t index = 0; index < kKnownNames.size(); ++index) {
+        if (kKnownNames[index].size() > 8) continue;
+        const std::uint64_t word = Pack(kKnownNames[index]).words[0];
+        std::size_t slot = ShortSlotOf(word);
+        while (slots[slot].index != 0)
+            slot = (slot + 1) % kShortSlots;
+        slots[slot] = {word, static_cast<std::uint8_t>(kKnownNames[index].size()),
+                       static_cast<std::uint8_t>(index + 1)};
+    }
+    return slots;
+}();
+
 NameKey Lookup(const std::uint64_t (&words)[3], std::size_t length, std::uint32_t hash) {
+    if (length <= 8 && length > 0) {
+        for (std::size_t slot = ShortSlotOf(words[0]); kShortNames[slot].index != 0;
+             slot = (slot + 1) % kShortSlots)
+            if (kShortNames[slot].word == words[0] && kShortNames[slot].length == length)
+                return static_cast<NameKey>(kShortNames[slot].index - 1U);
+        return OtherKey(hash);
+    }
     for (std::size_t slot = hash % kSlots; kSlotsByHash[slot] != 0; slot = (slot + 1) % kSlots) {
         const std::size_t index = kSlotsByHash[slot] - 1U;
         const PackedName &known = kPackedNames[index];
@@ -83,13 +115,42 @@ std::string_view NameOf(NameKey name) {
     return name < kKnownNames.size() ? kKnownNames[name] : std::string_view();
 }
 
-NameKey NameKeyBuilder::Key() const {
-    if (length_ > kKept) return OtherKey(hash_);
-    return Lookup(bytes_, length_, hash_);
+namespace {
+
+// The kept bytes of a name as words, lower-cased eight at a time, and nothing after its end.
+NameKey KeyOfWords(const char *kept, std::size_t length, std::uint64_t rest) {
+    std::uint64_t words[3];
+    for (std::size_t word = 0; word < 3; ++word) {
+        std::uint64_t value = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&value, kept + 8 * word, sizeof value);
+        } else {
+            for (std::size_t i = 0; i < 8; ++i)
+                value |= std::uint64_t{static_cast<unsigned char>(kept[8 * word + i])} << (8 * i);
+        }
+        const std::size_t keep = std::min<std::size_t>(8, length - std::min(length, 8 * word));
+        value &= keep == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * keep)) - 1;
+        constexpr std::uint64_t kEvery = 0x0101010101010101ULL;
+        const std::uint64_t seven = value & (0x7F * kEvery);
+        const std::uint64_t upper = ~value & (seven + (0x80 - 'A') * kEvery) &
+                                    ~(seven + (0x80 - 'Z' - 1) * kEvery) & (0x80 * kEvery);
+        words[word] = value | (upper >> 2);
+    }
+    const std::uint32_t hash = HashOfName(words, length, rest);
+    if (length > kKeptNameBytes) return OtherKey(hash);
+    return Lookup(words, length, hash);
 }
 
-bool NameKeyBuilder::Is(std::string_view lowerCase) const {
-    const PackedName packed = Pack(lowerCase);
-    return length_ == packed.length && length_ <= kKept && bytes_[0] == packed.words[0] &&
-           bytes_[1] == packed.words[1] && bytes_[2] == packed.words[2];
+} // namespace
+
+NameKey KeyOfBytes(const char *name, std::size_t length, const char *readable) {
+    if (length <= kKeptNameBytes && readable - name >= static_cast<std::ptrdiff_t>(kKeptNameBytes))
+        return KeyOfWords(name, length, 0);
+    NameKeyBuilder builder;
+    builder.AddRun(name, name + length);
+    return builder.Key();
+}
+
+NameKey NameKeyBuilder::Key() const {
+    return KeyOfWords(kept_, length_, rest_);
 }

@@ -206,57 +206,58 @@ private:
 // The lower-case spelling of a known name; empty for any other key. Example: NameOf(Svg) == "svg".
 std::string_view NameOf(NameKey name);
 
-// Builds a name's key byte by byte, as a tag's name arrives in pieces: lower-cases ASCII,
-// remembers the first bytes to find a known name, and hashes the whole.
+// How a name's key is made from its bytes: the first kKeptNameBytes, lower-cased, packed in
+// three words (byte i in word i / 8 at bit 8 * (i % 8)), its length, and a hash of any bytes
+// after those. Known names are found by the words; any other name's key is this hash.
+inline constexpr std::size_t kKeptNameBytes = 24;
+
+constexpr std::uint64_t MixName(std::uint64_t value) {
+    value ^= value >> 31;
+    value *= 0x7FB5D329728EA185ULL;
+    value ^= value >> 27;
+    value *= 0x81DADEF4BC2DD44DULL;
+    return value ^ (value >> 33);
+}
+
+// Independent multiplications, so that a name's key costs a few cycles.
+constexpr std::uint32_t HashOfName(const std::uint64_t (&words)[3], std::size_t length,
+                                   std::uint64_t rest) {
+    const std::uint64_t hash = words[0] * 0x9E3779B97F4A7C15ULL + words[1] * 0xC2B2AE3D27D4EB4FULL +
+                               words[2] * 0x165667B19E3779F9ULL +
+                               (length ^ rest) * 0xD6E8FEB86659FD93ULL;
+    return static_cast<std::uint32_t>(hash >> 32) ^ static_cast<std::uint32_t>(hash);
+}
+
+// The key of a name whose bytes are all at `name`, `length` of them, where memory may be read
+// up to `readable` (the words are loaded from there when 24 bytes can be).
+NameKey KeyOfBytes(const char *name, std::size_t length, const char *readable);
+
+// Builds a name's key as a tag's name arrives, in runs of bytes that a piece's edge may cut.
 class NameKeyBuilder {
 public:
     void Clear() {
         length_ = 0;
-        hash_ = kOffsetBasis;
-        bytes_[0] = bytes_[1] = bytes_[2] = 0;
+        rest_ = 0;
     }
-    void Add(char byte) {
-        const char lower = byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte | 0x20) : byte;
-        if (length_ < kKept) {
-            // Byte i of the kept name is byte i % 8 of word i / 8, whatever the machine's order.
-            const std::size_t shift = 8 * (length_ % 8);
-            bytes_[length_ / 8] |= std::uint64_t{static_cast<unsigned char>(lower)} << shift;
-        }
-        ++length_;
-        hash_ = (hash_ ^ static_cast<unsigned char>(lower)) * kPrime;
-    }
-    // The same for each byte of a run, with the builder's state in registers meanwhile.
+    bool Empty() const { return length_ == 0; }
+    void Add(char byte) { AddRun(&byte, &byte + 1); }
     void AddRun(const char *begin, const char *end) {
-        std::uint64_t words[3] = {bytes_[0], bytes_[1], bytes_[2]};
-        std::size_t length = length_;
-        std::uint32_t hash = hash_;
+        // The kept bytes are copied as they are, and lower-cased all at once in Key.
+        while (begin != end && length_ < kKeptNameBytes)
+            kept_[length_++] = *begin++;
         for (; begin != end; ++begin) {
-            const char byte = *begin;
-            const char lower = byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte | 0x20) : byte;
-            if (length < kKept)
-                words[length / 8] |= std::uint64_t{static_cast<unsigned char>(lower)}
-                                     << (8 * (length % 8));
-            ++length;
-            hash = (hash ^ static_cast<unsigned char>(lower)) * kPrime;
+            ++length_;
+            const char lower =
+                *begin >= 'A' && *begin <= 'Z' ? static_cast<char>(*begin | 0x20) : *begin;
+            rest_ = MixName(rest_ ^ static_cast<unsigned char>(lower));
         }
-        bytes_[0] = words[0];
-        bytes_[1] = words[1];
-        bytes_[2] = words[2];
-        length_ = length;
-        hash_ = hash;
     }
     NameKey Key() const;
-    // The name so far equals `lowerCase`, which is lower-case ASCII.
-    bool Is(std::string_view lowerCase) const;
 
 private:
-    static constexpr std::uint32_t kOffsetBasis = 2166136261U;
-    static constexpr std::uint32_t kPrime = 16777619U;
-    static constexpr std::size_t kKept = 24;
-
-    std::uint64_t bytes_[3] = {};
+    char kept_[kKeptNameBytes] = {};
     std::size_t length_ = 0;
-    std::uint32_t hash_ = kOffsetBasis;
+    std::uint64_t rest_ = 0;
 };
 
 // Whether an SVG element of this name is written in mixed case ("foreignObject", "clipPath"):
@@ -267,11 +268,12 @@ constexpr bool IsAdjustedSvgName(NameKey name) {
            (name >= ElementName::SvgAltglyph && name <= ElementName::SvgTextpath);
 }
 
-// The key of a name that is not a known one, from its lower-case spelling, as NameKeyBuilder
-// makes it: for the attribute names that the tree builder asks about.
+// The key of a name that is not a known one, from its lower-case spelling of at most
+// kKeptNameBytes, as NameKeyBuilder makes it: for the attribute names that the tree builder
+// asks about.
 constexpr NameKey KeyOfOtherName(std::string_view lowerCase) {
-    std::uint32_t hash = 2166136261U;
-    for (const char byte : lowerCase)
-        hash = (hash ^ static_cast<unsigned char>(byte)) * 16777619U;
-    return 0x80000000U | (hash & 0x7FFFFFFFU);
+    std::uint64_t words[3] = {};
+    for (std::size_t i = 0; i < lowerCase.size(); ++i)
+        words[i / 8] |= std::uint64_t{static_cast<unsigned char>(lowerCase[i])} << (8 * (i % 8));
+    return 0x80000000U | (HashOfName(words, lowerCase.size(), 0) & 0x7FFFFFFFU);
 }

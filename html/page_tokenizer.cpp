@@ -223,7 +223,6 @@ std::size_t ReferenceClass(const char *at, const char *end, CharacterClass &kind
 }
 
 constexpr std::uint64_t kHashOffset = 14695981039346656037ULL;
-constexpr std::uint64_t kHashPrime = 1099511628211ULL;
 
 std::uint64_t Mix(std::uint64_t value) {
     value ^= value >> 30;
@@ -448,8 +447,8 @@ void PageTokenizer::StartTag(bool end) {
     sawEncoding_ = false;
 }
 
-void PageTokenizer::EndOfTagName() {
-    tagKey_ = tagName_.Key();
+void PageTokenizer::EndOfTagName(NameKey key) {
+    tagKey_ = key;
     tagInMeta_ = !endTag_ && tagKey_ == E::Meta;
     tagWantsAttributes_ = !endTag_ && (IsFormattingName(tagKey_) || tagKey_ == E::Input ||
                                        tagKey_ == E::AnnotationXml);
@@ -464,14 +463,28 @@ void PageTokenizer::StartAttribute() {
 
 void PageTokenizer::EndOfAttributeName() {
     attributeKey_ = attributeName_.Key();
-    attributeHash_ = (kHashOffset ^ attributeKey_) * kHashPrime;
+    attributeHash_ = Mix(kHashOffset ^ attributeKey_);
+    valueWord_ = 0;
+    valueWordBytes_ = 0;
 }
 
 void PageTokenizer::AddValueBytes(const char *begin, const char *end) {
+    // Eight bytes a word, the last word's bytes kept across a piece's edge: the hash is the
+    // same however the value was cut.
     std::uint64_t hash = attributeHash_;
-    for (const char *byte = begin; byte != end; ++byte)
-        hash = (hash ^ static_cast<unsigned char>(*byte)) * kHashPrime;
+    std::uint64_t word = valueWord_;
+    std::size_t bytes = valueWordBytes_;
+    for (const char *byte = begin; byte != end; ++byte) {
+        word |= std::uint64_t{static_cast<unsigned char>(*byte)} << (8 * bytes);
+        if (++bytes == 8) {
+            hash = Mix(hash ^ word);
+            word = 0;
+            bytes = 0;
+        }
+    }
     attributeHash_ = hash;
+    valueWord_ = word;
+    valueWordBytes_ = bytes;
     for (; begin != end && attributeValueLength_ < attributeValue_.size(); ++begin)
         attributeValue_[attributeValueLength_++] = Lower(*begin);
     attributeValueLength_ += static_cast<std::size_t>(end - begin);
@@ -487,7 +500,7 @@ void PageTokenizer::EndOfAttribute() {
     if (std::find(seenBegin, seenEnd, attributeKey_) != seenEnd) return;
     if (attributesSeenCount_ < attributesSeen_.size())
         attributesSeen_[attributesSeenCount_++] = attributeKey_;
-    startTag_.attributes += Mix(attributeHash_);
+    startTag_.attributes += Mix(attributeHash_ ^ Mix(valueWord_ ^ valueWordBytes_));
     const std::string_view value(attributeValue_.data(),
                                  std::min(attributeValueLength_, attributeValue_.size()));
     const bool whole = attributeValueLength_ <= attributeValue_.size();
@@ -594,14 +607,20 @@ TagName : {
     const char *name = at;
     while (name != end && !IsSpace(*name) && *name != '/' && *name != '>')
         ++name;
-    tagName_.AddRun(at, name);
-    at = name;
-}
-    if (at == end) {
-        state_ = State::TagName;
-        return at;
+    if (name != end && tagName_.Empty()) {
+        // The whole name is in this piece: its key straight from the piece's bytes.
+        EndOfTagName(KeyOfBytes(at, static_cast<std::size_t>(name - at), end));
+        at = name;
+    } else {
+        tagName_.AddRun(at, name);
+        at = name;
+        if (at == end) {
+            state_ = State::TagName;
+            return at;
+        }
+        EndOfTagName(tagName_.Key());
     }
-    EndOfTagName();
+}
     byte = *at++;
     if (byte == '>') goto Emit;
     if (byte == '/') goto SelfClosingStartTag;
@@ -632,7 +651,7 @@ AttributeName : {
         state_ = State::AttributeName;
         return at;
     }
-    EndOfAttributeName();
+    if (tagWantsAttributes_) EndOfAttributeName();
     byte = *at++;
     if (byte == '>') goto Emit;
     if (byte == '=') goto BeforeAttributeValue;

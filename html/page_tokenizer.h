@@ -110,7 +110,7 @@ private:
     PageSpanKind KindOf(State state) const;
 
     void StartTag(bool end);
-    void EndOfTagName();
+    void EndOfTagName(NameKey key);
     void StartAttribute();
     void EndOfAttributeName();
     void EndOfAttribute();
@@ -158,6 +158,8 @@ private:
     NameKey attributeKey_ = 0;
     bool attributeOpen_ = false;
     std::uint64_t attributeHash_ = 0;
+    std::uint64_t valueWord_ = 0;
+    std::size_t valueWordBytes_ = 0;
     std::array<char, 24> attributeValue_ = {};
     std::size_t attributeValueLength_ = 0;
     std::array<NameKey, 32> attributesSeen_ = {};

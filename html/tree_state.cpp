@@ -70,6 +70,37 @@ constexpr NameSet kBodyEndBlock{
     E::Footer,  E::Header,  E::Hgroup,  E::Listing,    E::Main,     E::Menu,       E::Nav,
     E::Ol,      E::Pre,     E::Section, E::Summary,    E::Ul};
 
+// The start and end tags that the body handles otherwise than as an ordinary element: the
+// others open an element, or close it when it is the current node.
+constexpr NameSet kBodyStartHandled{
+    E::Html,     E::Base,       E::Basefont, E::Bgsound, E::Command,  E::Link,      E::Meta,
+    E::Script,   E::Style,      E::Title,    E::Body,    E::Frameset, E::Address,   E::Article,
+    E::Aside,    E::Blockquote, E::Center,   E::Details, E::Dir,      E::Div,       E::Dl,
+    E::Fieldset, E::Figcaption, E::Figure,   E::Footer,  E::Header,   E::Hgroup,    E::Main,
+    E::Menu,     E::Nav,        E::Ol,       E::P,       E::Section,  E::Summary,   E::Ul,
+    E::H1,       E::H2,         E::H3,       E::H4,      E::H5,       E::H6,        E::Pre,
+    E::Listing,  E::Form,       E::Li,       E::Dd,      E::Dt,       E::Plaintext, E::A,
+    E::B,        E::Big,        E::Code,     E::Em,      E::Font,     E::I,         E::S,
+    E::Small,    E::Strike,     E::Strong,   E::Tt,      E::U,        E::Nobr,      E::Button,
+    E::Applet,   E::Marquee,    E::Object,   E::Xmp,     E::Table,    E::Area,      E::Br,
+    E::Embed,    E::Img,        E::Keygen,   E::Wbr,     E::Param,    E::Source,    E::Track,
+    E::Input,    E::Hr,         E::Image,    E::Isindex, E::Textarea, E::Iframe,    E::Noembed,
+    E::Noframes, E::Select,     E::Rp,       E::Rt,      E::Rb,       E::Rtc,       E::Option,
+    E::Optgroup, E::Math,       E::Svg,      E::Caption, E::Col,      E::Colgroup,  E::Frame,
+    E::Head,     E::Tbody,      E::Td,       E::Tfoot,   E::Th,       E::Thead,     E::Tr,
+    E::Dialog,   E::Search,     E::Template};
+constexpr NameSet kBodyEndHandled{
+    E::Address, E::Article,  E::Aside,   E::Blockquote, E::Button,   E::Center,     E::Details,
+    E::Dialog,  E::Dir,      E::Div,     E::Dl,         E::Fieldset, E::Figcaption, E::Figure,
+    E::Footer,  E::Header,   E::Hgroup,  E::Listing,    E::Main,     E::Menu,       E::Nav,
+    E::Ol,      E::Pre,      E::Section, E::Summary,    E::Ul,       E::H1,         E::H2,
+    E::H3,      E::H4,       E::H5,      E::H6,         E::A,        E::B,          E::Big,
+    E::Code,    E::Em,       E::Font,    E::I,          E::Nobr,     E::S,          E::Small,
+    E::Strike,  E::Strong,   E::Tt,      E::U,          E::Body,     E::Html,       E::Form,
+    E::P,       E::Dd,       E::Dt,      E::Li,         E::Applet,   E::Marquee,    E::Object,
+    E::Br,      E::Template, E::Search,  E::Caption,    E::Col,      E::Colgroup,   E::Tbody,
+    E::Td,      E::Tfoot,    E::Th,      E::Thead,      E::Tr,       E::Table};
+
 // The table's parts, as the table modes list them.
 constexpr NameSet kTableParts{E::Caption, E::Col, E::Colgroup, E::Tbody, E::Td,
                               E::Tfoot,   E::Th,  E::Thead,    E::Tr};
@@ -552,15 +583,32 @@ void TreeState::PartIfUnsure(std::string_view reason) {
 
 // ---- Tokens ----------------------------------------------------------------------------------
 
+bool TreeState::InBodyWithHtmlCurrentNode() const {
+    return (phase_ == Phase::InBody || phase_ == Phase::InCell || phase_ == Phase::InCaption) &&
+           !Empty() && Top().ns == Namespace::Html;
+}
+
 ContentModel TreeState::StartTag(const StartTagToken &token) {
     contentModel_ = ContentModel::Data;
     if (parted_) return contentModel_;
+    // An ordinary element in the body, as most of a page's are: html5lib's long way to it
+    // reopens formatting elements and opens it, nothing more.
+    if (!kBodyStartHandled.Has(token.name) && InBodyWithHtmlCurrentNode()) {
+        ReconstructFormatting();
+        PushHtml(token.name);
+        return parted_ ? ContentModel::Data : contentModel_;
+    }
     Process({.kind = Token::Kind::StartTag, .start = token, .name = token.name});
     return parted_ ? ContentModel::Data : contentModel_;
 }
 
 void TreeState::EndTag(NameKey name) {
     if (parted_) return;
+    // The end tag of an ordinary element that is the current node closes just it.
+    if (!kBodyEndHandled.Has(name) && InBodyWithHtmlCurrentNode() && Top().name == name) {
+        Pop();
+        return;
+    }
     const std::uint64_t templatesBefore = templates_;
     templatePopAllowed_ = name == E::Template;
     foreignTemplatePopped_ = false;

@@ -159,6 +159,7 @@ private:
     };
 
     // Each handler returns true when the token is to be processed again (html5lib returns it).
+    bool InBodyWithHtmlCurrentNode() const;
     void Process(const Token &token);
     bool Dispatch(const Token &token);
     bool UsesInsertionMode(const Token &token) const;

@@ -1,15 +1,18 @@
 // Runs the page's rewriters, or its tokenizer, over standard input for the Python judge:
 //
-//   html-rewrite-driver encode|decode|spans [--piece BYTES]
+//   html-rewrite-driver encode|decode|spans [--piece BYTES | --stream]
 //
 // The page is read whole, then given to the rewriter in pieces of BYTES (1 unless told; 0
-// for the whole page at once). The result goes to standard output; a notice that the readings
-// parted goes to standard error as "notice: LINE:COLUMN: REASON", and bytes that cannot be
-// encoded as "LINE:COLUMN: not valid UTF-8 (byte offset N)" with exit status 65. "spans" prints
-// one span a line: its kind and its bytes with \xHH for anything but printable ASCII.
+// for the whole page at once); or, with --stream, read and written in pieces of 256 KiB as
+// they come, as a filter of any length would (for timing the rewriters as a whole process). The
+// result goes to standard output; a notice that the readings parted goes to standard error as
+// "notice: LINE:COLUMN: REASON", and bytes that cannot be encoded as "LINE:COLUMN: not valid UTF-8
+// (byte offset N)" with exit status 65. "spans" prints one span a line: its kind and its bytes with
+// \xHH for anything but printable ASCII.
 #include "html/page_rewriters.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -81,6 +84,34 @@ template <class Feed> void InPieces(std::string_view page, std::size_t piece, Fe
         feed(page.substr(at, piece));
 }
 
+// Reads standard input and writes standard output in pieces as they come.
+int Stream(const std::string &mode) {
+    const auto write = [](std::string_view bytes) {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) std::exit(74);
+    };
+    const GreekLettersSelection selection;
+    std::unique_ptr<PageRewriter> rewriter;
+    if (mode == "encode")
+        rewriter =
+            std::make_unique<PageEncoder<Utf8PageCharset>>(Utf8PageCharset(), selection, write);
+    else
+        rewriter = std::make_unique<PageDecoder<Utf8PageCharset>>(Utf8PageCharset(), write);
+    const auto buffer = std::make_unique<char[]>(std::size_t{256} << 10);
+    try {
+        for (;;) {
+            const std::size_t read = std::fread(buffer.get(), 1, std::size_t{256} << 10, stdin);
+            if (read == 0) break;
+            rewriter->Write({buffer.get(), read});
+        }
+        rewriter->Finish();
+    } catch (const InvalidPageBytes &error) {
+        std::cerr << error.Place().line << ':' << error.Place().column << ": " << error.what()
+                  << '\n';
+        return 65;
+    }
+    return std::fflush(stdout) == 0 ? 0 : 74;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -91,7 +122,9 @@ int main(int argc, char **argv) {
     const std::string mode = argv[1];
     std::size_t piece = 1;
     if (argc == 4 && std::string_view(argv[2]) == "--piece") piece = std::stoul(argv[3]);
+    const bool stream = argc == 3 && std::string_view(argv[2]) == "--stream";
     std::ios::sync_with_stdio(false);
+    if (stream) return Stream(mode);
     const std::string page((std::istreambuf_iterator<char>(std::cin)),
                            std::istreambuf_iterator<char>());
     if (mode == "spans") {
