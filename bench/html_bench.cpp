@@ -117,17 +117,16 @@ void BM_PageTokenize(benchmark::State &state) {
     Counters(state, page.size());
 }
 
-// Copying the page's bytes piece by piece into a room of the same size as the rewriters'.
+// Copying the page's bytes piece by piece into memory of the page's size, as a filter that
+// changed nothing would write them: the least that any filter of these bytes costs.
 void BM_PageCopy(benchmark::State &state) {
     const std::string page = Pages(state);
-    const auto room = std::make_unique<char[]>(kPiece);
+    const auto copy = std::make_unique<char[]>(page.size());
     for (auto _ : state) {
-        for (std::size_t at = 0; at < page.size(); at += kPiece) {
-            const std::size_t size = std::min(kPiece, page.size() - at);
-            std::memcpy(room.get(), page.data() + at, size);
-            benchmark::DoNotOptimize(room.get());
-            benchmark::ClobberMemory();
-        }
+        for (std::size_t at = 0; at < page.size(); at += kPiece)
+            std::memcpy(copy.get() + at, page.data() + at, std::min(kPiece, page.size() - at));
+        benchmark::DoNotOptimize(copy.get());
+        benchmark::ClobberMemory();
     }
     Counters(state, page.size());
 }
