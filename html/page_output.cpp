@@ -9,6 +9,8 @@ void PageLines::CountUpTo(Count &count, std::uint64_t pieceOffset, std::string_v
                           std::size_t upTo) {
     const char *at = piece.data();
     const char *const end = at + upTo;
+    // Nothing to count: a CR at the end of what was counted stays one whose LF may follow.
+    if (at == end) return;
     // Line feeds and carriage returns each found where they are, the next of each kept.
     const char *lineFeed = FindByte(at, end, '\n');
     const char *carriageReturn = FindByte(at, end, '\r');
@@ -50,9 +52,15 @@ PagePlace PageLines::PlaceIn(std::string_view piece, std::uint64_t offset) const
 }
 
 void PageLines::Advance(std::string_view piece, std::uint64_t remember) {
-    if (remember >= offset_ && remember < offset_ + piece.size())
-        remembered_ = PlaceIn(piece, remember);
-    CountUpTo(count_, offset_, piece, piece.size());
+    // One pass: up to the place to remember, then on from there.
+    std::size_t done = 0;
+    if (remember >= offset_ && remember < offset_ + piece.size()) {
+        done = static_cast<std::size_t>(remember - offset_);
+        CountUpTo(count_, offset_, piece, done);
+        remembered_ = {
+            .offset = remember, .line = count_.line, .column = remember - count_.lineStart + 1};
+    }
+    CountUpTo(count_, offset_ + done, piece.substr(done), piece.size() - done);
     offset_ += piece.size();
 }
 

@@ -82,7 +82,7 @@ const NoticeRow kNoticeRows[] = {
     {"ParagraphEndTagInSvg", "<svg></p>",
      "1:6: html5lib 1.1 leaves SVG or MathML open at this </p> or </br>, today's browsers close "
      "it"},
-    {"MisnestedThenSvg", "<b><main></b>\n<svg>",
+    {"MisnestedThenSvg", "<b><main></b>\r\n<svg>",
      "2:1: html5lib 1.1 and today's browsers resolve misnested tags before this one differently"},
     {"CommentBeginningWithNul", std::string("<!--\0-->", 8),
      "1:1: html5lib 1.1 and today's browsers end a comment that begins with U+0000 differently"},
