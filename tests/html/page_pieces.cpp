@@ -108,3 +108,42 @@ std::string Decoded(const std::vector<std::string_view> &pieces, std::string *no
         },
         pieces, notice);
 }
+
+namespace {
+
+void InBatches(const std::vector<std::string_view> &pieces, bool checked,
+               const std::function<void(PageSpanBatch &)> &write) {
+    PageSpanBatch batch;
+    PageReader<Utf8PageCharset> reader(Utf8PageCharset(), checked, batch);
+    std::string scratch;
+    for (const std::string_view piece : pieces) {
+        scratch.assign(piece);
+        reader.Write(scratch);
+        scratch.assign(scratch.size(), '#');
+        write(batch);
+        batch.Clear();
+    }
+    reader.Finish();
+    write(batch);
+}
+
+} // namespace
+
+std::string EncodedInBatches(const std::vector<std::string_view> &pieces) {
+    std::string out;
+    PageOutput output([&out](std::string_view bytes) { out += bytes; });
+    const GreekLettersSelection selection;
+    PageTextEncoder<Utf8PageCharset> encoder(Utf8PageCharset(), selection, output);
+    InBatches(pieces, true, [&](PageSpanBatch &batch) { batch.HandTo(encoder); });
+    output.Flush();
+    return out;
+}
+
+std::string DecodedInBatches(const std::vector<std::string_view> &pieces) {
+    std::string out;
+    PageOutput output([&out](std::string_view bytes) { out += bytes; });
+    PageTextDecoder<Utf8PageCharset> decoder(Utf8PageCharset(), output);
+    InBatches(pieces, false, [&](PageSpanBatch &batch) { batch.HandTo(decoder); });
+    output.Flush();
+    return out;
+}

@@ -20,6 +20,12 @@ std::string SpansOf(const std::vector<std::string_view> &pieces);
 std::string Encoded(const std::vector<std::string_view> &pieces, std::string *notice = nullptr);
 std::string Decoded(const std::vector<std::string_view> &pieces, std::string *notice = nullptr);
 
+// The same with the reader and the writer apart, as a pipeline puts them on two threads: each
+// piece given to the reader from memory that is overwritten once it returns, its spans handed
+// over in a PageSpanBatch.
+std::string EncodedInBatches(const std::vector<std::string_view> &pieces);
+std::string DecodedInBatches(const std::vector<std::string_view> &pieces);
+
 // The same over any rewriter: `make` builds it around the taker it is given.
 using MakeRewriter = std::function<std::unique_ptr<PageRewriter>(PageBytesTaker)>;
 std::string Rewritten(const MakeRewriter &make, const std::vector<std::string_view> &pieces,

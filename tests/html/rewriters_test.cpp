@@ -96,13 +96,17 @@ class PageEncoderTable : public testing::TestWithParam<RewriteRow> {};
 class PageDecoderTable : public testing::TestWithParam<RewriteRow> {};
 
 TEST_P(PageEncoderTable, EncodesWhereReferencesWorkHoweverCut) {
-    for (const auto &pieces : EveryCut(GetParam().page))
+    for (const auto &pieces : EveryCut(GetParam().page)) {
         ASSERT_EQ(Encoded(pieces), GetParam().result) << pieces.size() << " pieces";
+        ASSERT_EQ(EncodedInBatches(pieces), GetParam().result) << pieces.size() << " batches";
+    }
 }
 
 TEST_P(PageDecoderTable, DecodesWhereThePageMeansTheSameHoweverCut) {
-    for (const auto &pieces : EveryCut(GetParam().page))
+    for (const auto &pieces : EveryCut(GetParam().page)) {
         ASSERT_EQ(Decoded(pieces), GetParam().result) << pieces.size() << " pieces";
+        ASSERT_EQ(DecodedInBatches(pieces), GetParam().result) << pieces.size() << " batches";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, PageEncoderTable, testing::ValuesIn(kEncodeRows),

@@ -1,77 +1,11 @@
-#include "html/page_rewriters.h"
-
-#include "html/byte_scan.h"
+#include "html/page_text.h"
 
 #include "convert/entities.h"
 #include "utf/utf.h"
 
 #include <algorithm>
 #include <array>
-
-// ---- The page's bytes in order ---------------------------------------------------------------
-
-PageRewriter::PageRewriter(std::string_view byteOrderMark, PageBytesTaker take)
-    : output_(std::move(take))
-    , byteOrderMark_(byteOrderMark)
-    , started_(byteOrderMark.empty())
-    , tokenizer_(*this) {}
-
-void PageRewriter::Write(std::string_view piece) {
-    piece_ = piece;
-    if (!started_) {
-        // The page's first bytes are its byte order mark or not: held until that is known.
-        while (!piece.empty() && startLength_ < byteOrderMark_.size() &&
-               piece.front() == byteOrderMark_[startLength_]) {
-            start_[startLength_++] = piece.front();
-            piece.remove_prefix(1);
-        }
-        if (startLength_ == byteOrderMark_.size()) {
-            // A browser takes it as the charset's mark, not as text: copied, not read.
-            output_.Copy(byteOrderMark_);
-            offset_ = tokenizerBase_ = startLength_;
-            startLength_ = 0;
-            started_ = true;
-        } else if (!piece.empty()) {
-            started_ = true;
-            const std::string held(start_.data(), startLength_);
-            startLength_ = 0;
-            if (!held.empty()) Pass(held);
-        }
-    }
-    if (started_ && !piece.empty()) Pass(piece);
-    lines_.Advance(piece_, tokenizerBase_ + tokenizer_.TokenStart());
-}
-
-void PageRewriter::Finish() {
-    if (!started_) {
-        // A page shorter than the mark, that begins like it.
-        started_ = true;
-        const std::string held(start_.data(), startLength_);
-        startLength_ = 0;
-        piece_ = {};
-        if (!held.empty()) Pass(held);
-    }
-    End();
-    tokenizer_.Finish();
-    output_.Flush();
-}
-
-void PageRewriter::Tokenize(std::string_view bytes) {
-    tokenizer_.Write(bytes);
-    offset_ += bytes.size();
-    if (!notice_ && tokenizer_.Parting()) {
-        const std::uint64_t offset = tokenizerBase_ + tokenizer_.Parting()->offset;
-        notice_ = PageNotice{.place = PlaceOf(offset), .reason = tokenizer_.Parting()->reason};
-    }
-}
-
-PagePlace PageRewriter::PlaceOf(std::uint64_t offset) const {
-    // A place before this piece is the token that began in an earlier one, or on the line
-    // that was current when this piece began (a character the last piece cut).
-    if (offset < lines_.Offset() && lines_.Remembered().offset == offset)
-        return lines_.Remembered();
-    return lines_.PlaceIn(piece_, offset);
-}
+#include <optional>
 
 // ---- References ------------------------------------------------------------------------------
 
@@ -204,7 +138,7 @@ bool CouldBeByteOrderMark(std::string_view start) {
     return false;
 }
 
-template class PageEncoder<Utf8PageCharset>;
-template class PageEncoder<SingleBytePageCharset>;
-template class PageDecoder<Utf8PageCharset>;
-template class PageDecoder<SingleBytePageCharset>;
+template class PageTextEncoder<Utf8PageCharset>;
+template class PageTextEncoder<SingleBytePageCharset>;
+template class PageTextDecoder<Utf8PageCharset>;
+template class PageTextDecoder<SingleBytePageCharset>;
