@@ -35,6 +35,30 @@ public:
     virtual const std::optional<PageNotice> &Notice() const = 0;
 };
 
+// A reader and a writer on one thread, and the output between the writer and `take`.
+template <PageCharset Charset, class Writer> class PageReadAndWrite : public PageRewriter {
+public:
+    void Write(std::string_view piece) final { reader_.Write(piece); }
+    void Finish() final {
+        reader_.Finish();
+        output_.Flush();
+    }
+    const std::optional<PageNotice> &Notice() const final { return reader_.Notice(); }
+
+protected:
+    // The writer is made of the charset, `more`, and the output.
+    template <class... More>
+    PageReadAndWrite(const Charset &charset, bool checked, PageBytesTaker take, const More &...more)
+        : output_(std::move(take))
+        , text_(charset, more..., output_)
+        , reader_(charset, checked, text_) {}
+
+private:
+    PageOutput output_;
+    Writer text_;
+    PageReader<Charset> reader_;
+};
+
 // Encodes a page: the characters that `selection` chooses become references wherever a browser
 // turns a reference back into the character (text, RCDATA, start tags' attribute values);
 // every other byte is copied, so a page without any of them comes out byte for byte, its byte
@@ -42,24 +66,12 @@ public:
 // on before is the start of a result to throw away.
 // Example: "<p title=\"Ωμέγα\">Α</p><script>s='Ω'</script>" ->
 // "<p title=\"&#937;&#956;&#941;&#947;&#945;\">&#913;</p><script>s='Ω'</script>".
-template <PageCharset Charset> class PageEncoder final : public PageRewriter {
+template <PageCharset Charset>
+class PageEncoder final : public PageReadAndWrite<Charset, PageTextEncoder<Charset>> {
 public:
     PageEncoder(const Charset &charset, const EncodeSelection &selection, PageBytesTaker take)
-        : output_(std::move(take))
-        , text_(charset, selection, output_)
-        , reader_(charset, true, text_) {}
-
-    void Write(std::string_view piece) override { reader_.Write(piece); }
-    void Finish() override {
-        reader_.Finish();
-        output_.Flush();
-    }
-    const std::optional<PageNotice> &Notice() const override { return reader_.Notice(); }
-
-private:
-    PageOutput output_;
-    PageTextEncoder<Charset> text_;
-    PageReader<Charset> reader_;
+        : PageReadAndWrite<Charset, PageTextEncoder<Charset>>(charset, true, std::move(take),
+                                                              selection) {}
 };
 
 // Decodes a page: numeric references become their characters wherever the page then means the
@@ -67,22 +79,9 @@ private:
 // them; named references, and everything outside text, RCDATA and attribute values, stay as
 // they stand. Never fails. Example: "<p title=\"&#937;\">&#60;&#x3a9;</p>" ->
 // "<p title=\"Ω\">&#60;Ω</p>".
-template <PageCharset Charset> class PageDecoder final : public PageRewriter {
+template <PageCharset Charset>
+class PageDecoder final : public PageReadAndWrite<Charset, PageTextDecoder<Charset>> {
 public:
     PageDecoder(const Charset &charset, PageBytesTaker take)
-        : output_(std::move(take))
-        , text_(charset, output_)
-        , reader_(charset, false, text_) {}
-
-    void Write(std::string_view piece) override { reader_.Write(piece); }
-    void Finish() override {
-        reader_.Finish();
-        output_.Flush();
-    }
-    const std::optional<PageNotice> &Notice() const override { return reader_.Notice(); }
-
-private:
-    PageOutput output_;
-    PageTextDecoder<Charset> text_;
-    PageReader<Charset> reader_;
+        : PageReadAndWrite<Charset, PageTextDecoder<Charset>>(charset, false, std::move(take)) {}
 };

@@ -237,6 +237,24 @@ constexpr std::string_view kCommentNulReason =
 
 } // namespace
 
+const char *NameOf(PageSpanKind kind) {
+    switch (kind) {
+    case PageSpanKind::Copy:
+        return "Copy";
+    case PageSpanKind::Text:
+        return "Text";
+    case PageSpanKind::Rcdata:
+        return "Rcdata";
+    case PageSpanKind::DoubleQuoted:
+        return "DoubleQuoted";
+    case PageSpanKind::SingleQuoted:
+        return "SingleQuoted";
+    case PageSpanKind::Unquoted:
+        return "Unquoted";
+    }
+    return "?";
+}
+
 PageTokenizer::PageTokenizer(PageSpanTaker &taker)
     : taker_(taker)
     , state_(State::Data) {}

@@ -30,6 +30,10 @@ enum class PageSpanKind : std::uint8_t {
 // A span of one kind. A character reference in a span of text, RCDATA or an attribute value
 // is whole in it: a span that a piece's edge would cut inside "&#93" ends before the "&", and
 // the reference comes whole in the next span (held at most kMostHeldBytes).
+// The kind's name, as this header spells it. Example: PageSpanKind::DoubleQuoted ->
+// "DoubleQuoted".
+const char *NameOf(PageSpanKind kind);
+
 struct PageSpan {
     PageSpanKind kind = PageSpanKind::Copy;
     // An attribute value of a <meta> start tag, which the charset's prescan reads.

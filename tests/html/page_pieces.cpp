@@ -16,30 +16,11 @@ std::vector<std::vector<std::string_view>> EveryCut(std::string_view page) {
 
 namespace {
 
-const char *KindName(PageSpanKind kind) {
-    switch (kind) {
-    case PageSpanKind::Copy:
-        return "Copy";
-    case PageSpanKind::Text:
-        return "Text";
-    case PageSpanKind::Rcdata:
-        return "Rcdata";
-    case PageSpanKind::DoubleQuoted:
-        return "DoubleQuoted";
-    case PageSpanKind::SingleQuoted:
-        return "SingleQuoted";
-    case PageSpanKind::Unquoted:
-        return "Unquoted";
-    }
-    return "?";
-}
-
 class SpanListing final : public PageSpanTaker {
 public:
     void TakeSpans(std::span<const PageSpan> spans) override {
         for (const PageSpan &span : spans) {
-            const std::string kind =
-                std::string(KindName(span.kind)) + (span.inMeta ? "(meta)" : "");
+            const std::string kind = std::string(NameOf(span.kind)) + (span.inMeta ? "(meta)" : "");
             if (kind != kind_) End();
             kind_ = kind;
             bytes_ += span.bytes;

@@ -1,6 +1,7 @@
 // Runs the page's rewriters, or its tokenizer, over standard input for the Python judge:
 //
-//   html-rewrite-driver encode|decode|spans [--piece BYTES | --stream | --pipeline]
+//   html-rewrite-driver encode|decode|spans [--piece BYTES | --stream]
+//   html-rewrite-driver encode --pipeline
 //
 // The page is read whole, then given to the rewriter in pieces of BYTES (1 unless told; 0
 // for the whole page at once); or, with --stream, read and written in pieces of 256 KiB as
@@ -19,6 +20,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -26,31 +28,13 @@
 
 namespace {
 
-const char *KindName(PageSpanKind kind) {
-    switch (kind) {
-    case PageSpanKind::Copy:
-        return "Copy";
-    case PageSpanKind::Text:
-        return "Text";
-    case PageSpanKind::Rcdata:
-        return "Rcdata";
-    case PageSpanKind::DoubleQuoted:
-        return "DoubleQuoted";
-    case PageSpanKind::SingleQuoted:
-        return "SingleQuoted";
-    case PageSpanKind::Unquoted:
-        return "Unquoted";
-    }
-    return "?";
-}
-
 // Spans of one kind that follow each other are printed as one, so that the listing is the
 // same however the page was cut.
 class SpanPrinter final : public PageSpanTaker {
 public:
     void TakeSpans(std::span<const PageSpan> spans) override {
         for (const PageSpan &span : spans) {
-            std::string kind = KindName(span.kind);
+            std::string kind = NameOf(span.kind);
             if (span.inMeta) kind += "(meta)";
             if (kind == kind_) {
                 bytes_ += span.bytes;
@@ -89,31 +73,37 @@ template <class Feed> void InPieces(std::string_view page, std::size_t piece, Fe
         feed(page.substr(at, piece));
 }
 
-// Reads standard input and writes standard output in pieces as they come.
-int Stream(const std::string &mode) {
-    const auto write = [](std::string_view bytes) {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) std::exit(74);
-    };
-    const GreekLettersSelection selection;
-    std::unique_ptr<PageRewriter> rewriter;
+// Reads standard input in pieces as they come, each given to `feed`.
+template <class Feed> void ReadInPieces(Feed feed) {
+    constexpr std::size_t kPiece = std::size_t{256} << 10;
+    const auto buffer = std::make_unique<char[]>(kPiece);
+    while (const std::size_t read = std::fread(buffer.get(), 1, kPiece, stdin))
+        feed(std::string_view(buffer.get(), read));
+}
+
+void WriteOut(std::string_view bytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) std::exit(74);
+}
+
+const GreekLettersSelection kSelection;
+
+std::unique_ptr<PageRewriter> MakeRewriter(const std::string &mode) {
     if (mode == "encode")
-        rewriter =
-            std::make_unique<PageEncoder<Utf8PageCharset>>(Utf8PageCharset(), selection, write);
-    else
-        rewriter = std::make_unique<PageDecoder<Utf8PageCharset>>(Utf8PageCharset(), write);
-    const auto buffer = std::make_unique<char[]>(std::size_t{256} << 10);
-    try {
-        for (;;) {
-            const std::size_t read = std::fread(buffer.get(), 1, std::size_t{256} << 10, stdin);
-            if (read == 0) break;
-            rewriter->Write({buffer.get(), read});
-        }
-        rewriter->Finish();
-    } catch (const InvalidPageBytes &error) {
-        std::cerr << error.Place().line << ':' << error.Place().column << ": " << error.what()
-                  << '\n';
-        return 65;
-    }
+        return std::make_unique<PageEncoder<Utf8PageCharset>>(Utf8PageCharset(), kSelection,
+                                                              WriteOut);
+    return std::make_unique<PageDecoder<Utf8PageCharset>>(Utf8PageCharset(), WriteOut);
+}
+
+int Invalid(const InvalidPageBytes &error) {
+    std::cerr << error.Place().line << ':' << error.Place().column << ": " << error.what()
+              << " (byte offset " << error.Place().offset << ")\n";
+    return 65;
+}
+
+int Done(const std::optional<PageNotice> &notice) {
+    if (notice)
+        std::cerr << "notice: " << notice->place.line << ':' << notice->place.column << ": "
+                  << notice->reason << '\n';
     return std::fflush(stdout) == 0 ? 0 : 74;
 }
 
@@ -157,57 +147,46 @@ private:
 
 // Encodes standard input to standard output with the reader and the writer on two threads.
 int Pipeline() {
-    const auto write = [](std::string_view bytes) {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) std::exit(74);
-    };
-    const GreekLettersSelection selection;
-    PageOutput output(write);
-    PageTextEncoder<Utf8PageCharset> encoder(Utf8PageCharset(), selection, output);
+    PageOutput output(WriteOut);
+    PageTextEncoder<Utf8PageCharset> encoder(Utf8PageCharset(), kSelection, output);
     BatchHandOver handOver;
     std::thread writer([&] { handOver.HandOnAll(encoder); });
     PageSpanBatch batch;
     PageReader<Utf8PageCharset> reader(Utf8PageCharset(), true, batch);
-    const auto buffer = std::make_unique<char[]>(std::size_t{256} << 10);
     int status = 0;
     try {
-        for (;;) {
-            const std::size_t read = std::fread(buffer.get(), 1, std::size_t{256} << 10, stdin);
-            if (read == 0) break;
-            reader.Write({buffer.get(), read});
+        ReadInPieces([&](std::string_view piece) {
+            reader.Write(piece);
             handOver.HandOver(batch, false);
-        }
+        });
         reader.Finish();
     } catch (const InvalidPageBytes &error) {
-        std::cerr << error.Place().line << ':' << error.Place().column << ": " << error.what()
-                  << '\n';
-        status = 65;
+        status = Invalid(error);
     }
     handOver.HandOver(batch, true);
     writer.join();
     output.Flush();
-    if (status != 0) return status;
-    return std::fflush(stdout) == 0 ? 0 : 74;
+    return status != 0 ? status : Done(reader.Notice());
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc < 2) {
-        std::cerr << "usage: html-rewrite-driver encode|decode|spans [--piece BYTES | --stream | "
-                     "--pipeline]\n";
+    const std::string mode = argc >= 2 ? argv[1] : "";
+    const std::string how = argc >= 3 ? argv[2] : "--piece";
+    if ((mode != "encode" && mode != "decode" && mode != "spans") || argc > 4 ||
+        (how != "--piece" && how != "--stream" && how != "--pipeline") ||
+        (how == "--piece") != (argc != 3) || (how == "--pipeline" && mode != "encode")) {
+        std::cerr << "usage: html-rewrite-driver encode|decode|spans [--piece BYTES | --stream]\n"
+                     "       html-rewrite-driver encode --pipeline\n";
         return 64;
     }
-    const std::string mode = argv[1];
-    std::size_t piece = 1;
-    if (argc == 4 && std::string_view(argv[2]) == "--piece") piece = std::stoul(argv[3]);
-    const bool stream = argc == 3 && std::string_view(argv[2]) == "--stream";
+    const std::size_t piece = argc == 4 ? std::stoul(argv[3]) : 1;
     std::ios::sync_with_stdio(false);
-    if (stream) return Stream(mode);
-    if (argc == 3 && std::string_view(argv[2]) == "--pipeline" && mode == "encode")
-        return Pipeline();
-    const std::string page((std::istreambuf_iterator<char>(std::cin)),
-                           std::istreambuf_iterator<char>());
+    if (how == "--pipeline") return Pipeline();
     if (mode == "spans") {
+        const std::string page((std::istreambuf_iterator<char>(std::cin)),
+                               std::istreambuf_iterator<char>());
         SpanPrinter printer;
         PageTokenizer tokenizer(printer);
         InPieces(page, piece, [&](std::string_view bytes) { tokenizer.Write(bytes); });
@@ -215,26 +194,19 @@ int main(int argc, char **argv) {
         printer.Print();
         return 0;
     }
-    const auto write = [](std::string_view bytes) {
-        std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    };
-    const GreekLettersSelection selection;
-    std::unique_ptr<PageRewriter> rewriter;
-    if (mode == "encode")
-        rewriter =
-            std::make_unique<PageEncoder<Utf8PageCharset>>(Utf8PageCharset(), selection, write);
-    else
-        rewriter = std::make_unique<PageDecoder<Utf8PageCharset>>(Utf8PageCharset(), write);
+    const std::unique_ptr<PageRewriter> rewriter = MakeRewriter(mode);
+    const auto write = [&](std::string_view bytes) { rewriter->Write(bytes); };
     try {
-        InPieces(page, piece, [&](std::string_view bytes) { rewriter->Write(bytes); });
+        if (how == "--stream") {
+            ReadInPieces(write);
+        } else {
+            std::string page;
+            ReadInPieces([&](std::string_view bytes) { page += bytes; });
+            InPieces(page, piece, write);
+        }
         rewriter->Finish();
     } catch (const InvalidPageBytes &error) {
-        std::cerr << error.Place().line << ':' << error.Place().column << ": " << error.what()
-                  << " (byte offset " << error.Place().offset << ")\n";
-        return 65;
+        return Invalid(error);
     }
-    if (const auto &notice = rewriter->Notice())
-        std::cerr << "notice: " << notice->place.line << ':' << notice->place.column << ": "
-                  << notice->reason << '\n';
-    return 0;
+    return Done(rewriter->Notice());
 }
