@@ -13,6 +13,8 @@ packages=(
     xvfb openbox
     g++-mingw-w64-x86-64-posix wine wine64 nsis zip unzip librsvg2-bin imagemagick
     fonts-wine xdotool python3
+    # The judge of the page's rewriters: a real HTML5 parser.
+    python3-html5lib
     # Every locale, precompiled: Wine and WebKit make their user's language only of a locale
     # the system has, and the tests of each language set LANG.
     locales-all
