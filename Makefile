@@ -84,24 +84,28 @@ test-web: release-web
 	$(PYTHON3) scripts/release-archive.py compare $(DIST)/$(DIST_WEB) build/web
 	$(CTEST) --preset web
 
-# Two libFuzzer targets (clang), each for half of FUZZ_SECONDS, starting from the corpus kept
-# in fuzz/corpus/: the decoder held to its reference model, and the engine's byte loops fed
-# bytes that were never checked. libFuzzer adds what it finds to the corpus directory it is
-# given, so each works on a copy under build/ and the repository is never written.
+# Three libFuzzer targets (clang), each for a third of FUZZ_SECONDS, starting from the corpora
+# kept in fuzz/: the decoder held to its reference model, the engine's byte loops fed bytes that
+# were never checked, and the page's rewriters held to one result however a page is cut.
+# libFuzzer adds what it finds to the corpus directory it is given, so each works on a copy
+# under build/ and the repository is never written.
 FUZZ_SECONDS ?= 60
+FUZZ_EACH = $$(( ($(FUZZ_SECONDS) + 2) / 3 ))
+FUZZ_RUN = ASAN_SYMBOLIZER_PATH="$$(clang++ -print-prog-name=llvm-symbolizer)"
 fuzz: deps
 	$(CMAKE) --preset fuzz
 	$(CMAKE) --build --preset fuzz
-	rm -rf build/fuzz/corpus build/fuzz/raw-bytes-corpus build/fuzz/artifacts
+	rm -rf build/fuzz/corpus build/fuzz/raw-bytes-corpus build/fuzz/html-corpus build/fuzz/artifacts
 	mkdir -p build/fuzz/artifacts
 	cp -R fuzz/corpus build/fuzz/corpus
 	cp -R fuzz/corpus build/fuzz/raw-bytes-corpus
-	ASAN_SYMBOLIZER_PATH="$$(clang++ -print-prog-name=llvm-symbolizer)" \
-	./build/fuzz/fuzz/decode_fuzz -max_total_time=$$(( ($(FUZZ_SECONDS) + 1) / 2 )) -dict=fuzz/decode.dict \
+	cp -R fuzz/html-corpus build/fuzz/html-corpus
+	$(FUZZ_RUN) ./build/fuzz/fuzz/decode_fuzz -max_total_time=$(FUZZ_EACH) -dict=fuzz/decode.dict \
 		-print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/ build/fuzz/corpus
-	ASAN_SYMBOLIZER_PATH="$$(clang++ -print-prog-name=llvm-symbolizer)" \
-	./build/fuzz/fuzz/raw_bytes_fuzz -max_total_time=$$(( ($(FUZZ_SECONDS) + 1) / 2 )) -dict=fuzz/decode.dict \
+	$(FUZZ_RUN) ./build/fuzz/fuzz/raw_bytes_fuzz -max_total_time=$(FUZZ_EACH) -dict=fuzz/decode.dict \
 		-print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/ build/fuzz/raw-bytes-corpus
+	$(FUZZ_RUN) ./build/fuzz/fuzz/html_split_fuzz -max_total_time=$(FUZZ_EACH) -dict=fuzz/html.dict \
+		-print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/ build/fuzz/html-corpus
 
 # Benchmarks of the engine and of the window (offscreen), optimised; not part of the tests.
 bench: deps
