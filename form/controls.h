@@ -55,8 +55,9 @@ struct Place {
 // page, below the least width (IsNarrow), by ArrangeNarrow, which also places the keys: there
 // the page puts a key where that arrangement does, not at the place PlaceKey gives. The page
 // cannot resize a browser's window either: at and above the least width, SetOuterWidth sets
-// the least width that its client area takes. Every request takes effect before it returns,
-// and requests never throw unless the toolkit fails.
+// the least width that its client area takes. Every request takes effect before it returns.
+// A request naming a key that does not exist throws ThrowNoSuchKey's ERangeError, the error
+// the form's own key handlers throw; other requests throw only when the toolkit fails.
 //
 // Positions and lengths are in the units a box holds: UTF-16 code units, where a line break
 // counts as the box stores it (one unit in a Qt document and in the web page's boxes, CR LF in
@@ -98,6 +99,10 @@ public:
     // Selects the whole text of a box, leaving the caret at its end.
     virtual void SelectAll(TextBox box) = 0;
 
+    // Puts what is selected in a box on the system's clipboard, each unit as the box holds
+    // it; with nothing selected the clipboard keeps what it holds.
+    virtual void Copy(TextBox box) = 0;
+
     // Replaces units [start, end) of what Out_Memo holds with `held`, which is already in the
     // form the box holds (see form/line_breaks.h), as one edit that keeps the rest of the box
     // as it is; [0, the box's length) is a whole replace, which a realisation may do its
@@ -128,3 +133,7 @@ public:
     // one of that key's events.
     virtual void DestroyKey(std::size_t index) = 0;
 };
+
+// Throws ERangeError "Range check error": a key request or event named a key that does not
+// exist. The same error in every window, so that the error box says the same.
+[[noreturn]] void ThrowNoSuchKey();

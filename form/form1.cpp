@@ -1,7 +1,6 @@
 #include "form/form1.h"
 
 #include "convert/entities.h"
-#include "exceptions/exceptions.h"
 #include "form/window_description.h"
 #include "keyboard/key_rows.h"
 
@@ -148,10 +147,88 @@ void TForm1::KeyMouseLeave(std::size_t tag) {
     controls_.Repaint();
 }
 
-bool TForm1::Type_EditKeyDown(KeyPosition position, bool shift, bool capsLock) {
-    if (position == KeyPosition::None || !HasKey(TonosKey)) return false;
+KeyAnswer TForm1::BoxKey(TextBox box, const KeyEvent &event) {
+    const KeyPosition position = event.Position();
+    const Modifiers &held = event.Held();
+    if (event.Action() == KeyAction::Up) {
+        if (box == TextBox::Type_Edit) Type_EditKeyUp(position);
+        return KeyAnswer::PassOn;
+    }
+    if (held.meta) return KeyAnswer::PassOn;
+    if (held.control || held.alt) {
+        if (!held.control || held.alt || held.altGr) return KeyAnswer::PassOn;
+        if (position == KeyPosition::A) {
+            controls_.SelectAll(box);
+            return KeyAnswer::Swallow;
+        }
+        if (position == KeyPosition::C) {
+            controls_.Copy(box);
+            return KeyAnswer::Swallow;
+        }
+        return KeyAnswer::PassOn;
+    }
+    if (box != TextBox::Type_Edit || position == KeyPosition::None || !HasKey(TonosKey))
+        return KeyAnswer::PassOn;
+    if (held.altGr) {
+        EndTonosWait();
+        return KeyAnswer::Swallow;
+    }
+    const bool taken =
+        Type_EditKeyDown(position, held.shift, held.capsLock, event.Action() == KeyAction::Repeat);
+    return taken ? KeyAnswer::Swallow : KeyAnswer::PassOn;
+}
+
+void TForm1::BoxChanged(TextBox box) {
+    if (box == TextBox::In_Memo) In_MemoChange();
+    if (box == TextBox::Type_Edit) Type_EditChange();
+}
+
+void TForm1::BoxEdited(TextBox box) {
+    if (box != TextBox::Type_Edit) {
+        BoxChanged(box);
+        return;
+    }
+    // Only the keyboard writes the line.
+    const std::u16string &typed = Keyboard.TypedText;
+    controls_.SetText(TextBox::Type_Edit, typed);
+    controls_.SetCaret(TextBox::Type_Edit, typed.size());
+}
+
+void TForm1::BoxLeft(TextBox box) {
+    if (box == TextBox::Type_Edit) Type_EditExit();
+}
+
+void TForm1::BoxPointer(TextBox box, const PointerEvent &event) {
+    if (box == TextBox::In_Memo && event.action == PointerAction::Click && event.leftButton &&
+        event.inside)
+        In_MemoClick();
+}
+
+void TForm1::KeyPointer(std::size_t tag, const PointerEvent &event) {
+    switch (event.action) {
+    case PointerAction::Press:
+        KeyMouseDown(tag);
+        return;
+    case PointerAction::Move:
+        KeyMouseMove(tag);
+        return;
+    case PointerAction::Leave:
+        KeyMouseLeave(tag);
+        return;
+    case PointerAction::Click:
+        KeyFor(tag);
+        // Every other quick click is the second of a double-click: a press, never a click.
+        if (event.leftButton && event.inside &&
+            (event.clickCount == 0 || event.clickCount % 2 == 1))
+            KeyClick(tag);
+        return;
+    }
+}
+
+bool TForm1::Type_EditKeyDown(KeyPosition position, bool shift, bool capsLock, bool repeat) {
     const auto slot = static_cast<std::size_t>(position);
-    if (position == KeyPosition::Semicolon && down_[slot]) return true;
+    // A key held down repeats: a repeat starts no second wait and types no sign alone.
+    if (position == KeyPosition::Semicolon && (repeat || down_[slot])) return true;
     down_[slot] = true;
     const Keystroke stroke =
         keystrokes_.KeyDown(position, shift, capsLock, Keyboard.ShiftOn, Keyboard.TonosOn);
@@ -179,7 +256,6 @@ bool TForm1::Type_EditKeyDown(KeyPosition position, bool shift, bool capsLock) {
 }
 
 void TForm1::Type_EditKeyUp(KeyPosition position) {
-    if (position == KeyPosition::None) return;
     const auto slot = static_cast<std::size_t>(position);
     down_[slot] = false;
     const std::size_t key = struck_[slot];
@@ -237,7 +313,7 @@ bool TForm1::HasKey(std::size_t index) const {
 }
 
 TForm1::Key &TForm1::KeyFor(std::size_t tag) {
-    if (!HasKey(tag)) throw ERangeError(u"Range check error");
+    if (!HasKey(tag)) ThrowNoSuchKey();
     return keys_[tag];
 }
 

@@ -24,6 +24,7 @@ void PageReplaceRange(int element, std::size_t start, std::size_t end, const cha
 void PageFollowScrolling(int element);
 void PageSetSelection(int element, std::size_t start, std::size_t end);
 void PageFocus(int element);
+void PageCopy(int element);
 void PageShowModal(int dialog);
 int PageViewportWidth();
 int PageViewportHeight();
@@ -117,6 +118,10 @@ void FollowScrolling(int element) {
 
 void SetSelection(int element, std::size_t start, std::size_t end) {
     PageSetSelection(element, start, end);
+}
+
+void Copy(int element) {
+    PageCopy(element);
 }
 
 void Focus(int element) {

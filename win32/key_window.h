@@ -52,9 +52,11 @@ private:
     COLORREF captionColor_;
     // The pointer is over the key and the system will tell when it leaves.
     bool hot_ = false;
-    // The left button went down on the key with a single press; its release over the key
-    // is a click.
+    // The left button went down on the key; its release is the platform's click, which the
+    // form judges.
     bool pressed_ = false;
+    // 2 when the left button's press was the second of a double-click, else 1.
+    int clickCount_ = 1;
     bool checked_ = false;
     bool waiting_ = false;
     AccessibleHandle<KeyAccessible> accessible_;

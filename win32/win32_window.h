@@ -3,6 +3,7 @@
 #include "form/controls.h"
 #include "form/form1.h"
 #include "form/window_description.h"
+#include "form/window_input.h"
 #include "win32/accessible.h"
 #include "win32/base_window.h"
 #include "win32/gdi.h"
@@ -47,6 +48,7 @@ public:
     void Focus(TextBox box) override;
     void SetCaret(TextBox box, std::size_t position) override;
     void SelectAll(TextBox box) override;
+    void Copy(TextBox box) override;
     void ReplaceOutput(std::size_t start, std::size_t end, std::u16string_view held) override;
     void CreateKey(std::size_t index) override;
     void PlaceKey(std::size_t index, Place place) override;
@@ -62,16 +64,20 @@ private:
     static LRESULT CALLBACK ChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam,
                                       UINT_PTR id, DWORD_PTR self);
     LRESULT HandleChildMessage(HWND child, UINT message, WPARAM wParam, LPARAM lParam);
-    // A key on the typing line, by its scan code: the answer when the line must not see it.
-    std::optional<LRESULT> HandleTypingKey(UINT message, WPARAM wParam, LPARAM lParam);
+    // A key or the focus leaving in one of the boxes, through the form (the key by its scan
+    // code): the answer when the box must not see it.
+    std::optional<LRESULT> HandleBoxKey(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
 
     void CreateControls();
     void MakeFonts();
     void ApplyFonts();
     void Layout();
     int Scaled(int length) const { return Scale(length, dpi_); }
-    Splitter::Range SplitterRange() const;
-    void SplitterMoved(int top);
+    // Out_Memo's height, and the splitter's top, while the splitter is dragged with the
+    // pointer at `pointerY`; the drag ends there.
+    int DraggedOutputHeight(int pointerY) const;
+    int SplitterTop(int pointerY) const;
+    void SplitterMoved(int pointerY);
     void OnCommand(HWND control, int id, int code);
     HWND Handle(Control control) const;
     // The control of the layout that `window` is, if it is one.
@@ -84,6 +90,7 @@ private:
     UINT dpi_ = 96;
     // Out_Memo keeps its height when the window is resized; the splitter sets it.
     int outputHeight_ = 0;
+    SplitterDrag splitterDrag_;
 
     HWND inMemo_ = nullptr;
     HWND outMemo_ = nullptr;

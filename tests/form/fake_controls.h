@@ -48,6 +48,9 @@ public:
     TextBox focus = TextBox::Out_Memo;
     std::map<TextBox, std::size_t> caret;
     bool allSelected = false;
+    TextBox selected = TextBox::Out_Memo;
+    int copies = 0;
+    std::u16string clipboard;
     std::map<TextBox, int> changes;
     int outputReplaces = 0;
     int wholeOutputReplaces = 0;
@@ -79,8 +82,7 @@ public:
         caret[box] = 0;
         allSelected = false;
         if (form == nullptr) return;
-        if (box == TextBox::In_Memo) form->In_MemoChange();
-        if (box == TextBox::Type_Edit) form->Type_EditChange();
+        form->BoxChanged(box);
     }
 
     void SetVisible(Control control, bool shown) override { visible[control] = shown; }
@@ -95,6 +97,12 @@ public:
     void SelectAll(TextBox box) override {
         caret[box] = texts[box].size();
         allSelected = true;
+        selected = box;
+    }
+    // What Copy put on the clipboard: the box's whole text when all of it is selected.
+    void Copy(TextBox box) override {
+        ++copies;
+        if (allSelected && selected == box) clipboard = texts[box];
     }
 
     void ReplaceOutput(std::size_t start, std::size_t end, std::u16string_view held) override {
@@ -146,7 +154,7 @@ public:
 
 private:
     Key &Existing(std::size_t index) {
-        if (!keys.at(index).exists) throw std::logic_error("no such key");
+        if (index >= keys.size() || !keys[index].exists) ThrowNoSuchKey();
         return keys[index];
     }
 

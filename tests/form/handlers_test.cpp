@@ -3,7 +3,9 @@
 #include "convert/entities.h"
 #include "exceptions/exceptions.h"
 #include "fake_controls.h"
+#include "form/exception_text.h"
 #include "form/form1.h"
+#include "form/guard.h"
 #include "form/window_description.h"
 #include "keyboard/key_rows.h"
 
@@ -31,7 +33,7 @@ struct Window {
 };
 
 // Runs a handler as the window's guard does: what it throws ends it and is kept.
-template <class Body> std::optional<std::u16string> Guard(Body body) {
+template <class Body> std::optional<std::u16string> Caught(Body body) {
     try {
         body();
     } catch (const Exception &error) {
@@ -249,7 +251,7 @@ TEST_P(InputTable, OutMemoFollowsTheInput) {
         window.form.RadioButton1Click();
     std::optional<std::u16string> error;
     for (const Event &event : row.events) {
-        error = Guard([&] {
+        error = Caught([&] {
             if (event.kind == Event::Types)
                 window.controls.UserTypes(TextBox::In_Memo, event.text);
             else
@@ -395,7 +397,7 @@ TEST(Keys, RelabelKeysChecksTheRowsLength) {
     EXPECT_EQ(window.controls.keys[18].caption, u"Τ");
     EXPECT_EQ(window.controls.keys[24].caption, u"΄");
     // Keys before the missing position are relabelled, the rest keep their captions.
-    EXPECT_EQ(Guard([&] { window.form.RelabelKeys(KeyRowLower.substr(0, 10)); }),
+    EXPECT_EQ(Caught([&] { window.form.RelabelKeys(KeyRowLower.substr(0, 10)); }),
               u"Range check error"s);
     EXPECT_EQ(window.controls.keys[9].caption, u"κ");
     EXPECT_EQ(window.controls.keys[10].caption, u"Λ");
@@ -404,12 +406,12 @@ TEST(Keys, RelabelKeysChecksTheRowsLength) {
 
 TEST(Keys, EventsOfAMissingKeyAreRangeErrors) {
     Window window;
-    EXPECT_EQ(Guard([&] { window.form.KeyClick(0); }), u"Range check error"s);
+    EXPECT_EQ(Caught([&] { window.form.KeyClick(0); }), u"Range check error"s);
     window.form.RadioButton2Click();
-    EXPECT_EQ(Guard([&] { window.form.KeyMouseMove(KeyCount); }), u"Range check error"s);
+    EXPECT_EQ(Caught([&] { window.form.KeyMouseMove(KeyCount); }), u"Range check error"s);
     window.form.FormClose();
     EXPECT_EQ(window.controls.KeyTotal(), 0u);
-    EXPECT_EQ(Guard([&] { window.form.KeyMouseDown(3); }), u"Range check error"s);
+    EXPECT_EQ(Caught([&] { window.form.KeyMouseDown(3); }), u"Range check error"s);
     window.form.FreeKeys();
     EXPECT_EQ(window.form.Keyboard.TypedText, u"");
 }
@@ -429,37 +431,49 @@ namespace {
 
 using P = KeyPosition;
 
-// One event of a keystroke row: a key of the computer's keyboard going down (with a held Shift
-// and Caps Lock) or up, the focus leaving the typing line, or the mouse on an on-screen key.
+// One event of a keystroke row, as a window reports it: a key of the computer's keyboard in a
+// box (Type_Edit unless told), the focus leaving the typing line, or the mouse on an
+// on-screen key (its direct handlers, or a pointer event that the form judges).
 struct Stroke {
-    enum Kind { Down, Up, Exit, Click, Move, Leave, MouseDown } kind;
+    enum Kind { Key, Exit, Click, Move, Leave, MouseDown, Pointer } kind;
     KeyPosition position = P::None;
-    bool shift = false;
-    bool capsLock = false;
+    KeyAction action = KeyAction::Down;
+    Modifiers held{};
     std::size_t key = 0;
+    TextBox box = TextBox::Type_Edit;
+    PointerEvent pointer{};
 };
 
 constexpr Stroke Press(KeyPosition position, bool shift = false, bool capsLock = false) {
-    return {Stroke::Down, position, shift, capsLock};
+    return {Stroke::Key, position, KeyAction::Down, {.shift = shift, .capsLock = capsLock}};
+}
+constexpr Stroke PressWith(KeyPosition position, Modifiers held, TextBox box = TextBox::Type_Edit) {
+    return {Stroke::Key, position, KeyAction::Down, held, 0, box};
+}
+constexpr Stroke Repeat(KeyPosition position, bool shift = false) {
+    return {Stroke::Key, position, KeyAction::Repeat, {.shift = shift}};
 }
 constexpr Stroke Release(KeyPosition position) {
-    return {Stroke::Up, position};
+    return {Stroke::Key, position, KeyAction::Up};
 }
 constexpr Stroke ClickKey(std::size_t key) {
-    return {Stroke::Click, P::None, false, false, key};
+    return {.kind = Stroke::Click, .key = key};
 }
 constexpr Stroke Leave() {
     return {Stroke::Exit};
 }
 constexpr Stroke MouseOver(std::size_t key) {
-    return {Stroke::Move, P::None, false, false, key};
+    return {.kind = Stroke::Move, .key = key};
 }
 constexpr Stroke MouseOut(std::size_t key) {
-    return {Stroke::Leave, P::None, false, false, key};
+    return {.kind = Stroke::Leave, .key = key};
+}
+constexpr Stroke PointerOn(std::size_t key, PointerEvent pointer) {
+    return {.kind = Stroke::Pointer, .key = key, .pointer = pointer};
 }
 // The mouse's press and release on an on-screen key.
 std::vector<Stroke> MouseClick(std::size_t key) {
-    return {{Stroke::MouseDown, P::None, false, false, key}, ClickKey(key)};
+    return {{.kind = Stroke::MouseDown, .key = key}, ClickKey(key)};
 }
 
 // A press and release of each key in turn.
@@ -481,10 +495,14 @@ struct StrokeRow {
     bool tonosOn = false;
     // The `;` key's tonos still waits.
     bool waiting = false;
-    // What the last keystroke's handler answered: whether the key is typing's.
+    // What the last key down or repeat was answered: whether the toolkit must not see it
+    // (true in a row without one).
     bool lastTaken = true;
     // An on-screen key that a keystroke still holds at the end: its caption is red.
     std::optional<std::size_t> held = std::nullopt;
+    // The box whose whole text a key selected, and how many copies keys asked for.
+    std::optional<TextBox> selected = std::nullopt;
+    int copies = 0;
 };
 
 void PrintTo(const StrokeRow &row, std::ostream *out) {
@@ -593,7 +611,7 @@ std::vector<StrokeRow> StrokeRows() {
          false,
          true,
          TonosKey},
-        {"MouseClickOnTonosLeavesItRed", MouseClick(TonosKey), u"", false, true, false, false,
+        {"MouseClickOnTonosLeavesItRed", MouseClick(TonosKey), u"", false, true, false, true,
          TonosKey},
         {"WaitAndToggleNeverCancelOut",
          {ClickKey(TonosKey), Press(P::Semicolon), Release(P::Semicolon), Press(P::A),
@@ -626,6 +644,71 @@ std::vector<StrokeRow> StrokeRows() {
         {"UnmatchedTypesNothing", {Press(P::Unmatched)}, u""},
         {"ShiftTonosTypesNothing", {Press(P::Semicolon, true)}, u""},
         {"OtherKeysAreLeftToTheWindow", {Press(P::None)}, u"", false, false, false, false},
+        // A held key, as each system reports its repeats.
+        {"RepeatedTonosStartsTheWaitOnce",
+         {Press(P::Semicolon), Repeat(P::Semicolon), Repeat(P::Semicolon), Release(P::Semicolon),
+          Press(P::A)},
+         u"ά"},
+        {"RepeatAfterItsReleaseTypesNoSign",
+         {Press(P::Semicolon), Release(P::Semicolon), Repeat(P::Semicolon),
+          Release(P::Semicolon), Press(P::E)},
+         u"έ"},
+        {"RepeatedLetterTypesAgain", {Press(P::A), Repeat(P::A), Repeat(P::A), Release(P::A)},
+         u"ααα"},
+        {"RepeatedBackspaceDeletesAgain",
+         Keys({Press(P::A), Press(P::B), Press(P::E), Press(P::Backspace)}),
+         u"αβ"},
+        // Ctrl, Alt, AltGr and Meta type nothing; Ctrl+A and Ctrl+C select and copy by place.
+        {"AltGrTypesNothingAndEndsTheWait",
+         {Press(P::Semicolon), Release(P::Semicolon), PressWith(P::A, {.altGr = true}),
+          Release(P::A), Press(P::E)},
+         u"ε"},
+        {"AltGrAloneIsPassedOnAndKeepsTheWait",
+         {Press(P::Semicolon), Release(P::Semicolon), PressWith(P::None, {.altGr = true}),
+          Release(P::None), Press(P::E)},
+         u"έ"},
+        {"AltGrWithAKeyIsSwallowed", {PressWith(P::A, {.altGr = true})}, u""},
+        {"AltGrItselfIsPassedOn", {PressWith(P::None, {.altGr = true})}, u"", false, false, false,
+         false},
+        {"CtrlAIsSelectAll", {Press(P::A), Release(P::A), PressWith(P::A, {.control = true})},
+         u"α", false, false, false, true, std::nullopt, TextBox::Type_Edit},
+        {"CtrlShiftAIsSelectAll",
+         {Press(P::A), Release(P::A), PressWith(P::A, {.shift = true, .control = true})},
+         u"α", false, false, false, true, std::nullopt, TextBox::Type_Edit},
+        {"CtrlCIsCopy", {PressWith(P::C, {.control = true})}, u"", false, false, false, true,
+         std::nullopt, std::nullopt, 1},
+        {"CtrlCKeepsTheWait",
+         {Press(P::Semicolon), Release(P::Semicolon), PressWith(P::C, {.control = true}),
+          Release(P::C), Press(P::A)},
+         u"ά", false, false, false, true, std::nullopt, std::nullopt, 1},
+        {"CtrlWithAnotherKeyIsPassedOn", {PressWith(P::V, {.control = true})}, u"", false, false,
+         false, false},
+        {"AltAIsPassedOn", {PressWith(P::A, {.alt = true})}, u"", false, false, false, false},
+        {"CtrlAltAIsPassedOn", {PressWith(P::A, {.control = true, .alt = true})}, u"", false,
+         false, false, false},
+        {"MetaAIsPassedOn", {PressWith(P::A, {.meta = true})}, u"", false, false, false, false},
+        {"MetaCtrlAIsPassedOn", {PressWith(P::A, {.control = true, .meta = true})}, u"", false,
+         false, false, false},
+        {"CtrlAInOutMemoSelectsIt", {PressWith(P::A, {.control = true}, TextBox::Out_Memo)}, u"",
+         false, false, false, true, std::nullopt, TextBox::Out_Memo},
+        {"CtrlCInOutMemoCopies", {PressWith(P::C, {.control = true}, TextBox::Out_Memo)}, u"",
+         false, false, false, true, std::nullopt, std::nullopt, 1},
+        {"LettersInOutMemoArePassedOn", {PressWith(P::A, {}, TextBox::Out_Memo)}, u"", false,
+         false, false, false},
+        // A position that no window can make is a key that typing does not know.
+        {"PositionOutsideTheVocabularyIsPassedOn", {Press(static_cast<KeyPosition>(200))}, u"",
+         false, false, false, false},
+        // The mouse's clicks as the platforms report them.
+        {"ClickOfTheLeftButtonTypes", {PointerOn(0, {})}, u"α"},
+        {"ClickOfAssistiveTechnologyTypes", {PointerOn(0, {.clickCount = 0})}, u"α"},
+        {"ClickOfAnotherButtonTypesNothing", {PointerOn(0, {.leftButton = false})}, u""},
+        {"SecondClickOfADoubleClickTypesNothing",
+         {PointerOn(0, {}), PointerOn(0, {.clickCount = 2}), PointerOn(0, {.clickCount = 3})},
+         u"αα"},
+        {"ClickReleasedOffTheKeyTypesNothing", {PointerOn(0, {.inside = false})}, u""},
+        {"PressOfAnyButtonTurnsTheCaptionRed",
+         {PointerOn(1, {.action = PointerAction::Press, .leftButton = false})}, u"", false, false,
+         false, true, 1},
         // Keystrokes among clicks, with the toggles on.
         {"KeystrokesAmongClicks",
          {ClickKey(ShiftKey), Press(P::A), Release(P::A), ClickKey(1), ClickKey(TonosKey),
@@ -646,17 +729,25 @@ TEST_P(StrokeTable, KeystrokesTypeAsClicksWould) {
     Window window;
     FakeControls &controls = window.controls;
     window.form.RadioButton2Click();
-    bool taken = false;
+    bool taken = true;
     for (const Stroke &stroke : row.strokes) {
         switch (stroke.kind) {
-        case Stroke::Down:
-            taken = window.form.Type_EditKeyDown(stroke.position, stroke.shift, stroke.capsLock);
+        case Stroke::Key: {
+            const bool swallowed =
+                window.form.BoxKey(stroke.box, ::KeyEvent(stroke.position, stroke.action,
+                                                          stroke.held)) == KeyAnswer::Swallow;
+            // A key's coming up is always the toolkit's too.
+            if (stroke.action == KeyAction::Up)
+                EXPECT_FALSE(swallowed);
+            else
+                taken = swallowed;
             break;
-        case Stroke::Up:
-            window.form.Type_EditKeyUp(stroke.position);
-            break;
+        }
         case Stroke::Exit:
-            window.form.Type_EditExit();
+            window.form.BoxLeft(TextBox::Type_Edit);
+            break;
+        case Stroke::Pointer:
+            window.form.KeyPointer(stroke.key, stroke.pointer);
             break;
         case Stroke::Click:
             window.form.KeyClick(stroke.key);
@@ -680,6 +771,11 @@ TEST_P(StrokeTable, KeystrokesTypeAsClicksWould) {
     }
     EXPECT_EQ(window.form.Keyboard.TypedText, row.typed);
     EXPECT_EQ(taken, row.lastTaken);
+    EXPECT_EQ(controls.allSelected, row.selected.has_value());
+    if (row.selected) {
+        EXPECT_EQ(controls.selected, *row.selected);
+    }
+    EXPECT_EQ(controls.copies, row.copies);
     // Keystrokes press no toggle and relabel nothing: the captions follow the toggles alone.
     EXPECT_EQ(window.form.Keyboard.ShiftOn, row.shiftOn);
     EXPECT_EQ(window.form.Keyboard.TonosOn, row.tonosOn);
@@ -704,41 +800,47 @@ TEST_P(StrokeTable, KeystrokesTypeAsClicksWould) {
 INSTANTIATE_TEST_SUITE_P(Form, StrokeTable, testing::ValuesIn(StrokeRows()),
                          [](const auto &info) { return info.param.name; });
 
+// One key event on the typing line.
+KeyAnswer Key(TForm1 &form, KeyPosition position, Modifiers held = {},
+              KeyAction action = KeyAction::Down) {
+    return form.BoxKey(TextBox::Type_Edit, ::KeyEvent(position, action, held));
+}
+
 TEST(Keystrokes, StruckKeyShowsThePressedColourUntilReleased) {
     Window window;
     FakeControls &controls = window.controls;
     TForm1 &form = window.form;
     form.RadioButton2Click();
     // Shift+T strikes key 18, Τ of the upper rows, though the lower row is shown.
-    form.Type_EditKeyDown(P::T, true, false);
+    Key(form, P::T, {.shift = true});
     EXPECT_EQ(controls.keys[18].captionColor, KeyColor::Red);
-    form.Type_EditKeyUp(P::T);
+    Key(form, P::T, {}, KeyAction::Up);
     EXPECT_EQ(controls.keys[18].captionColor, KeyColor::Blue);
     // Under the mouse the face is blue, and the caption goes back to button face over it.
     form.KeyMouseMove(0);
-    form.Type_EditKeyDown(P::A, false, false);
+    Key(form, P::A);
     EXPECT_EQ(controls.keys[0].captionColor, KeyColor::Red);
     EXPECT_EQ(controls.keys[0].face, KeyColor::Blue);
-    form.Type_EditKeyUp(P::A);
+    Key(form, P::A, {}, KeyAction::Up);
     EXPECT_EQ(controls.keys[0].captionColor, KeyColor::ButtonFace);
     EXPECT_EQ(controls.keys[0].face, KeyColor::Blue);
     form.KeyMouseLeave(0);
     // Space and backspace strike their keys.
-    form.Type_EditKeyDown(P::Space, false, false);
+    Key(form, P::Space);
     EXPECT_EQ(controls.keys[SpaceKey].captionColor, KeyColor::Red);
-    form.Type_EditKeyDown(P::Backspace, false, false);
+    Key(form, P::Backspace);
     EXPECT_EQ(controls.keys[BackspaceKey].captionColor, KeyColor::Red);
     // The focus leaving lets every struck key go.
-    form.Type_EditExit();
+    form.BoxLeft(TextBox::Type_Edit);
     EXPECT_EQ(controls.keys[SpaceKey].captionColor, KeyColor::Blue);
     EXPECT_EQ(controls.keys[BackspaceKey].captionColor, KeyColor::Blue);
     // The tonos key stays red while the wait is on, past the `;` key's release, and goes back
     // when a vowel takes the tonos.
-    form.Type_EditKeyDown(P::Semicolon, false, false);
-    form.Type_EditKeyUp(P::Semicolon);
+    Key(form, P::Semicolon);
+    Key(form, P::Semicolon, {}, KeyAction::Up);
     EXPECT_EQ(controls.keys[TonosKey].captionColor, KeyColor::Red);
     EXPECT_TRUE(controls.keys[TonosKey].waiting);
-    form.Type_EditKeyDown(P::O, false, false);
+    Key(form, P::O);
     EXPECT_EQ(controls.keys[TonosKey].captionColor, KeyColor::Blue);
     EXPECT_FALSE(controls.keys[TonosKey].waiting);
     EXPECT_EQ(controls.keys[14].captionColor, KeyColor::Red);
@@ -747,11 +849,82 @@ TEST(Keystrokes, StruckKeyShowsThePressedColourUntilReleased) {
 
 TEST(Keystrokes, BeforeTypingIsChosenNoKeyIsTaken) {
     Window window;
-    EXPECT_FALSE(window.form.Type_EditKeyDown(P::A, false, false));
-    window.form.Type_EditKeyUp(P::A);
-    window.form.Type_EditExit();
+    EXPECT_EQ(Key(window.form, P::A), KeyAnswer::PassOn);
+    Key(window.form, P::A, {}, KeyAction::Up);
+    window.form.BoxLeft(TextBox::Type_Edit);
     EXPECT_EQ(window.form.Keyboard.TypedText, u"");
     EXPECT_EQ(window.controls.KeyTotal(), 0u);
+}
+
+// The guard that each window runs its events in, with a display that records what it shows,
+// or that fails itself.
+TEST(Guard, ShowsWhatEscapesAndStopsWhatTheDisplayThrows) {
+    std::vector<std::u16string> shown;
+    const auto record = [&](std::exception_ptr error) {
+        shown.push_back(ExceptionBoxText(std::move(error)).value_or(u"(dropped)"));
+    };
+    EXPECT_TRUE(Guard(record, [] {}));
+    EXPECT_TRUE(shown.empty());
+    Window window;
+    EXPECT_FALSE(Guard(record, [&] { window.form.KeyClick(3); }));
+    EXPECT_FALSE(Guard(record, [] { throw EAbort(u"quiet"); }));
+    EXPECT_FALSE(Guard(record, [] { throw 7; }));
+    EXPECT_EQ(shown, (std::vector<std::u16string>{u"Range check error.", u"(dropped)", u""}));
+    const auto failing = [](std::exception_ptr) { throw std::bad_alloc(); };
+    EXPECT_FALSE(Guard(failing, [] { throw ERangeError(u"Range check error"); }));
+}
+
+// Every key request and event of a key that does not exist throws the one error.
+TEST(Keys, AMissingKeyIsOneErrorInEveryRequest) {
+    Window window;
+    FakeControls &controls = window.controls;
+    const auto message = [](auto body) { return Caught(body).value_or(u"(none)"); };
+    EXPECT_EQ(message([&] { controls.SetKeyCaption(0, u"α"); }), u"Range check error");
+    EXPECT_EQ(message([&] { window.form.KeyPointer(40, {}); }), u"Range check error");
+    window.form.RadioButton2Click();
+    EXPECT_EQ(message([&] { window.form.KeyPointer(29, {.leftButton = false}); }),
+              u"Range check error");
+    EXPECT_EQ(message([&] { controls.DestroyKey(29); }), u"Range check error");
+}
+
+// The other boxes' keys and clicks: Ctrl+A and Ctrl+C by place, every other key the toolkit's;
+// the first left click over In_Memo's text.
+TEST(Form, InMemoKeysAndClicks) {
+    Window window;
+    FakeControls &controls = window.controls;
+    window.form.RadioButton1Click();
+    controls.UserTypes(TextBox::In_Memo, u"Καλή");
+    EXPECT_EQ(window.form.BoxKey(TextBox::In_Memo, ::KeyEvent(P::A, KeyAction::Down)),
+              KeyAnswer::PassOn);
+    EXPECT_EQ(window.form.BoxKey(TextBox::In_Memo, ::KeyEvent(P::A, KeyAction::Down,
+                                                              {.shift = true, .control = true})),
+              KeyAnswer::Swallow);
+    EXPECT_TRUE(controls.allSelected);
+    EXPECT_EQ(controls.selected, TextBox::In_Memo);
+    EXPECT_EQ(window.form.BoxKey(TextBox::In_Memo,
+                                 ::KeyEvent(P::C, KeyAction::Repeat, {.control = true})),
+              KeyAnswer::Swallow);
+    EXPECT_EQ(controls.clipboard, u"Καλή");
+    // A click off the text, or of another button, is no click into the box.
+    window.form.BoxPointer(TextBox::In_Memo, {.inside = false});
+    window.form.BoxPointer(TextBox::In_Memo, {.leftButton = false});
+    EXPECT_FALSE(window.form.PlaceholderCleared);
+    window.form.BoxPointer(TextBox::In_Memo, {});
+    EXPECT_TRUE(window.form.PlaceholderCleared);
+    EXPECT_EQ(controls.Text(TextBox::In_Memo), u"Καλή");
+}
+
+// The typing line takes no text but the keyboard's: a change of another's is put back.
+TEST(Form, TypingLineChangedByTheSystemIsPutBack) {
+    Window window;
+    FakeControls &controls = window.controls;
+    window.form.RadioButton2Click();
+    Key(window.form, P::A);
+    controls.texts[TextBox::Type_Edit] = u"αά";
+    window.form.BoxEdited(TextBox::Type_Edit);
+    EXPECT_EQ(controls.Text(TextBox::Type_Edit), u"α");
+    EXPECT_EQ(controls.caret[TextBox::Type_Edit], 1u);
+    EXPECT_EQ(controls.Text(TextBox::Out_Memo), u"&#945;");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The one description of the window: the designed layout is pinned here, once; the window
 // tests hold each real window to the description instead of to numbers of their own.
 #include "form/window_description.h"
+#include "form/window_input.h"
 #include "keyboard/key_rows.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,22 @@ TEST(WindowDescription, SplitterKeepsOutMemoBetweenItsLimits) {
     EXPECT_EQ(ClampOutputHeight(89, 80, 96), 50);
     EXPECT_EQ(OutputHeightRange(323, 144).least, 75);
     EXPECT_EQ(OutputHeightRange(323, 144).most, 323 - 75 - 3);
+}
+
+// The splitter's one formula in every window: Out_Memo grows as the pointer goes up from
+// where the drag began, and stops at either limit.
+TEST(WindowDescription, SplitterDragFollowsThePointerWithinTheLimits) {
+    SplitterDrag drag;
+    drag.Begin(89, 115);
+    EXPECT_TRUE(drag.Dragging());
+    EXPECT_EQ(drag.OutputHeight(115, 215, 96), 89);
+    EXPECT_EQ(drag.OutputHeight(105, 215, 96), 99);
+    EXPECT_EQ(drag.OutputHeight(140, 215, 96), 64);
+    EXPECT_EQ(drag.OutputHeight(0, 215, 96), 163);
+    EXPECT_EQ(drag.OutputHeight(400, 215, 96), 50);
+    EXPECT_EQ(drag.OutputHeight(115, 323, 144), 89);
+    drag.End();
+    EXPECT_FALSE(drag.Dragging());
 }
 
 TEST(WindowDescription, ScalesLengthsToTheNearestPixel) {

@@ -804,6 +804,14 @@ class KeyboardTest(PageTest):
             "const e = document.getElementById('Type_Edit');"
             "return [e.selectionStart, e.selectionEnd]"), [0, len("αΤΣΣόΏ΄β ά")])
         if options.engine == "chromium":
+            # With Shift too, where the browser hands the page the key (Firefox keeps
+            # Ctrl+Shift+A for itself).
+            self.script("document.getElementById('Type_Edit').setSelectionRange(2, 2)")
+            self.browser.key("a", ctrl=True, shift=True)
+            self.assertEqual(self.script(
+                "const e = document.getElementById('Type_Edit');"
+                "return [e.selectionStart, e.selectionEnd]"), [0, len("αΤΣΣόΏ΄β ά")])
+        if options.engine == "chromium":
             # A key that the user's layout makes ф types by its place, as the A key.
             from quorvel_testing import chromium
             self.click(0)

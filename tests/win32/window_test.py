@@ -672,6 +672,10 @@ class WindowTest(unittest.TestCase):
         # Keystrokes leave the captions as the toggles have them.
         self.assertEqual("".join(self.control(i)["text"] for i in range(25)),
                          "αβγδεζηθικλμνξοπρσςτυφχψω")
+        # Ctrl+Shift+A by its place selects the line, as Ctrl+A does.
+        self.press_keys("ctrl+shift+38")
+        wait_for(lambda: self.refresh_control("Type_Edit")["selection"] == [0, len(typed)],
+                 "the line selected")
         self.close_and_check_exit()
 
 
