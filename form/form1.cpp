@@ -114,7 +114,7 @@ void TForm1::KeyClick(std::size_t tag) {
     const Key &key = KeyFor(tag);
     // A click ends the keystrokes' tonos and then does what it always does: a click on the
     // tonos key leaves its caption the red that the mouse gave it.
-    EndTonosWait(!(tag == TonosKey && key.mousePressed));
+    EndWait(!(tag == TonosKey && key.mousePressed));
     if (const auto row = Keyboard.PressKey(tag, key.caption)) RelabelKeys(*row);
     if (KeyIsToggle(tag))
         controls_.SetKeyChecked(tag, tag == ShiftKey ? Keyboard.ShiftOn : Keyboard.TonosOn);
@@ -170,7 +170,7 @@ KeyAnswer TForm1::BoxKey(TextBox box, const KeyEvent &event) {
     if (box != TextBox::Type_Edit || position == KeyPosition::None || !HasKey(TonosKey))
         return KeyAnswer::PassOn;
     if (held.altGr) {
-        EndTonosWait();
+        EndWait();
         return KeyAnswer::Swallow;
     }
     const bool taken =
@@ -227,12 +227,13 @@ void TForm1::KeyPointer(std::size_t tag, const PointerEvent &event) {
 
 bool TForm1::Type_EditKeyDown(KeyPosition position, bool shift, bool capsLock, bool repeat) {
     const auto slot = static_cast<std::size_t>(position);
-    // A key held down repeats: a repeat starts no second wait and types no sign alone.
+    // A key held down repeats: a repeat of `;` or Shift+`;` starts no second wait and types no
+    // sign alone.
     if (position == KeyPosition::Semicolon && (repeat || down_[slot])) return true;
     down_[slot] = true;
     const Keystroke stroke =
         keystrokes_.KeyDown(position, shift, capsLock, Keyboard.ShiftOn, Keyboard.TonosOn);
-    if (!keystrokes_.Waiting()) EndTonosWait();
+    if (!keystrokes_.Waiting()) EndWait();
     if (stroke.key == NoKey) return true;
     KeyFor(stroke.key);
     // A repeat strikes the same key again; a key that struck another before lets it go.
@@ -243,12 +244,15 @@ bool TForm1::Type_EditKeyDown(KeyPosition position, bool shift, bool capsLock, b
     }
     struck_[slot] = stroke.key;
     controls_.SetKeyCaptionColor(stroke.key, KeyColor::Red);
-    if (keystrokes_.Waiting() && !tonosShown_) {
-        tonosShown_ = true;
+    if (keystrokes_.Waiting() && !waitShown_) {
+        waitShown_ = true;
         controls_.SetKeyWaiting(TonosKey, true);
     }
     if (!stroke.press) return true;
-    Keyboard.PressKey(stroke.key, stroke.letter);
+    if (stroke.composed)
+        Keyboard.TypeComposed(stroke.letter);
+    else
+        Keyboard.PressKey(stroke.key, stroke.letter);
     const std::u16string &typed = Keyboard.TypedText;
     controls_.SetText(TextBox::Type_Edit, typed);
     controls_.SetCaret(TextBox::Type_Edit, typed.size());
@@ -264,7 +268,7 @@ void TForm1::Type_EditKeyUp(KeyPosition position) {
 }
 
 void TForm1::Type_EditExit() {
-    EndTonosWait();
+    EndWait();
     down_.reset();
     for (std::size_t &key : struck_) {
         const std::size_t released = key;
@@ -273,10 +277,10 @@ void TForm1::Type_EditExit() {
     }
 }
 
-void TForm1::EndTonosWait(bool recolour) {
+void TForm1::EndWait(bool recolour) {
     keystrokes_.EndWait();
-    if (!tonosShown_) return;
-    tonosShown_ = false;
+    if (!waitShown_) return;
+    waitShown_ = false;
     if (!HasKey(TonosKey)) return;
     controls_.SetKeyWaiting(TonosKey, false);
     if (recolour) ReleaseStruckKey(TonosKey);

@@ -80,9 +80,10 @@ public:
     // that shows its letter would (see KeystrokeReader): the line rewritten whole with the
     // caret at its end, Out_Memo renewed through the line's change, the struck key's caption
     // in the pressed colour until the key comes up; it never relabels the keys nor changes a
-    // toggle. A repeat (or a second down without an up) of a letter, Space or Backspace
-    // types again; of `;` it does nothing, so a held `;` starts its wait once. Keys that
-    // typing does not know (None) are passed on, and leave a wait on.
+    // toggle; the dead keys' letters enter through KeyboardState::TypeComposed. A repeat (or
+    // a second down without an up) of a letter, Space or Backspace types again; of `;` or
+    // Shift+`;` it does nothing, so a held dead key starts its wait once. Keys that typing
+    // does not know (None) are passed on, and leave a wait on.
     // Example: BoxKey(Type_Edit, {A, Down, {.shift = true}}) types Α and answers Swallow;
     // BoxKey(Out_Memo, {A, Down, {.control = true}}) selects Out_Memo's text.
     KeyAnswer BoxKey(TextBox box, const KeyEvent &event);
@@ -106,8 +107,8 @@ public:
 
     // The focus left Type_Edit: a wait ends and every struck key's caption goes back.
     void Type_EditExit();
-    // The `;` key's tonos waits for the next keystroke.
-    bool TonosWaiting() const { return keystrokes_.Waiting(); }
+    // A dead key's wait (the `;` key's tonos, Shift+`;`'s dialytika, or both) is on.
+    DeadKeyWait Waiting() const { return keystrokes_.Wait(); }
 
     // Destroys every key and empties its slot; a second run does nothing.
     void FreeKeys();
@@ -137,9 +138,9 @@ private:
     Key &KeyFor(std::size_t tag);
     void SetKeyCaption(std::size_t index, std::u16string_view caption);
     void SetModeText(std::u16string_view text);
-    // The keystrokes' tonos wait is over: the tonos key no longer shows it, and its caption
-    // goes back to its face's colour unless `recolour` is false.
-    void EndTonosWait(bool recolour = true);
+    // The keystrokes' wait is over: the tonos key no longer shows it, and its caption goes
+    // back to its face's colour unless `recolour` is false.
+    void EndWait(bool recolour = true);
     // A key of typing's went down on the typing line (a repeat when `repeat`); whether it is
     // one of typing's.
     bool Type_EditKeyDown(KeyPosition position, bool shift, bool capsLock, bool repeat);
@@ -156,8 +157,8 @@ private:
     LiveOutput output_;
     std::array<Key, KeyCount> keys_{};
     KeystrokeReader keystrokes_;
-    // The tonos key shows the keystrokes' tonos wait.
-    bool tonosShown_ = false;
+    // The tonos key shows the keystrokes' wait.
+    bool waitShown_ = false;
     // The keys of the computer's keyboard that are down, and the on-screen key each struck.
     std::bitset<KeyPositionCount> down_;
     std::array<std::size_t, KeyPositionCount> struck_ = [] {

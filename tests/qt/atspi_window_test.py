@@ -342,13 +342,14 @@ class AtspiWindowKeyboardLayoutTest(WindowTestCase):
         # Under the Greek layout the key right of L is the dead tonos and Shift on it the dead
         # dialytika; the system's compose table, which the locale names, would turn them and
         # the next letter into ά and ϊ straight in the line. The window takes them by their
-        # places instead: the tonos, α, Shift+; (nothing) and ι.
+        # places instead, and composes as that layout does: the tonos, α, the dialytika and ι.
+        # The encoder leaves ϊ as it is.
         by_name, typed_text = self.start_typing({"LANG": "en_US.UTF-8"}, "gr")
         self.xdotool("key", "47", "38", "shift+47", "31")
-        wait_for(lambda: text_of(typed_text) == "άι", "άι typed")
+        wait_for(lambda: text_of(typed_text) == "άϊ", "άϊ typed")
         do_action(by_name[self.keys[1]["caption"]], "Press")
-        wait_for(lambda: text_of(typed_text) == "άιβ", "β typed")
-        self.assertEqual(text_of(self.named("Out_Memo")), "&#940;&#953;&#946;")
+        wait_for(lambda: text_of(typed_text) == "άϊβ", "β typed")
+        self.assertEqual(text_of(self.named("Out_Memo")), "&#940;ϊ&#946;")
 
     def test_keys_type_by_place_and_copy_under_each_layout(self):
         for layout in ("us", "ru", "ru,us", "gr"):

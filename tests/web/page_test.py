@@ -19,7 +19,7 @@ import subprocess
 import sys
 import unittest
 
-from quorvel_testing import browser
+from quorvel_testing import browser, greek
 from quorvel_testing.display import wait_for, wait_until
 from quorvel_testing.page_server import PageServer
 
@@ -754,7 +754,7 @@ class KeyboardTest(PageTest):
     KeyboardEvent.code is the key's place on a US keyboard."""
 
     def encoded(self, typed):
-        return "".join(f"&#{ord(c)};" if c > "\u0380" else c for c in typed)
+        return greek.encoded(typed)
 
     def press(self, keys):
         """Types `keys`, a capital letter as its key with Shift held down around it (a driver
@@ -839,7 +839,7 @@ class KeyboardTest(PageTest):
         # The X server goes back to its own keymap when its last client leaves: the browser
         # holds it while the layouts are set.
         for layout, keys, adds in [("ru", ["38", "56"], "αβ"),
-                                   ("gr", ["47", "38", "shift+47", "31"], "άι")]:
+                                   ("gr", ["47", "38", "shift+47", "31"], "άϊ")]:
             with self.subTest(layout):
                 subprocess.run(["setxkbmap", layout], env=environment, check=True)
                 self.addCleanup(subprocess.run, ["setxkbmap", "us"], env=environment)

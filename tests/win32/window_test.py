@@ -19,6 +19,7 @@ import unittest
 
 from quorvel_testing.display import (DEADLINE, Program, parse_options, run_tests_on_display,
                                      start, wait_for, wait_until, wine_environment)
+from quorvel_testing.greek import encoded
 
 # What Active Accessibility calls the kinds of controls, and the states tested here.
 ROLE_TEXT, ROLE_PUSHBUTTON, ROLE_CHECKBUTTON, ROLE_RADIOBUTTON = 0x2A, 0x2B, 0x2C, 0x2D
@@ -36,11 +37,6 @@ OWN_TEXTS_LOCALE = "ru_RU.UTF-8"
 LANGUAGES = [(OWN_TEXTS_LOCALE, "ru"), ("C", "en"), ("en_US.UTF-8", "en"), ("el_GR.UTF-8", "el")]
 
 options = None
-
-
-def encoded(text):
-    """The references of the Greek letters and tonos signs these tests type."""
-    return "".join(f"&#{ord(c)};" if 0x0384 <= ord(c) <= 0x03CE else c for c in text)
 
 
 def decoded(text):
