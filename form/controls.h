@@ -126,9 +126,19 @@ public:
     // Shows whether the toggle of a toggle key (KeyIsToggle) is on; assistive technology
     // reads it as the key's checked state. A new toggle key is off.
     virtual void SetKeyChecked(std::size_t index, bool checked) = 0;
-    // Shows that a key waits for the next keystroke (the tonos key while the `;` key's one-shot
-    // tonos waits); assistive technology reads it as the key's busy state. A new key is not.
+    // Shows that a key waits for the next keystroke (the tonos key while a dead key's one-shot
+    // wait is on); assistive technology reads it as the key's busy state. A new key is not.
     virtual void SetKeyWaiting(std::size_t index, bool waiting) = 0;
+    // What assistive technology reads as the key's description (see KeyAccessibleDescription
+    // of form/window_texts.h); a change is told to it as one. A new key has none.
+    virtual void SetKeyDescription(std::size_t index, std::u16string_view description) = 0;
+    // Tells a screen reader `text`, a few words about the typing line, while the line has the
+    // focus, by a means that it speaks: the Qt window shows a notification named by the words
+    // (Orca speaks a notification as it is shown), the Win32 window makes them the line's
+    // accessible description and gives the line its own back when it loses the focus, the
+    // page writes them into a live region. An empty text is not spoken and makes way for the
+    // next, so that the same words are told again.
+    virtual void Announce(std::u16string_view text) = 0;
     // Takes the key off the window. Called from the form's own code only, never from inside
     // one of that key's events.
     virtual void DestroyKey(std::size_t index) = 0;

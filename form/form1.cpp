@@ -97,6 +97,7 @@ void TForm1::BuildKeys() {
         if (index == SpaceKey) SetKeyCaption(index, SpaceCaption);
         if (index == TonosKey) SetKeyCaption(index, TonosCaption);
     }
+    controls_.SetKeyDescription(TonosKey, KeyAccessibleDescription(TonosKey, TonosCaption));
     RelabelKeys(KeyRowLower);
     controls_.SetCaret(TextBox::Type_Edit, 0);
     controls_.Focus(TextBox::Type_Edit);
@@ -107,6 +108,12 @@ void TForm1::RelabelKeys(std::u16string_view row) {
         const std::u16string caption = KeyCaptionAt(row, index);
         if (!keys_[index].exists) continue;
         SetKeyCaption(index, caption);
+        // A letter key's description names the key of the computer's keyboard that types it.
+        std::u16string description = KeyAccessibleDescription(index, caption);
+        if (description != keys_[index].description) {
+            keys_[index].description = std::move(description);
+            controls_.SetKeyDescription(index, keys_[index].description);
+        }
     }
 }
 
@@ -233,7 +240,8 @@ bool TForm1::Type_EditKeyDown(KeyPosition position, bool shift, bool capsLock, b
     down_[slot] = true;
     const Keystroke stroke =
         keystrokes_.KeyDown(position, shift, capsLock, Keyboard.ShiftOn, Keyboard.TonosOn);
-    if (!keystrokes_.Waiting()) EndWait();
+    // A wait that a letter ends is heard as the letter alone.
+    if (!keystrokes_.Waiting()) EndWait(true, stroke.press);
     if (stroke.key == NoKey) return true;
     KeyFor(stroke.key);
     // A repeat strikes the same key again; a key that struck another before lets it go.
@@ -244,10 +252,7 @@ bool TForm1::Type_EditKeyDown(KeyPosition position, bool shift, bool capsLock, b
     }
     struck_[slot] = stroke.key;
     controls_.SetKeyCaptionColor(stroke.key, KeyColor::Red);
-    if (keystrokes_.Waiting() && !waitShown_) {
-        waitShown_ = true;
-        controls_.SetKeyWaiting(TonosKey, true);
-    }
+    ShowWait();
     if (!stroke.press) return true;
     if (stroke.composed)
         Keyboard.TypeComposed(stroke.letter);
@@ -277,12 +282,26 @@ void TForm1::Type_EditExit() {
     }
 }
 
-void TForm1::EndWait(bool recolour) {
+void TForm1::ShowWait() {
+    const DeadKeyWait now = keystrokes_.Wait();
+    if (now == DeadKeyWait::None || now == shownWait_) return;
+    if (shownWait_ == DeadKeyWait::None) controls_.SetKeyWaiting(TonosKey, true);
+    // The second dead key of the two is told alone.
+    DeadKeyWait added = now;
+    if (shownWait_ == DeadKeyWait::Tonos) added = DeadKeyWait::Dialytika;
+    if (shownWait_ == DeadKeyWait::Dialytika) added = DeadKeyWait::Tonos;
+    shownWait_ = now;
+    controls_.Announce(WaitAnnouncement(added, true));
+}
+
+void TForm1::EndWait(bool recolour, bool byLetter) {
     keystrokes_.EndWait();
-    if (!waitShown_) return;
-    waitShown_ = false;
+    const DeadKeyWait ended = shownWait_;
+    if (ended == DeadKeyWait::None) return;
+    shownWait_ = DeadKeyWait::None;
     if (!HasKey(TonosKey)) return;
     controls_.SetKeyWaiting(TonosKey, false);
+    controls_.Announce(byLetter ? std::u16string() : WaitAnnouncement(ended, false));
     if (recolour) ReleaseStruckKey(TonosKey);
 }
 

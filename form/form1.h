@@ -130,6 +130,8 @@ private:
         bool hovered = false;
         // The mouse went down on the key and has not moved since: its caption is red.
         bool mousePressed = false;
+        // What assistive technology reads as its description.
+        std::u16string description;
     };
 
     // Whether key `index` exists.
@@ -138,9 +140,13 @@ private:
     Key &KeyFor(std::size_t tag);
     void SetKeyCaption(std::size_t index, std::u16string_view caption);
     void SetModeText(std::u16string_view text);
+    // A keystroke has started a wait, or added the other dead key to it: the tonos key shows
+    // it, and a screen reader is told the dead key that it added.
+    void ShowWait();
     // The keystrokes' wait is over: the tonos key no longer shows it, and its caption goes
-    // back to its face's colour unless `recolour` is false.
-    void EndWait(bool recolour = true);
+    // back to its face's colour unless `recolour` is false. A screen reader is told that the
+    // wait is off, unless a letter ended it (`byLetter`), which it hears itself.
+    void EndWait(bool recolour = true, bool byLetter = false);
     // A key of typing's went down on the typing line (a repeat when `repeat`); whether it is
     // one of typing's.
     bool Type_EditKeyDown(KeyPosition position, bool shift, bool capsLock, bool repeat);
@@ -157,8 +163,8 @@ private:
     LiveOutput output_;
     std::array<Key, KeyCount> keys_{};
     KeystrokeReader keystrokes_;
-    // The tonos key shows the keystrokes' wait.
-    bool waitShown_ = false;
+    // The keystrokes' wait that the tonos key shows and a screen reader was told.
+    DeadKeyWait shownWait_ = DeadKeyWait::None;
     // The keys of the computer's keyboard that are down, and the on-screen key each struck.
     std::bitset<KeyPositionCount> down_;
     std::array<std::size_t, KeyPositionCount> struck_ = [] {

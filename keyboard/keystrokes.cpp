@@ -86,6 +86,23 @@ GreekLetter GreekLetterAt(KeyPosition position) {
     }
 }
 
+KeyPosition PlaceOfLetter(char16_t letter) {
+    if (letter == kTonosSign.front()) return P::Semicolon;
+    // The vowels with the tonos stand at the places of the plain ones.
+    constexpr std::u16string_view withTonos = u"άέήίόύώΆΈΉΊΌΎΏ";
+    constexpr std::u16string_view plain = u"αεηιουωΑΕΗΙΟΥΩ";
+    if (const std::size_t at = withTonos.find(letter); at != std::u16string_view::npos)
+        letter = plain[at];
+    // S before W, so that the capital Σ, which both type, is S's.
+    for (const P place :
+         {P::S, P::Q, P::W, P::E, P::R, P::T, P::Y, P::U, P::I, P::O, P::P, P::A, P::D,
+          P::F, P::G, P::H, P::J, P::K, P::L, P::Z, P::X, P::C, P::V, P::B, P::N, P::M}) {
+        const GreekLetter at = GreekLetterAt(place);
+        if (at.lower != 0 && (at.lower == letter || at.upper == letter)) return place;
+    }
+    return P::None;
+}
+
 Keystroke KeystrokeReader::KeyDown(KeyPosition position, bool shift, bool capsLock, bool shiftOn,
                                    bool tonosOn) {
     const W waited = wait_;

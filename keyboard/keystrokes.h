@@ -17,6 +17,11 @@ struct GreekLetter {
 };
 GreekLetter GreekLetterAt(KeyPosition position);
 
+// The place that types `letter`, with or without its tonos, in either case: the inverse of
+// GreekLetterAt, S for σ and Σ, and Semicolon for the tonos sign ΄; None for any other
+// unit. Example: PlaceOfLetter(u'ψ') -> C, PlaceOfLetter(u'Ώ') -> V.
+KeyPosition PlaceOfLetter(char16_t letter);
+
 // The dead keys' wait for the next keystroke: the `;` key's tonos, Shift+`;`'s dialytika, or
 // both, pressed one after the other in either order.
 enum class DeadKeyWait { None, Tonos, Dialytika, TonosAndDialytika };

@@ -2,6 +2,7 @@
 
 #include "form/form1.h"
 #include "form/window_description.h"
+#include "qt/focus_frame.h"
 #include "qt/fonts.h"
 #include "qt/group_box.h"
 #include "qt/guarded.h"
@@ -14,10 +15,13 @@
 #include <QAccessibleWidget>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -30,6 +34,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -83,24 +88,100 @@ QMargins FrameMargins(const QWidget *window) {
     return handle != nullptr ? handle->frameMargins() : QMargins();
 }
 
-// The typing line: read-only, and closed to input methods, so that the system's composition
-// (a dead key and its letter, an input method's text) never writes into it past the keyboard;
-// a dead key reaches the window as a plain key press.
+// The typing line. The keyboard types into it, so assistive technology finds it editable and
+// not read-only; yet only the program writes it. The system puts no text in it: no key but
+// those that move the caret, select and copy reaches the line edit (the form types the
+// others), no paste, cut, drop, middle-click or undo, a context menu of a read-only line
+// only, and it is closed to input methods, so that the system's composition (a dead key and
+// its letter, an input method's text) never writes into it past the keyboard; a dead key
+// reaches the window as a plain key press.
 class TypingLine : public QLineEdit {
 public:
-    using QLineEdit::QLineEdit;
+    explicit TypingLine(QWidget *parent)
+        : QLineEdit(parent) {
+        setAcceptDrops(false);
+        setAttribute(Qt::WA_InputMethodEnabled, false);
+    }
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
         if (query == Qt::ImEnabled) return false;
         return QLineEdit::inputMethodQuery(query);
     }
+
+protected:
+    void keyPressEvent(QKeyEvent *key) override {
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll) ||
+            MovesOrSelects(key->key())) {
+            QLineEdit::keyPressEvent(key);
+            return;
+        }
+        key->ignore();
+    }
+    void inputMethodEvent(QInputMethodEvent *event) override { event->ignore(); }
+    void mousePressEvent(QMouseEvent *mouse) override {
+        // The middle button pastes the X selection into an editable line.
+        if (mouse->button() == Qt::MiddleButton) return;
+        QLineEdit::mousePressEvent(mouse);
+    }
+    void mouseReleaseEvent(QMouseEvent *mouse) override {
+        if (mouse->button() == Qt::MiddleButton) return;
+        QLineEdit::mouseReleaseEvent(mouse);
+    }
+    void contextMenuEvent(QContextMenuEvent *event) override {
+        // The menu of a read-only line: Copy and Select All.
+        setReadOnly(true);
+        const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+        setReadOnly(false);
+        setAttribute(Qt::WA_InputMethodEnabled, false);
+        menu->exec(event->globalPos());
+    }
+
+private:
+    static bool MovesOrSelects(int key) {
+        switch (key) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+// What a screen reader is told of the typing line's dead keys: a notification, out of sight,
+// named by the words, which Orca speaks each time it is shown. (Qt reports a change of a
+// description or a name with the object in place of the new text, which Orca cannot speak.)
+class Announcer : public QWidget {
+public:
+    explicit Announcer(QWidget *parent)
+        : QWidget(parent) {
+        setObjectName(QStringLiteral("Announcer"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(0, 0, 1, 1);
+        hide();
+    }
+
+    void Tell(const QString &text) {
+        hide();
+        if (text.isEmpty()) return;
+        setAccessibleName(text);
+        show();
+    }
 };
 
 // The main window is a frame to assistive technology, named by its title, as a main window is;
-// a plain top-level widget would be a nameless filler.
+// a plain top-level widget would be a nameless filler. The announcer is a notification.
 QAccessibleInterface *MakeWindowAccessible(const QString &, QObject *object) {
-    if (qobject_cast<QtWindow *>(object) == nullptr) return nullptr;
-    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    if (qobject_cast<QtWindow *>(object) != nullptr)
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    if (object->objectName() == QStringLiteral("Announcer") && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
+    return nullptr;
 }
 
 PointerEvent Pointer(PointerAction action, bool leftButton = true) {
@@ -164,13 +245,12 @@ QtWindow::QtWindow(QWidget *parent)
                   Control::RadioButton3);
 
     Type_Edit = Described(new TypingLine(this), Control::Type_Edit);
-    Type_Edit->setReadOnly(true);
-    Type_Edit->setAttribute(Qt::WA_InputMethodEnabled, false);
     // A line edit cuts its text at 32767 units by default; the typed text is never cut.
     Type_Edit->setMaxLength(std::numeric_limits<int>::max());
 
     for (std::size_t index = 1; index < TabOrder.size(); ++index)
         setTabOrder(WidgetOf(TabOrder[index - 1]), WidgetOf(TabOrder[index]));
+    new FocusFrame(this, {In_Memo, Out_Memo, Type_Edit});
 
     // Qt paints every widget through a back buffer, so the window is double-buffered already.
     form_ = std::make_unique<TForm1>(static_cast<Controls &>(*this), BoxKind::QtDocument);
@@ -420,6 +500,16 @@ void QtWindow::SetKeyChecked(std::size_t index, bool checked) {
 
 void QtWindow::SetKeyWaiting(std::size_t index, bool waiting) {
     ExistingKey(index).SetWaiting(waiting);
+}
+
+void QtWindow::SetKeyDescription(std::size_t index, std::u16string_view description) {
+    // Qt tells assistive technology of the change.
+    ExistingKey(index).setAccessibleDescription(ToQString(description));
+}
+
+void QtWindow::Announce(std::u16string_view text) {
+    if (announcer_ == nullptr) announcer_ = new Announcer(this);
+    static_cast<Announcer *>(announcer_)->Tell(Type_Edit->hasFocus() ? ToQString(text) : QString());
 }
 
 void QtWindow::DestroyKey(std::size_t index) {

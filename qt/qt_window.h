@@ -74,6 +74,8 @@ private:
     void SetKeyCaptionColor(std::size_t index, KeyColor color) override;
     void SetKeyChecked(std::size_t index, bool checked) override;
     void SetKeyWaiting(std::size_t index, bool waiting) override;
+    void SetKeyDescription(std::size_t index, std::u16string_view description) override;
+    void Announce(std::u16string_view text) override;
     void DestroyKey(std::size_t index) override;
 
     // Writes the typing line, a change at its end as an insertion or a removal there.
@@ -96,5 +98,7 @@ private:
     std::optional<QPoint> centredClientAt_;
     int outerWidth_ = 0;
     bool pressedInMemo_ = false;
+    // What tells a screen reader of the typing line's dead keys, made when first needed.
+    QWidget *announcer_ = nullptr;
     KeyReader keyReader_;
 };

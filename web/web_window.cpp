@@ -111,6 +111,13 @@ WebWindow::WebWindow() {
                                             : ElementsOf(control).placed);
     }
     MakeErrorBox();
+    // What a screen reader is told of the typing line's dead keys: a live region, out of
+    // sight, which it reads as its text changes.
+    announcer_ = NewElement(client_, "div");
+    page::SetAttribute(announcer_, "id", u"Announcer");
+    page::SetAttribute(announcer_, "aria-live", u"assertive");
+    page::SetAttribute(announcer_, "class", u"announcer");
+    MarkLanguage(announcer_, WaitAnnouncementLanguage());
     outputHeight_ = DescriptionOf(Control::Out_Memo).place.height;
     page::Listen(page::kWindow, "resize", kResized);
     Layout();
@@ -171,13 +178,19 @@ void WebWindow::MakeControl(const ControlDescription &control) {
         page::ListenKeys(elements.named, kBoxKey);
         break;
     case ControlKind::ReadOnlyLine:
+        // The keyboard types into the line, so it is no read-only one to assistive
+        // technology; yet the browser puts nothing in it: every edit of its own (a paste, a
+        // drop, a cut, an undo) is cancelled before it happens, and what the system would
+        // compose into the line (a dead key's letter under WebKit), which cannot be
+        // cancelled, is put back to what the keyboard typed. A phone shows no keyboard of its
+        // own for it: the on-screen keys type.
         elements.named = NewElement(parent, "input");
         page::SetAttribute(elements.named, "type", u"text");
-        page::SetAttribute(elements.named, "readonly", u"");
+        page::SetAttribute(elements.named, "inputmode", u"none");
         page::SetAttribute(elements.named, "spellcheck", u"false");
-        // Keys type by their places on the keyboard; what the system would compose into the
-        // line (a dead key's letter under WebKit) is put back to what the keyboard typed.
         page::SetAttribute(elements.named, "autocomplete", u"off");
+        for (const char *edit : {"beforeinput", "paste", "cut", "drop"})
+            page::Listen(elements.named, edit, kNoHandler, page::kPreventDefault);
         page::ListenKeys(elements.named, kBoxKey);
         page::Listen(elements.named, "input", kTypingLineInput);
         page::Listen(elements.named, "blur", kTypingLineLeft);
@@ -519,7 +532,28 @@ void WebWindow::SetKeyCaptionColor(std::size_t index, KeyColor color) {
     page::SetStyle(ExistingKey(index), "color", ColorOf(color));
 }
 
+void WebWindow::SetKeyDescription(std::size_t index, std::u16string_view description) {
+    // Described by an element out of sight, as every engine reads it: no tooltip.
+    const int key = ExistingKey(index);
+    int &described = keyDescriptions_.at(index);
+    if (described == 0) {
+        described = NewElement(client_, "span");
+        const std::u16string id = u"Key" + Number(static_cast<int>(index)) + u"Description";
+        page::SetAttribute(described, "id", id);
+        page::SetHidden(described, true);
+        MarkLanguage(described, KeyAccessibleDescriptionLanguage(index));
+        page::SetAttribute(key, "aria-describedby", id);
+    }
+    page::SetTextContent(described, description);
+}
+
+void WebWindow::Announce(std::u16string_view text) {
+    page::SetTextContent(announcer_, text);
+}
+
 void WebWindow::DestroyKey(std::size_t index) {
     page::RemoveElement(ExistingKey(index));
     keys_[index] = 0;
+    if (keyDescriptions_[index] != 0) page::RemoveElement(keyDescriptions_[index]);
+    keyDescriptions_[index] = 0;
 }

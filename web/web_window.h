@@ -63,6 +63,8 @@ private:
     void SetKeyCaptionColor(std::size_t index, KeyColor color) override;
     void SetKeyChecked(std::size_t index, bool checked) override;
     void SetKeyWaiting(std::size_t index, bool waiting) override;
+    void SetKeyDescription(std::size_t index, std::u16string_view description) override;
+    void Announce(std::u16string_view text) override;
     void DestroyKey(std::size_t index) override;
 
     int NewElement(int parent, const char *tag);
@@ -81,6 +83,9 @@ private:
     int client_ = 0;
     std::array<Elements, ControlCount> controls_{};
     std::array<int, KeyCount> keys_{};
+    // The hidden element that describes each key, once it has a description.
+    std::array<int, KeyCount> keyDescriptions_{};
+    int announcer_ = 0;
     int errorBox_ = 0;
     int errorText_ = 0;
     std::unique_ptr<TForm1> form_;

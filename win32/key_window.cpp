@@ -50,6 +50,13 @@ void KeyWindow::SetCaption(std::u16string_view caption) {
         NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
 }
 
+void KeyWindow::SetDescription(std::u16string_view description) {
+    const std::wstring wide = ToWide(description);
+    if (wide == description_) return;
+    description_ = wide;
+    NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
+}
+
 void KeyWindow::SetChecked(bool checked) {
     if (checked == checked_) return;
     checked_ = checked;
@@ -105,8 +112,11 @@ LRESULT KeyWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETOBJECT: {
         if (!accessible_) {
             KeyAccessible::Source source{[this] { return AccessibleName(); },
-                                         [this] { return checked_; }, KeyIsToggle(index_),
-                                         kPressMessage, [this] { return waiting_; }};
+                                         [this] { return checked_; },
+                                         KeyIsToggle(index_),
+                                         kPressMessage,
+                                         [this] { return waiting_; },
+                                         [this] { return description_; }};
             accessible_.reset(new KeyAccessible(window_, std::move(source)));
         }
         if (const LRESULT answer = AnswerGetObject(wParam, lParam, accessible_.get()))

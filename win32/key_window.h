@@ -25,6 +25,8 @@ public:
     void SetPlace(Place place, UINT dpi);
     void Layout(UINT dpi);
     void SetCaption(std::u16string_view caption);
+    // What assistive technology reads as the key's description; a change is told to it.
+    void SetDescription(std::u16string_view description);
     void SetFont(HFONT font);
     void SetFace(COLORREF color);
     void SetCaptionColor(COLORREF color);
@@ -58,6 +60,7 @@ private:
     // 2 when the left button's press was the second of a double-click, else 1.
     int clickCount_ = 1;
     bool checked_ = false;
+    std::wstring description_;
     bool waiting_ = false;
     AccessibleHandle<KeyAccessible> accessible_;
 };

@@ -180,6 +180,7 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             MakeFonts();
             CreateControls();
             ApplyFonts();
+            typingLineDescription_ = ToWide(AccessibleDescriptionOf(Control::Type_Edit));
             form_ = std::make_unique<TForm1>(*this, BoxKind::Win32Edit);
         } catch (...) {
             creationFailure_ = std::current_exception();
@@ -490,6 +491,9 @@ std::optional<LRESULT> Win32Window::HandleBoxKey(HWND edit, UINT message, WPARAM
         return std::nullopt;
     case WM_KILLFOCUS:
         form_->BoxLeft(box);
+        // The words told while the line had the focus go; its own description comes back.
+        if (box == TextBox::Type_Edit)
+            DescribeTypingLine(ToWide(AccessibleDescriptionOf(Control::Type_Edit)));
         return std::nullopt;
     default:
         break;
@@ -530,9 +534,12 @@ LRESULT Win32Window::AnswerAccessibility(HWND control, WPARAM wParam, LPARAM lPa
         long role = ROLE_SYSTEM_TEXT;
         if (description->kind == ControlKind::RadioButton) role = ROLE_SYSTEM_RADIOBUTTON;
         if (description->kind == ControlKind::GroupBox) role = ROLE_SYSTEM_GROUPING;
+        const bool typingLine = description->control == Control::Type_Edit;
         accessible.reset(DescribedAccessible::Create(
             control, {ToWide(AccessibleNameOf(description->control)),
-                      ToWide(AccessibleDescriptionOf(description->control)), role}));
+                      typingLine ? typingLineDescription_
+                                 : ToWide(AccessibleDescriptionOf(description->control)),
+                      role, typingLine}));
     }
     return AnswerGetObject(wParam, lParam, accessible.get());
 }
@@ -694,6 +701,23 @@ void Win32Window::SetKeyChecked(std::size_t index, bool checked) {
 
 void Win32Window::SetKeyWaiting(std::size_t index, bool waiting) {
     Key(index).SetWaiting(waiting);
+}
+
+void Win32Window::SetKeyDescription(std::size_t index, std::u16string_view description) {
+    Key(index).SetDescription(description);
+}
+
+void Win32Window::Announce(std::u16string_view text) {
+    if (GetFocus() != typeEdit_) return;
+    DescribeTypingLine(ToWide(text));
+}
+
+void Win32Window::DescribeTypingLine(const std::wstring &description) {
+    if (description == typingLineDescription_) return;
+    typingLineDescription_ = description;
+    if (auto &accessible = accessibles_[IndexOf(Control::Type_Edit)])
+        accessible->SetDescription(description);
+    NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, typeEdit_, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void Win32Window::DestroyKey(std::size_t index) {

@@ -57,6 +57,8 @@ public:
     void SetKeyCaptionColor(std::size_t index, KeyColor color) override;
     void SetKeyChecked(std::size_t index, bool checked) override;
     void SetKeyWaiting(std::size_t index, bool waiting) override;
+    void SetKeyDescription(std::size_t index, std::u16string_view description) override;
+    void Announce(std::u16string_view text) override;
     void DestroyKey(std::size_t index) override;
 
 private:
@@ -83,6 +85,9 @@ private:
     // The control of the layout that `window` is, if it is one.
     const ControlDescription *DescriptionOfWindow(HWND window) const;
     LRESULT AnswerAccessibility(HWND control, WPARAM wParam, LPARAM lParam);
+    // Gives the typing line `description` as what assistive technology reads of it, and
+    // tells it so.
+    void DescribeTypingLine(const std::wstring &description);
     HWND Box(TextBox box) const;
     KeyWindow &Key(std::size_t index) const;
     void RunChangeHandler(TextBox box);
@@ -122,6 +127,8 @@ private:
     HWND radioTakingFocus_ = nullptr;
     // What assistive technology reads of the controls, made when first asked for.
     std::array<AccessibleHandle<DescribedAccessible>, ControlCount> accessibles_;
+    // What the typing line's description is now: its own, or the words last told.
+    std::wstring typingLineDescription_;
 
     std::unique_ptr<TForm1> form_;
     // What made WM_CREATE refuse the window, for the constructor to throw.

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A window without a toolkit: it keeps what each control would show and runs the form's
 // change handlers as a window must, inside the write and only when the text changes.
@@ -26,6 +27,8 @@ public:
         KeyColor captionColor = KeyColor::Blue;
         bool checked = false;
         bool waiting = false;
+        std::u16string description;
+        int descriptionChanges = 0;
     };
 
     explicit FakeControls(BoxKind box = BoxKind::QtDocument)
@@ -59,6 +62,8 @@ public:
     std::size_t replacedEnd = 0;
     std::u16string replacedWith;
     std::array<Key, KeyCount> keys{};
+    // What the form told a screen reader, in order.
+    std::vector<std::u16string> announced;
 
     // The user changes a box's text, as typing or pasting would.
     void UserTypes(TextBox box, std::u16string_view text) { SetText(box, text); }
@@ -140,6 +145,12 @@ public:
     void SetKeyWaiting(std::size_t index, bool waiting) override {
         Existing(index).waiting = waiting;
     }
+    void SetKeyDescription(std::size_t index, std::u16string_view description) override {
+        Key &key = Existing(index);
+        key.description = description;
+        ++key.descriptionChanges;
+    }
+    void Announce(std::u16string_view text) override { announced.emplace_back(text); }
     void DestroyKey(std::size_t index) override {
         Existing(index);
         keys[index] = Key{};

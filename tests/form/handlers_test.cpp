@@ -897,6 +897,92 @@ KeyAnswer Key(TForm1 &form, KeyPosition position, Modifiers held = {},
     return form.BoxKey(TextBox::Type_Edit, ::KeyEvent(position, action, held));
 }
 
+// Each letter key's description names the key of the computer's keyboard that types the
+// letter it shows, and changes with the captions where Shift moves the letters (keys 18 to 24);
+// the Tonos key tells what the `;` key does. The window's own texts are Russian.
+TEST(Keys, DescriptionsNameTheKeyThatTypesEachLetter) {
+    Window window;
+    FakeControls &controls = window.controls;
+    window.form.RadioButton2Click();
+    EXPECT_EQ(controls.keys[23].description, u"клавиша C");
+    EXPECT_EQ(controls.keys[18].description, u"клавиша W");
+    EXPECT_EQ(controls.keys[0].description, u"клавиша A");
+    EXPECT_EQ(controls.keys[TonosKey].description,
+              u"; на клавиатуре ставит тонос на следующую гласную, Shift+; — диалитику");
+    EXPECT_EQ(controls.keys[SpaceKey].description, u"");
+    window.form.KeyClick(ShiftKey);
+    EXPECT_EQ(controls.keys[18].description, u"клавиша T");
+    EXPECT_EQ(controls.keys[23].description, u"клавиша V");
+    EXPECT_EQ(controls.keys[24].description, u"; затем пробел");
+    window.form.KeyClick(TonosKey);
+    EXPECT_EQ(controls.keys[23].description, u"клавиша V");
+    // A description is told again only when it changes.
+    EXPECT_EQ(controls.keys[0].descriptionChanges, 1);
+    EXPECT_EQ(controls.keys[18].descriptionChanges, 2);
+}
+
+// What a screen reader is told of the dead keys' waits: the dead key as a wait starts, that
+// it is off as it ends without a letter, and nothing but the letter when one ends it.
+TEST(Keystrokes, WaitsAreToldAsTheyStartAndEnd) {
+    const std::u16string tonos = u"тонос", dialytika = u"диалитика";
+    const std::u16string tonosOff = u"тонос отменён", dialytikaOff = u"диалитика отменена";
+    const struct {
+        const char *name;
+        std::vector<::KeyEvent> keys;
+        bool thenLeave;
+        std::vector<std::u16string> told;
+    } rows[] = {
+        {"tonos, then the vowel",
+         {{P::Semicolon, KeyAction::Down}, {P::A, KeyAction::Down}},
+         false,
+         {tonos, u""}},
+        {"held tonos",
+         {{P::Semicolon, KeyAction::Down}, {P::Semicolon, KeyAction::Repeat}},
+         false,
+         {tonos}},
+        {"dialytika, then Escape",
+         {{P::Semicolon, KeyAction::Down, {.shift = true}}, {P::Escape, KeyAction::Down}},
+         false,
+         {dialytika, dialytikaOff}},
+        {"both, then Backspace",
+         {{P::Semicolon, KeyAction::Down},
+          {P::Semicolon, KeyAction::Up},
+          {P::Semicolon, KeyAction::Down, {.shift = true}},
+          {P::Backspace, KeyAction::Down}},
+         false,
+         {tonos, dialytika, tonosOff + u", " + dialytikaOff}},
+        {"tonos twice is the sign",
+         {{P::Semicolon, KeyAction::Down},
+          {P::Semicolon, KeyAction::Up},
+          {P::Semicolon, KeyAction::Down}},
+         false,
+         {tonos, u""}},
+        {"dialytika, then the focus leaves",
+         {{P::Semicolon, KeyAction::Down, {.shift = true}}},
+         true,
+         {dialytika, dialytikaOff}},
+        {"AltGr ends it",
+         {{P::Semicolon, KeyAction::Down}, {P::A, KeyAction::Down, {.altGr = true}}},
+         false,
+         {tonos, tonosOff}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        Window window;
+        window.form.RadioButton2Click();
+        for (const ::KeyEvent &key : row.keys)
+            window.form.BoxKey(TextBox::Type_Edit, key);
+        if (row.thenLeave) window.form.BoxLeft(TextBox::Type_Edit);
+        EXPECT_EQ(window.controls.announced, row.told);
+    }
+    // A click ends the wait as a keystroke without a letter does.
+    Window window;
+    window.form.RadioButton2Click();
+    window.form.BoxKey(TextBox::Type_Edit, {P::Semicolon, KeyAction::Down});
+    window.form.KeyClick(0);
+    EXPECT_EQ(window.controls.announced, (std::vector<std::u16string>{tonos, tonosOff}));
+}
+
 TEST(Keystrokes, StruckKeyShowsThePressedColourUntilReleased) {
     Window window;
     FakeControls &controls = window.controls;

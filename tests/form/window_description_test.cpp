@@ -173,7 +173,8 @@ TEST(WindowDescription, EveryControlsFieldsAreInTheLanguagesOfItsOwnTexts) {
         {Control::RadioButton1, u"en", u"ru", u"en", u"ru"},
         {Control::RadioButton2, u"en", u"ru", u"en", u"ru"},
         {Control::RadioButton3, u"en", u"ru", u"en", u"ru"},
-        {Control::Type_Edit, u"en", u"en", u"en", u"en"},
+        // The typing line's description, how to type, is written as the hints are.
+        {Control::Type_Edit, u"en", u"en", u"en", u"ru"},
     };
     ASSERT_EQ(std::size(rows), WindowControls.size());
     for (const Row &row : rows) {
@@ -185,6 +186,9 @@ TEST(WindowDescription, EveryControlsFieldsAreInTheLanguagesOfItsOwnTexts) {
     }
     for (std::size_t index = 0; index < KeyCount; ++index)
         EXPECT_EQ(KeyAccessibleNameLanguage(index), u"en") << "key " << index;
+    EXPECT_EQ(KeyAccessibleDescriptionLanguage(TonosKey), u"ru");
+    EXPECT_EQ(KeyAccessibleDescriptionLanguage(0), u"ru");
+    EXPECT_EQ(WaitAnnouncementLanguage(), u"ru");
     EXPECT_EQ(HtmlSampleLanguage(), u"en");
     EXPECT_EQ(ErrorBoxButtonLanguage(), u"en");
     EXPECT_EQ(WindowCaptionLanguage, u"en");

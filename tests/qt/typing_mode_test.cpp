@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -401,12 +402,73 @@ private slots:
     // The system's composition (an input method, the compose table's dead keys) asks the line
     // first whether it takes composed text; it must not, or the text would enter the line
     // past the keyboard and vanish at the next click on a key.
-    void typingLineTakesNoComposedText() {
+    // The typing line is editable to assistive technology, yet only the keyboard writes it:
+    // no paste, cut, undo, delete, middle-click, drop or input method puts text in it or
+    // takes text from it.
+    void typingLineTakesNoTextFromTheSystem() {
         QVERIFY(form->Type_Edit->hasFocus());
         QInputMethodQueryEvent query(Qt::ImEnabled);
         QApplication::sendEvent(form->Type_Edit, &query);
         QCOMPARE(query.value(Qt::ImEnabled), QVariant(false));
         QVERIFY(!form->Type_Edit->testAttribute(Qt::WA_InputMethodEnabled));
+        QVERIFY(!form->Type_Edit->acceptDrops());
+        QAccessibleInterface *line = QAccessible::queryAccessibleInterface(form->Type_Edit);
+        QVERIFY(line != nullptr && line->state().editable && !line->state().readOnly);
+
+        Strike(form->Type_Edit, 38);
+        Strike(form->Type_Edit, 56);
+        QGuiApplication::clipboard()->setText(QStringLiteral("xyz"));
+        form->Type_Edit->selectAll();
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+        } edits[] = {{Qt::Key_V, Qt::ControlModifier}, {Qt::Key_Insert, Qt::ShiftModifier},
+                     {Qt::Key_X, Qt::ControlModifier}, {Qt::Key_Z, Qt::ControlModifier},
+                     {Qt::Key_Delete, Qt::NoModifier}, {Qt::Key_Backspace, Qt::ControlModifier},
+                     {Qt::Key_K, Qt::ControlModifier}};
+        for (const auto &edit : edits) {
+            // Keys as a layout without Latin letters may send them: only their symbols.
+            QKeyEvent key(QEvent::KeyPress, edit.key, edit.modifiers, 0, 0, 0, QString());
+            QApplication::sendEvent(form->Type_Edit, &key);
+        }
+        QInputMethodEvent composed;
+        composed.setCommitString(QStringLiteral("ά"));
+        QApplication::sendEvent(form->Type_Edit, &composed);
+        QTest::mouseClick(form->Type_Edit, Qt::MiddleButton);
+        QCOMPARE(form->Type_Edit->text(), QStringLiteral("αβ"));
+        QCOMPARE(ReadText(form->Out_Memo), u"&#945;&#946;"s);
+        // Moving and selecting still work, and copying.
+        QTest::keyClick(form->Type_Edit, Qt::Key_Home);
+        QCOMPARE(form->Type_Edit->cursorPosition(), 0);
+        QTest::keyClick(form->Type_Edit, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(form->Type_Edit->selectedText(), QStringLiteral("α"));
+    }
+
+    // The line's description says how to type; a dead key's wait is told by a notification
+    // shown while the line has the focus, and hidden when the letter comes. Each key's
+    // description names its key of a US keyboard, and follows Shift.
+    void waitsAndPlacesAreToldToScreenReaders() {
+        QCOMPARE(form->Type_Edit->accessibleDescription(),
+                 ToQString(AccessibleDescriptionOf(Control::Type_Edit)));
+        Strike(form->Type_Edit, 47, Qt::ShiftModifier);
+        auto *told = form->findChild<QWidget *>(QStringLiteral("Announcer"));
+        QVERIFY(told != nullptr && told->isVisible());
+        QCOMPARE(told->accessibleName(), ToQString(WaitAnnouncement(DeadKeyWait::Dialytika, true)));
+        QAccessibleInterface *notification = QAccessible::queryAccessibleInterface(told);
+        QCOMPARE(notification->role(), QAccessible::Notification);
+        Strike(form->Type_Edit, 31);
+        QCOMPARE(form->Type_Edit->text(), QStringLiteral("ϊ"));
+        QVERIFY(!told->isVisible());
+        Strike(form->Type_Edit, 47);
+        QCOMPARE(told->accessibleName(), ToQString(WaitAnnouncement(DeadKeyWait::Tonos, true)));
+        form->Out_Memo->setFocus();
+        QVERIFY(!told->isVisible());
+        QCOMPARE(Key(23)->accessibleDescription(), ToQString(KeyAccessibleDescription(23, u"ψ")));
+        QCOMPARE(Key(18)->accessibleDescription(), ToQString(KeyAccessibleDescription(18, u"ς")));
+        QTest::mouseClick(Key(ShiftKey), Qt::LeftButton);
+        QCOMPARE(Key(18)->accessibleDescription(), ToQString(KeyAccessibleDescription(18, u"Τ")));
+        QAccessibleInterface *key = QAccessible::queryAccessibleInterface(Key(18));
+        QCOMPARE(key->text(QAccessible::Description), Key(18)->accessibleDescription());
     }
 
     // Qt's key events in the form's words: the place from the X key code, Qt's modifiers

@@ -98,7 +98,6 @@ private slots:
         QCOMPARE(ReadText(form->Out_Memo), u""s);
         QVERIFY(form->In_Memo->isHidden());
         QVERIFY(form->Type_Edit->isHidden());
-        QVERIFY(form->Type_Edit->isReadOnly());
         QVERIFY(!form->Form().DecodeMode);
         QVERIFY(!form->Form().PlaceholderCleared);
         QCOMPARE(form->palette().color(QPalette::Window), QColor(Qt::white));
