@@ -30,7 +30,7 @@ int PageViewportWidth();
 int PageViewportHeight();
 int PageWindowWidth();
 void PageListen(int element, const char *event, int code, int flags);
-void PageListenKeys(int element, int code);
+void PageListenKeys(int element, int code, int modifiedOnly);
 void PageKeyCode(char *buffer, int size);
 }
 
@@ -148,8 +148,8 @@ void Listen(int element, const char *event, int code, int flags) {
     PageListen(element, event, code, flags);
 }
 
-void ListenKeys(int element, int code) {
-    PageListenKeys(element, code);
+void ListenKeys(int element, int code, bool modifiedOnly) {
+    PageListenKeys(element, code, modifiedOnly ? 1 : 0);
 }
 
 std::string KeyCode() {

@@ -90,8 +90,9 @@ inline constexpr int kKeyAltGraph = 32;
 // The keydown is one of a held key's repeats (KeyboardEvent.repeat).
 inline constexpr int kKeyRepeat = 64;
 // Reports each keydown and keyup of an element to the window's PageKey with `code`; the
-// browser's own response to the key is kept from it when PageKey answers so.
-void ListenKeys(int element, int code);
+// browser's own response to the key is kept from it when PageKey answers so. With
+// `modifiedOnly`, only the keydowns held with Control, Alt, Meta or AltGraph.
+void ListenKeys(int element, int code, bool modifiedOnly = false);
 // The KeyboardEvent.code of the key event being reported: "KeyA", "Semicolon".
 std::string KeyCode();
 

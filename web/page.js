@@ -402,9 +402,12 @@ var PageLibrary = {
   // repeat) and
   // its KeyboardEvent.code kept for PageKeyCode; the browser's own response is
   // prevented when PageKey answers 1.
-  PageListenKeys: function (handle, code) {
+  // `modifiedOnly` 1 reports only keydowns with Control, Alt, Meta or AltGraph held.
+  PageListenKeys: function (handle, code, modifiedOnly) {
     var target = Page.element(handle);
     var report = function (event) {
+      if (modifiedOnly && (event.type !== 'keydown' || !(event.ctrlKey || event.altKey ||
+          event.metaKey || event.getModifierState('AltGraph')))) return;
       var state = (event.shiftKey ? 1 : 0) | (event.getModifierState('CapsLock') ? 2 : 0) |
                   (event.ctrlKey ? 4 : 0) | (event.altKey ? 8 : 0) | (event.metaKey ? 16 : 0) |
                   (event.getModifierState('AltGraph') ? 32 : 0) | (event.repeat ? 64 : 0);

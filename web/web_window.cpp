@@ -158,7 +158,9 @@ void WebWindow::MakeControl(const ControlDescription &control) {
     case ControlKind::Memo:
         elements.named = NewElement(parent, "textarea");
         page::SetAttribute(elements.named, "spellcheck", u"false");
-        page::ListenKeys(elements.named, kBoxKey);
+        // The form takes none of In_Memo's keys but those held with Control (see
+        // TForm1::BoxKey): only those cross into the module, not every keystroke of a text.
+        page::ListenKeys(elements.named, kBoxKey, true);
         page::Listen(elements.named, "input", kInputChanged);
         page::Listen(elements.named, "click", kClicked);
         break;
@@ -175,7 +177,7 @@ void WebWindow::MakeControl(const ControlDescription &control) {
         page::SetAttribute(elements.named, "aria-readonly", u"true");
         page::SetAttribute(elements.named, "aria-multiline", u"true");
         page::FollowScrolling(elements.named);
-        page::ListenKeys(elements.named, kBoxKey);
+        page::ListenKeys(elements.named, kBoxKey, true);
         break;
     case ControlKind::ReadOnlyLine:
         // The keyboard types into the line, so it is no read-only one to assistive
@@ -212,6 +214,17 @@ void WebWindow::MakeControl(const ControlDescription &control) {
         page::SetAttribute(elements.placed, "title", hint);
         page::SetAttribute(elements.named, "title", AccessibleDescriptionOf(control.control));
         MarkLanguage(elements.named, LanguageOf(control.control, TextField::Hint));
+    } else if (const std::u16string_view description = AccessibleDescriptionOf(control.control);
+               !description.empty()) {
+        // A description without a hint (the typing line's) shows no tooltip: an element out
+        // of sight describes the control.
+        const int described = NewElement(client_, "span");
+        const std::u16string id = Ascii(control.name) + u"Description";
+        page::SetAttribute(described, "id", id);
+        page::SetHidden(described, true);
+        page::SetTextContent(described, description);
+        MarkLanguage(described, LanguageOf(control.control, TextField::AccessibleDescription));
+        page::SetAttribute(elements.named, "aria-describedby", id);
     }
     PlaceElement(elements.placed, control.place);
     page::SetHidden(elements.placed, !control.shownAtStart);

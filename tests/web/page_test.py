@@ -89,7 +89,9 @@ for (const name of arguments[0]) {
   const caption = label ? label.querySelector('span') : e.querySelector('legend');
   shown.controls[name] = {
     caption: caption ? [caption.textContent, lang(caption)] : null,
-    hint: [(label || e).getAttribute('title') || '', e.getAttribute('title') || '', lang(e)],
+    hint: [(label || e).getAttribute('title') || '', e.getAttribute('title') ||
+           (document.getElementById(e.getAttribute('aria-describedby')) || {}).textContent || '',
+           lang(e)],
     name: e.getAttribute('aria-label') || ''};
 }
 const box = document.getElementById('ErrorBox'), header = box.querySelector('header'),
@@ -284,7 +286,10 @@ class WindowTest(PageTest):
         self.assertEqual([self.attribute("Out_Memo", a) for a in
                           ("role", "aria-readonly", "aria-multiline", "tabindex")],
                          ["textbox", "true", "true", "0"])
-        self.assertTrue(self.property("Type_Edit", "readOnly"))
+        # The keyboard types into the typing line: it is no read-only box (its own edits are
+        # cancelled), and a phone shows no keyboard of its own for it.
+        self.assertFalse(self.property("Type_Edit", "readOnly"))
+        self.assertEqual(self.attribute("Type_Edit", "inputmode"), "none")
         face = self.script(
             "const s = getComputedStyle(document.querySelector('main'));"
             "return [s.fontFamily, s.fontSize]")
@@ -758,9 +763,11 @@ class KeyboardTest(PageTest):
 
     def press(self, keys):
         """Types `keys`, a capital letter as its key with Shift held down around it (a driver
-        may send a capital without Shift)."""
+        may send a capital without Shift), and ":" as Shift+;."""
         for key in keys:
-            if key.isupper():
+            if key == ":":
+                self.browser.key(";", shift=True)
+            elif key.isupper():
                 self.browser.key(key.lower(), shift=True)
             else:
                 self.type(key)
@@ -817,6 +824,71 @@ class KeyboardTest(PageTest):
             self.click(0)
             chromium.press(self.browser.driver, "ф", "KeyA", 65)
             self.wait_value("Type_Edit", "αΤΣΣόΏ΄β άαα")
+            # A word with the dialytika as a Russian layout sends its keys: Shift+ж is Ж on
+            # the Semicolon key.
+            for key, code, key_code, shift in (("Е", "KeyT", 84, True), ("ф", "KeyA", 65, False),
+                                               ("Ж", "Semicolon", 186, True),
+                                               ("ж", "Semicolon", 186, False),
+                                               ("н", "KeyY", 89, False)):
+                chromium.press(self.browser.driver, key, code, key_code,
+                               modifiers=8 if shift else 0)
+            self.wait_value("Type_Edit", "αΤΣΣόΏ΄β άααΤαΰ")
+
+    def test_dialytika_words_and_what_screen_readers_are_told(self):
+        """The words that need the dialytika; each key's description, which names its US key
+        and follows Shift; the dead keys' waits in the live region; a held `;` as the browser
+        reports its repeats; a typing line that screen readers find editable and that takes
+        no paste."""
+        texts = self.texts()
+        waits = {name: said[0] for name, said in texts["waits"].items()}
+        self.choose("RadioButton2")
+        typed = ""
+        for word, us_keys in greek.WORDS.items():
+            with self.subTest(word):
+                self.press(us_keys + " ")
+                typed += word + " "
+                self.wait_value("Type_Edit", typed)
+                self.assertEqual(self.value("Out_Memo"), self.encoded(typed))
+        described = """
+        const e = document.querySelector(arguments[0]);
+        return (e.getAttribute('aria-describedby') || '').split(' ').map(
+          (id) => (document.getElementById(id) || {}).textContent || '').join(' ');"""
+        tree = self.can("accessibility tree")
+
+        def description_of(name):
+            seen = self.script(described, self.selector(name))
+            if tree:
+                self.assertEqual(self.accessible(self.selector(name)[1:])["description"], seen)
+            return seen
+        for index in list(range(25)) + [TONOS]:
+            self.assertEqual(description_of(index), texts["keyDescriptions"][index][0], index)
+        self.assertEqual(description_of("Type_Edit"),
+                         texts["controls"]["Type_Edit"]["accessibleDescription"][0])
+        self.click(SHIFT)
+        wait_for(lambda: description_of(18) == texts["upperKeyDescriptions"][18][0],
+                 "key 18 described for Τ")
+        self.click(SHIFT)
+        # Editable to a screen reader, yet no paste enters it.
+        self.assertIsNone(self.attribute("Type_Edit", "readonly"))
+        if tree:
+            self.assertFalse(self.accessible("Type_Edit")["readonly"])
+        self.click("Type_Edit")
+        self.paste("xyz")
+        told = "return document.getElementById('Announcer').textContent"
+        for keys_typed, said in ((";", waits["tonos"]), ("o", ""), (":", waits["dialytika"]),
+                                 ("\ue00c", waits["dialytikaOff"])):
+            self.press(keys_typed)
+            wait_for(lambda: self.script(told) == said, f"the live region saying {said!r}")
+        typed += "ό"
+        self.wait_value("Type_Edit", typed)
+        # A held `;`, as the browser reports its repeats, starts its wait once.
+        self.press(";")
+        self.script("document.getElementById('Type_Edit').dispatchEvent(new KeyboardEvent("
+                    "'keydown', {code: 'Semicolon', key: ';', repeat: true, bubbles: true}))")
+        self.press("e")
+        typed += "έ"
+        self.wait_value("Type_Edit", typed)
+        self.assertEqual(self.value("Out_Memo"), self.encoded(typed))
 
     def test_x_keys_type_by_their_place_in_webkitgtk(self):
         """WebKitGTK on its own X display, pressed with X key codes as a keyboard sends them:
@@ -853,6 +925,12 @@ class KeyboardTest(PageTest):
                 typed += adds
                 self.wait_value("Type_Edit", typed)
                 self.assertEqual(self.value("Out_Memo"), self.encoded(typed))
+                if layout == "ru":
+                    # The words that need the dialytika, by their X key codes.
+                    for word, us_keys in greek.WORDS.items():
+                        xdotool("key", *greek.x_keys(" " + us_keys))
+                        typed += " " + word
+                        self.wait_value("Type_Edit", typed)
 
 
 # The languages the page is tried in: the one its browser's user wants (None: what the engine
