@@ -320,7 +320,6 @@ class AtspiWindowTest(WindowTestCase):
         wait_for(lambda: key_18.description == self.keys[18]["upperDescription"],
                  "key 18 described for Τ")
 
-
     def test_tab_moves_between_the_boxes_and_arrows_within_the_radio_group(self):
         self.focus_window()
         output = self.named("Out_Memo")
