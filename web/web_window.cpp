@@ -182,16 +182,18 @@ void WebWindow::MakeControl(const ControlDescription &control) {
     case ControlKind::ReadOnlyLine:
         // The keyboard types into the line, so it is no read-only one to assistive
         // technology; yet the browser puts nothing in it: every edit of its own (a paste, a
-        // drop, a cut, an undo) is cancelled before it happens, and what the system would
-        // compose into the line (a dead key's letter under WebKit), which cannot be
-        // cancelled, is put back to what the keyboard typed. A phone shows no keyboard of its
-        // own for it: the on-screen keys type.
+        // drop, a cut, an undo) is cancelled before it happens, by its beforeinput, and what
+        // the system would compose into the line (a dead key's letter under WebKit), which
+        // cannot be cancelled, is put back to what the keyboard typed. A phone shows no
+        // keyboard of its own for it: the on-screen keys type.
         elements.named = NewElement(parent, "input");
         page::SetAttribute(elements.named, "type", u"text");
         page::SetAttribute(elements.named, "inputmode", u"none");
         page::SetAttribute(elements.named, "spellcheck", u"false");
         page::SetAttribute(elements.named, "autocomplete", u"off");
-        for (const char *edit : {"beforeinput", "paste", "cut", "drop"})
+        // A paste is refused through its beforeinput, not its paste event: a page that keeps
+        // the user from pasting into a box is what a browser's audits warn of.
+        for (const char *edit : {"beforeinput", "drop"})
             page::Listen(elements.named, edit, kNoHandler, page::kPreventDefault);
         page::ListenKeys(elements.named, kBoxKey);
         page::Listen(elements.named, "input", kTypingLineInput);
