@@ -55,8 +55,9 @@ struct Place {
 // page, below the least width (IsNarrow), by ArrangeNarrow, which also places the keys: there
 // the page puts a key where that arrangement does, not at the place PlaceKey gives. The page
 // cannot resize a browser's window either: at and above the least width, SetOuterWidth sets
-// the least width that its client area takes. Every request takes effect before it returns,
-// and requests never throw unless the toolkit fails.
+// the least width that its client area takes. Every request takes effect before it returns.
+// A request naming a key that does not exist throws ThrowNoSuchKey's ERangeError, the error
+// the form's own key handlers throw; other requests throw only when the toolkit fails.
 //
 // Positions and lengths are in the units a box holds: UTF-16 code units, where a line break
 // counts as the box stores it (one unit in a Qt document and in the web page's boxes, CR LF in
@@ -98,6 +99,10 @@ public:
     // Selects the whole text of a box, leaving the caret at its end.
     virtual void SelectAll(TextBox box) = 0;
 
+    // Puts what is selected in a box on the system's clipboard, each unit as the box holds
+    // it; with nothing selected the clipboard keeps what it holds.
+    virtual void Copy(TextBox box) = 0;
+
     // Replaces units [start, end) of what Out_Memo holds with `held`, which is already in the
     // form the box holds (see form/line_breaks.h), as one edit that keeps the rest of the box
     // as it is; [0, the box's length) is a whole replace, which a realisation may do its
@@ -121,10 +126,24 @@ public:
     // Shows whether the toggle of a toggle key (KeyIsToggle) is on; assistive technology
     // reads it as the key's checked state. A new toggle key is off.
     virtual void SetKeyChecked(std::size_t index, bool checked) = 0;
-    // Shows that a key waits for the next keystroke (the tonos key while the `;` key's one-shot
-    // tonos waits); assistive technology reads it as the key's busy state. A new key is not.
+    // Shows that a key waits for the next keystroke (the tonos key while a dead key's one-shot
+    // wait is on); assistive technology reads it as the key's busy state. A new key is not.
     virtual void SetKeyWaiting(std::size_t index, bool waiting) = 0;
+    // What assistive technology reads as the key's description (see KeyAccessibleDescription
+    // of form/window_texts.h); a change is told to it as one. A new key has none.
+    virtual void SetKeyDescription(std::size_t index, std::u16string_view description) = 0;
+    // Tells a screen reader `text`, a few words about the typing line, while the line has the
+    // focus, by a means that it speaks: the Qt window shows a notification named by the words
+    // (Orca speaks a notification as it is shown), the Win32 window makes them the line's
+    // accessible description and gives the line its own back when it loses the focus, the
+    // page writes them into a live region. An empty text is not spoken and makes way for the
+    // next, so that the same words are told again.
+    virtual void Announce(std::u16string_view text) = 0;
     // Takes the key off the window. Called from the form's own code only, never from inside
     // one of that key's events.
     virtual void DestroyKey(std::size_t index) = 0;
 };
+
+// Throws ERangeError "Range check error": a key request or event named a key that does not
+// exist. The same error in every window, so that the error box says the same.
+[[noreturn]] void ThrowNoSuchKey();

@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-// What the error box of either window says about an exception that ended a handler.
+// What the error box of each window (Qt, Win32, the web page) says about an exception that
+// ended a handler.
 
 // The message with a "." appended when its last code unit comes after "." (U+002E).
 // "Bad number" -> "Bad number.", "Done!" -> "Done!", "" -> "".

@@ -1,7 +1,6 @@
 #include "form/form1.h"
 
 #include "convert/entities.h"
-#include "exceptions/exceptions.h"
 #include "form/window_description.h"
 #include "keyboard/key_rows.h"
 
@@ -98,6 +97,7 @@ void TForm1::BuildKeys() {
         if (index == SpaceKey) SetKeyCaption(index, SpaceCaption);
         if (index == TonosKey) SetKeyCaption(index, TonosCaption);
     }
+    controls_.SetKeyDescription(TonosKey, KeyAccessibleDescription(TonosKey, TonosCaption));
     RelabelKeys(KeyRowLower);
     controls_.SetCaret(TextBox::Type_Edit, 0);
     controls_.Focus(TextBox::Type_Edit);
@@ -108,6 +108,12 @@ void TForm1::RelabelKeys(std::u16string_view row) {
         const std::u16string caption = KeyCaptionAt(row, index);
         if (!keys_[index].exists) continue;
         SetKeyCaption(index, caption);
+        // A letter key's description names the key of the computer's keyboard that types it.
+        std::u16string description = KeyAccessibleDescription(index, caption);
+        if (description != keys_[index].description) {
+            keys_[index].description = std::move(description);
+            controls_.SetKeyDescription(index, keys_[index].description);
+        }
     }
 }
 
@@ -115,7 +121,7 @@ void TForm1::KeyClick(std::size_t tag) {
     const Key &key = KeyFor(tag);
     // A click ends the keystrokes' tonos and then does what it always does: a click on the
     // tonos key leaves its caption the red that the mouse gave it.
-    EndTonosWait(!(tag == TonosKey && key.mousePressed));
+    EndWait(!(tag == TonosKey && key.mousePressed));
     if (const auto row = Keyboard.PressKey(tag, key.caption)) RelabelKeys(*row);
     if (KeyIsToggle(tag))
         controls_.SetKeyChecked(tag, tag == ShiftKey ? Keyboard.ShiftOn : Keyboard.TonosOn);
@@ -148,14 +154,94 @@ void TForm1::KeyMouseLeave(std::size_t tag) {
     controls_.Repaint();
 }
 
-bool TForm1::Type_EditKeyDown(KeyPosition position, bool shift, bool capsLock) {
-    if (position == KeyPosition::None || !HasKey(TonosKey)) return false;
+KeyAnswer TForm1::BoxKey(TextBox box, const KeyEvent &event) {
+    const KeyPosition position = event.Position();
+    const Modifiers &held = event.Held();
+    if (event.Action() == KeyAction::Up) {
+        if (box == TextBox::Type_Edit) Type_EditKeyUp(position);
+        return KeyAnswer::PassOn;
+    }
+    if (held.meta) return KeyAnswer::PassOn;
+    if (held.control || held.alt) {
+        if (!held.control || held.alt || held.altGr) return KeyAnswer::PassOn;
+        if (position == KeyPosition::A) {
+            controls_.SelectAll(box);
+            return KeyAnswer::Swallow;
+        }
+        if (position == KeyPosition::C) {
+            controls_.Copy(box);
+            return KeyAnswer::Swallow;
+        }
+        return KeyAnswer::PassOn;
+    }
+    if (box != TextBox::Type_Edit || position == KeyPosition::None || !HasKey(TonosKey))
+        return KeyAnswer::PassOn;
+    if (held.altGr) {
+        EndWait();
+        return KeyAnswer::Swallow;
+    }
+    const bool taken =
+        Type_EditKeyDown(position, held.shift, held.capsLock, event.Action() == KeyAction::Repeat);
+    return taken ? KeyAnswer::Swallow : KeyAnswer::PassOn;
+}
+
+void TForm1::BoxChanged(TextBox box) {
+    if (box == TextBox::In_Memo) In_MemoChange();
+    if (box == TextBox::Type_Edit) Type_EditChange();
+}
+
+void TForm1::BoxEdited(TextBox box) {
+    if (box != TextBox::Type_Edit) {
+        BoxChanged(box);
+        return;
+    }
+    // Only the keyboard writes the line.
+    const std::u16string &typed = Keyboard.TypedText;
+    controls_.SetText(TextBox::Type_Edit, typed);
+    controls_.SetCaret(TextBox::Type_Edit, typed.size());
+}
+
+void TForm1::BoxLeft(TextBox box) {
+    if (box == TextBox::Type_Edit) Type_EditExit();
+}
+
+void TForm1::BoxPointer(TextBox box, const PointerEvent &event) {
+    if (box == TextBox::In_Memo && event.action == PointerAction::Click && event.leftButton &&
+        event.inside)
+        In_MemoClick();
+}
+
+void TForm1::KeyPointer(std::size_t tag, const PointerEvent &event) {
+    switch (event.action) {
+    case PointerAction::Press:
+        KeyMouseDown(tag);
+        return;
+    case PointerAction::Move:
+        KeyMouseMove(tag);
+        return;
+    case PointerAction::Leave:
+        KeyMouseLeave(tag);
+        return;
+    case PointerAction::Click:
+        KeyFor(tag);
+        // Every other quick click is the second of a double-click: a press, never a click.
+        if (event.leftButton && event.inside &&
+            (event.clickCount == 0 || event.clickCount % 2 == 1))
+            KeyClick(tag);
+        return;
+    }
+}
+
+bool TForm1::Type_EditKeyDown(KeyPosition position, bool shift, bool capsLock, bool repeat) {
     const auto slot = static_cast<std::size_t>(position);
-    if (position == KeyPosition::Semicolon && down_[slot]) return true;
+    // A key held down repeats: a repeat of `;` or Shift+`;` starts no second wait and types no
+    // sign alone.
+    if (position == KeyPosition::Semicolon && (repeat || down_[slot])) return true;
     down_[slot] = true;
     const Keystroke stroke =
         keystrokes_.KeyDown(position, shift, capsLock, Keyboard.ShiftOn, Keyboard.TonosOn);
-    if (!keystrokes_.Waiting()) EndTonosWait();
+    // A wait that a letter ends is heard as the letter alone.
+    if (!keystrokes_.Waiting()) EndWait(true, stroke.press);
     if (stroke.key == NoKey) return true;
     KeyFor(stroke.key);
     // A repeat strikes the same key again; a key that struck another before lets it go.
@@ -166,12 +252,12 @@ bool TForm1::Type_EditKeyDown(KeyPosition position, bool shift, bool capsLock) {
     }
     struck_[slot] = stroke.key;
     controls_.SetKeyCaptionColor(stroke.key, KeyColor::Red);
-    if (keystrokes_.Waiting() && !tonosShown_) {
-        tonosShown_ = true;
-        controls_.SetKeyWaiting(TonosKey, true);
-    }
+    ShowWait();
     if (!stroke.press) return true;
-    Keyboard.PressKey(stroke.key, stroke.letter);
+    if (stroke.composed)
+        Keyboard.TypeComposed(stroke.letter);
+    else
+        Keyboard.PressKey(stroke.key, stroke.letter);
     const std::u16string &typed = Keyboard.TypedText;
     controls_.SetText(TextBox::Type_Edit, typed);
     controls_.SetCaret(TextBox::Type_Edit, typed.size());
@@ -179,7 +265,6 @@ bool TForm1::Type_EditKeyDown(KeyPosition position, bool shift, bool capsLock) {
 }
 
 void TForm1::Type_EditKeyUp(KeyPosition position) {
-    if (position == KeyPosition::None) return;
     const auto slot = static_cast<std::size_t>(position);
     down_[slot] = false;
     const std::size_t key = struck_[slot];
@@ -188,7 +273,7 @@ void TForm1::Type_EditKeyUp(KeyPosition position) {
 }
 
 void TForm1::Type_EditExit() {
-    EndTonosWait();
+    EndWait();
     down_.reset();
     for (std::size_t &key : struck_) {
         const std::size_t released = key;
@@ -197,12 +282,26 @@ void TForm1::Type_EditExit() {
     }
 }
 
-void TForm1::EndTonosWait(bool recolour) {
+void TForm1::ShowWait() {
+    const DeadKeyWait now = keystrokes_.Wait();
+    if (now == DeadKeyWait::None || now == shownWait_) return;
+    if (shownWait_ == DeadKeyWait::None) controls_.SetKeyWaiting(TonosKey, true);
+    // The second dead key of the two is told alone.
+    DeadKeyWait added = now;
+    if (shownWait_ == DeadKeyWait::Tonos) added = DeadKeyWait::Dialytika;
+    if (shownWait_ == DeadKeyWait::Dialytika) added = DeadKeyWait::Tonos;
+    shownWait_ = now;
+    controls_.Announce(WaitAnnouncement(added, true));
+}
+
+void TForm1::EndWait(bool recolour, bool byLetter) {
     keystrokes_.EndWait();
-    if (!tonosShown_) return;
-    tonosShown_ = false;
+    const DeadKeyWait ended = shownWait_;
+    if (ended == DeadKeyWait::None) return;
+    shownWait_ = DeadKeyWait::None;
     if (!HasKey(TonosKey)) return;
     controls_.SetKeyWaiting(TonosKey, false);
+    controls_.Announce(byLetter ? std::u16string() : WaitAnnouncement(ended, false));
     if (recolour) ReleaseStruckKey(TonosKey);
 }
 
@@ -237,7 +336,7 @@ bool TForm1::HasKey(std::size_t index) const {
 }
 
 TForm1::Key &TForm1::KeyFor(std::size_t tag) {
-    if (!HasKey(tag)) throw ERangeError(u"Range check error");
+    if (!HasKey(tag)) ThrowNoSuchKey();
     return keys_[tag];
 }
 

@@ -3,6 +3,7 @@
 #include "form/controls.h"
 #include "form/line_breaks.h"
 #include "form/live_output.h"
+#include "form/window_input.h"
 #include "keyboard/key_positions.h"
 #include "keyboard/key_rows.h"
 #include "keyboard/keyboard_state.h"
@@ -20,7 +21,8 @@
 // window to replace only the span of the box that differs from the new result. They keep no
 // toolkit object. A window realising Controls calls them, by name, when its events happen.
 // They are ordinary members: they throw what they meet, and the window's one guard around
-// each event shows it.
+// each event (form/guard.h) shows it. What the window's events mean (a key, a click, the
+// focus leaving) is decided here too, from the window's reports in form/window_input.h.
 class TForm1 {
 public:
     static constexpr std::size_t KeyCount = ::KeyCount;
@@ -66,22 +68,47 @@ public:
     void KeyMouseMove(std::size_t tag);
     void KeyMouseLeave(std::size_t tag);
 
-    // A key of the computer's keyboard went down (or repeated) while Type_Edit has the focus,
-    // pressed without Ctrl, Alt, AltGr or Meta; `shift` is a held Shift key, `capsLock` Caps
-    // Lock's state. It types as a click on the key that shows the letter would, by the rules
-    // of KeystrokeReader: the line rewritten whole with the caret at its end, Out_Memo renewed
-    // through the line's change, and the struck key's caption in the pressed colour; it never
-    // relabels the keys nor changes a toggle. Returns whether the key is one of typing's,
-    // which the window then swallows; the rest (None, or no keyboard yet) it leaves to its
-    // toolkit. A held `;` starts the tonos once; its repeats are ignored.
-    bool Type_EditKeyDown(KeyPosition position, bool shift, bool capsLock);
-    // That key came up: its key's caption goes back to blue, or to button face under the
-    // mouse, unless it is the tonos key of a wait still on.
-    void Type_EditKeyUp(KeyPosition position);
-    // The focus left Type_Edit: the tonos wait ends and every struck key's caption goes back.
+    // ---- The window's events (form/window_input.h): what they mean is decided here ----
+
+    // A key event in a box that has the focus. In every box Ctrl+A and Ctrl+C select all and
+    // copy by their places, with Shift or without, whatever the layout puts there (a toolkit
+    // that matches shortcuts by letter finds none under a layout without Latin letters); any
+    // other key with Ctrl, Alt or Meta is passed on and types nothing: Meta's combinations
+    // are the system's (Cmd+A in a browser on macOS selects as the browser does). On the
+    // typing line, once the keys exist, AltGr's layer types nothing, whatever the layout puts
+    // there, and ends a wait, and every other key of typing's types as a click on the key
+    // that shows its letter would (see KeystrokeReader): the line rewritten whole with the
+    // caret at its end, Out_Memo renewed through the line's change, the struck key's caption
+    // in the pressed colour until the key comes up; it never relabels the keys nor changes a
+    // toggle; the dead keys' letters enter through KeyboardState::TypeComposed. A repeat (or
+    // a second down without an up) of a letter, Space or Backspace types again; of `;` or
+    // Shift+`;` it does nothing, so a held dead key starts its wait once. Keys that typing
+    // does not know (None) are passed on, and leave a wait on.
+    // Example: BoxKey(Type_Edit, {A, Down, {.shift = true}}) types Α and answers Swallow;
+    // BoxKey(Out_Memo, {A, Down, {.control = true}}) selects Out_Memo's text.
+    KeyAnswer BoxKey(TextBox box, const KeyEvent &event);
+    // A box's text changed, by the user or by a write of the program's: In_MemoChange or
+    // Type_EditChange.
+    void BoxChanged(TextBox box);
+    // The user changed a box's text in a way the toolkit tells apart from the program's
+    // writes (a browser's input event): In_Memo's change runs In_MemoChange; the typing
+    // line, which only the keyboard writes, is put back to what the keyboard typed (a
+    // browser's composition), caret at its end.
+    void BoxEdited(TextBox box);
+    // The focus left a box; leaving Type_Edit runs Type_EditExit.
+    void BoxLeft(TextBox box);
+    // The mouse on a box: a left click over In_Memo's text runs In_MemoClick.
+    void BoxPointer(TextBox box, const PointerEvent &event);
+    // The mouse on on-screen key `tag`: a press of any button runs KeyMouseDown, a move
+    // KeyMouseMove, leaving KeyMouseLeave; a click of the left button (or assistive
+    // technology's) runs KeyClick, but not the second click of a double-click, nor one whose
+    // button went up off the key. A tag with no key throws ERangeError.
+    void KeyPointer(std::size_t tag, const PointerEvent &event);
+
+    // The focus left Type_Edit: a wait ends and every struck key's caption goes back.
     void Type_EditExit();
-    // The `;` key's tonos waits for the next keystroke.
-    bool TonosWaiting() const { return keystrokes_.Waiting(); }
+    // A dead key's wait (the `;` key's tonos, Shift+`;`'s dialytika, or both) is on.
+    DeadKeyWait Waiting() const { return keystrokes_.Wait(); }
 
     // Destroys every key and empties its slot; a second run does nothing.
     void FreeKeys();
@@ -103,6 +130,8 @@ private:
         bool hovered = false;
         // The mouse went down on the key and has not moved since: its caption is red.
         bool mousePressed = false;
+        // What assistive technology reads as its description.
+        std::u16string description;
     };
 
     // Whether key `index` exists.
@@ -111,9 +140,19 @@ private:
     Key &KeyFor(std::size_t tag);
     void SetKeyCaption(std::size_t index, std::u16string_view caption);
     void SetModeText(std::u16string_view text);
-    // The keystrokes' tonos wait is over: the tonos key no longer shows it, and its caption
-    // goes back to its face's colour unless `recolour` is false.
-    void EndTonosWait(bool recolour = true);
+    // A keystroke has started a wait, or added the other dead key to it: the tonos key shows
+    // it, and a screen reader is told the dead key that it added.
+    void ShowWait();
+    // The keystrokes' wait is over: the tonos key no longer shows it, and its caption goes
+    // back to its face's colour unless `recolour` is false. A screen reader is told that the
+    // wait is off, unless a letter ended it (`byLetter`), which it hears itself.
+    void EndWait(bool recolour = true, bool byLetter = false);
+    // A key of typing's went down on the typing line (a repeat when `repeat`); whether it is
+    // one of typing's.
+    bool Type_EditKeyDown(KeyPosition position, bool shift, bool capsLock, bool repeat);
+    // That key came up: its key's caption goes back to blue, or to button face under the
+    // mouse, unless it is the tonos key of a wait still on.
+    void Type_EditKeyUp(KeyPosition position);
     // A key struck by a keystroke is no longer held: its caption takes the colour of its face.
     void ReleaseStruckKey(std::size_t index);
     // A keystroke holds the key's caption in the pressed colour: it is struck, or it is the
@@ -124,8 +163,8 @@ private:
     LiveOutput output_;
     std::array<Key, KeyCount> keys_{};
     KeystrokeReader keystrokes_;
-    // The tonos key shows the keystrokes' tonos wait.
-    bool tonosShown_ = false;
+    // The keystrokes' wait that the tonos key shows and a screen reader was told.
+    DeadKeyWait shownWait_ = DeadKeyWait::None;
     // The keys of the computer's keyboard that are down, and the on-screen key each struck.
     std::bitset<KeyPositionCount> down_;
     std::array<std::size_t, KeyPositionCount> struck_ = [] {

@@ -98,12 +98,6 @@ int ClampOutputHeight(int height, int clientHeight, int dpi) {
     return std::clamp(height, range.least, range.most);
 }
 
-int OutputHeightBelowSplitter(int splitterTop, int clientHeight, int dpi) {
-    const int margin = ScaleLength(AlignMargin, dpi);
-    const int splitter = ScaleLength(LayoutOf(Control::Splitter1).place.height, dpi);
-    return clientHeight - splitterTop - splitter - 3 * margin;
-}
-
 Place KeyPlaceOf(std::size_t index) {
     if (index >= KeyPlaces.size()) throw std::out_of_range("no such key");
     return KeyPlaces[index];

@@ -186,10 +186,6 @@ struct HeightRange {
 HeightRange OutputHeightRange(int clientHeight, int dpi);
 // `height` held inside that range. Example: ClampOutputHeight(10, 215, 96) -> 50.
 int ClampOutputHeight(int height, int clientHeight, int dpi);
-// The height Out_Memo takes when the splitter's top edge is dragged to `splitterTop`: all
-// that lies below the splitter and its margins. Example: OutputHeightBelowSplitter(115, 215,
-// 96) -> 89.
-int OutputHeightBelowSplitter(int splitterTop, int clientHeight, int dpi);
 
 namespace layout_detail {
 

@@ -3,6 +3,7 @@
 #include "form/languages.h"
 #include "form/window_layout.h"
 #include "keyboard/key_rows.h"
+#include "keyboard/keystrokes.h"
 
 namespace {
 
@@ -26,6 +27,43 @@ constexpr std::string_view kFieldNames[kOwnFields] = {"caption", "hint", "access
 
 constexpr std::string_view kHtmlSampleContext = "In_Memo sample of HTML -> Greek";
 constexpr std::string_view kErrorBoxButtonContext = "error box button";
+
+// What assistive technology reads of the typing and the keys beyond their names, and what it
+// is told of the dead keys' waits: written, as the hints are, in the window's Russian.
+struct TypingText {
+    std::string_view context;
+    std::u16string_view text;
+    std::string_view note{};
+};
+enum TypingTextIndex : std::size_t {
+    kTypingLineDescription,
+    kLetterKeyDescription,
+    kTonosSignKeyDescription,
+    kTonosKeyDescription,
+    kTonosWaits,
+    kDialytikaWaits,
+    kTonosWaitEnds,
+    kDialytikaWaitEnds,
+    kTypingTextCount
+};
+constexpr std::array<TypingText, kTypingTextCount> kTypingTexts{{
+    {"Type_Edit accessible description",
+     u"Каждая клавиша клавиатуры печатает греческую букву, которая стоит на её месте"},
+    {"letter key accessible description", u"клавиша %1",
+     "%1 stands for the key's name on a US keyboard, a Latin capital letter or ;: keep it."},
+    {"tonos sign key accessible description", u"; затем пробел",
+     "How the keyboard types the tonos sign: the ; key, then the space bar."},
+    {"Tonos key accessible description",
+     u"; на клавиатуре ставит тонос на следующую гласную, Shift+; — диалитику"},
+    {"tonos wait started", u"тонос",
+     "Said by a screen reader when the ; key starts to wait for a vowel: one word."},
+    {"dialytika wait started", u"диалитика",
+     "Said by a screen reader when Shift+; starts to wait for ι or υ: one word."},
+    {"tonos wait ended", u"тонос отменён",
+     "Said when the wait for a vowel ends without a letter (Escape, a click)."},
+    {"dialytika wait ended", u"диалитика отменена",
+     "Said when the wait for ι or υ ends without a letter (Escape, a click)."},
+}};
 
 // The keys that a catalogue names, with their names in the window's own texts.
 struct NamedKey {
@@ -54,6 +92,7 @@ struct TextPlace {
 constexpr std::size_t kSamplePlace = ControlCount * kOwnFields;
 constexpr std::size_t kFirstKeyPlace = kSamplePlace + 1;
 constexpr std::size_t kButtonPlace = kFirstKeyPlace + kNamedKeys.size();
+constexpr std::size_t kFirstTypingPlace = kButtonPlace + 1;
 
 // Made once, at the first text the window asks for.
 const std::vector<TextPlace> &Places() {
@@ -79,6 +118,9 @@ const std::vector<TextPlace> &Places() {
             made.push_back({std::string(key.name.begin(), key.name.end()) + " key accessible name",
                             {key.name, EnglishTag}});
         made.push_back({std::string(kErrorBoxButtonContext), {ErrorBoxButtonText, EnglishTag}});
+        for (const TypingText &typing : kTypingTexts)
+            made.push_back(
+                {std::string(typing.context), {typing.text, RussianTag}, true, typing.note});
         return made;
     }();
     return places;
@@ -126,6 +168,17 @@ std::u16string LanguageOfShown(const Shown &shown) {
     return {shown.language.begin(), shown.language.end()};
 }
 
+Shown ShownTyping(TypingTextIndex text) {
+    return ShownAt(kFirstTypingPlace + text);
+}
+
+// The US key's name as a description names it: the letter, or ";".
+std::u16string UsKeyName(KeyPosition position) {
+    if (position == KeyPosition::Semicolon) return u";";
+    const std::string_view name = KeyPositionName(position);
+    return {name.begin(), name.end()};
+}
+
 } // namespace
 
 std::u16string ErrorBoxCaption() {
@@ -149,6 +202,7 @@ std::u16string_view AccessibleNameOf(Control control) {
 }
 
 std::u16string_view AccessibleDescriptionOf(Control control) {
+    if (control == Control::Type_Edit) return ShownTyping(kTypingLineDescription).text;
     return HintOf(control);
 }
 
@@ -164,12 +218,49 @@ std::u16string_view KeyAccessibleName(std::size_t index) {
     return ShownKeyName(index).text;
 }
 
+std::u16string KeyAccessibleDescription(std::size_t index, std::u16string_view caption) {
+    if (index == TonosKey) return std::u16string(ShownTyping(kTonosKeyDescription).text);
+    if (index >= LetterKeyCount || caption.size() != 1) return {};
+    const KeyPosition place = PlaceOfLetter(caption.front());
+    if (place == KeyPosition::Semicolon)
+        return std::u16string(ShownTyping(kTonosSignKeyDescription).text);
+    if (place == KeyPosition::None) return {};
+    std::u16string text(ShownTyping(kLetterKeyDescription).text);
+    if (const std::size_t at = text.find(u"%1"); at != std::u16string::npos)
+        text.replace(at, 2, UsKeyName(place));
+    return text;
+}
+
+std::u16string KeyAccessibleDescriptionLanguage(std::size_t index) {
+    return LanguageOfShown(
+        ShownTyping(index == TonosKey ? kTonosKeyDescription : kLetterKeyDescription));
+}
+
+std::u16string WaitAnnouncement(DeadKeyWait wait, bool started) {
+    const bool tonos = wait == DeadKeyWait::Tonos || wait == DeadKeyWait::TonosAndDialytika;
+    const bool dialytika = wait == DeadKeyWait::Dialytika || wait == DeadKeyWait::TonosAndDialytika;
+    std::u16string said;
+    if (tonos) said = ShownTyping(started ? kTonosWaits : kTonosWaitEnds).text;
+    if (dialytika) {
+        if (!said.empty()) said += u", ";
+        said += ShownTyping(started ? kDialytikaWaits : kDialytikaWaitEnds).text;
+    }
+    return said;
+}
+
+std::u16string WaitAnnouncementLanguage() {
+    return LanguageOfShown(ShownTyping(kTonosWaits));
+}
+
 std::u16string LanguageOf(Control control, TextField field) {
     switch (field) {
     case TextField::Caption:
         return LanguageOfShown(ShownField(control, kCaption));
     case TextField::Hint:
+        return LanguageOfShown(ShownField(control, kHint));
     case TextField::AccessibleDescription:
+        if (control == Control::Type_Edit)
+            return LanguageOfShown(ShownTyping(kTypingLineDescription));
         return LanguageOfShown(ShownField(control, kHint));
     case TextField::AccessibleName:
         break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "form/controls.h"
+#include "keyboard/keystrokes.h"
 
 #include <array>
 #include <cstddef>
@@ -95,7 +96,8 @@ std::u16string_view CaptionOf(Control control);
 std::u16string_view HintOf(Control control);
 
 // What assistive technology reads for a control: its name (its caption, or the name given
-// to a control without one) and its description (the hint, where it has one).
+// to a control without one) and its description (the hint, where it has one; the typing
+// line's says how the computer's keyboard types into it).
 // Example: AccessibleNameOf(Control::RadioButton1) -> u"Copy -> Paste";
 // AccessibleNameOf(Control::Out_Memo) -> u"Output".
 std::u16string_view AccessibleNameOf(Control control);
@@ -125,6 +127,22 @@ std::u16string LanguageOf(Control control, TextField field);
 std::u16string HtmlSampleLanguage();
 std::u16string ErrorBoxButtonLanguage();
 std::u16string KeyAccessibleNameLanguage(std::size_t index);
+
+// What assistive technology reads as key `index`'s description while it shows `caption`, in
+// the language chosen: a letter key names the key of a US keyboard that types its letter
+// (Shift's relabelling changes it on keys 18 to 24), the key that shows the tonos sign how
+// the keyboard types the sign, the Tonos key what the `;` key does; the others have none.
+// Example, in English: KeyAccessibleDescription(23, u"ψ") -> u"key C";
+// KeyAccessibleDescription(18, u"Τ") -> u"key T".
+std::u16string KeyAccessibleDescription(std::size_t index, std::u16string_view caption);
+std::u16string KeyAccessibleDescriptionLanguage(std::size_t index);
+
+// What a screen reader is told as a dead key's wait starts (`started`) or ends without a
+// letter, in the language chosen; both waits at once are told together. Example, in
+// English: WaitAnnouncement(DeadKeyWait::Dialytika, true) -> u"dialytika";
+// WaitAnnouncement(DeadKeyWait::Tonos, false) -> u"tonos off".
+std::u16string WaitAnnouncement(DeadKeyWait wait, bool started);
+std::u16string WaitAnnouncementLanguage();
 
 // The language of the window as a whole: the chosen one, or that of its own captions, "en".
 std::u16string WindowLanguage();

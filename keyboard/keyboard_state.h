@@ -20,6 +20,12 @@ public:
     // ERangeError and changes nothing.
     std::optional<std::u16string_view> PressKey(std::size_t index, std::u16string_view caption);
 
+    // Appends a letter that the computer's keyboard composes with its dead keys and that no
+    // on-screen key shows (ϊ ϋ Ϊ Ϋ ΐ ΰ, the signs ¨ and ΅); it is typed text like any other,
+    // which Backspace takes away unit by unit. Example: TypeComposed(u"ϊ") after "Ευρωπα"
+    // gives "Ευρωπαϊ".
+    void TypeComposed(std::u16string_view letter) { TypedText.append(letter); }
+
     std::u16string TypedText;
     bool ShiftOn = false;
     bool TonosOn = false;

@@ -6,6 +6,26 @@ using P = KeyPosition;
 
 constexpr std::u16string_view kTonosSign = u"\u0384";
 constexpr std::size_t kTonosSignKey = 24;
+constexpr std::u16string_view kDialytika = u"\u00A8";
+constexpr std::u16string_view kDialytikaTonos = u"\u0385";
+
+// ι υ Ι Υ with the dialytika, and the small ones with the tonos too; no other letter has it.
+std::u16string_view WithDialytika(char16_t letter, bool tonos) {
+    switch (letter) {
+    case u'ι':
+        return tonos ? u"\u0390" : u"\u03CA";
+    case u'υ':
+        return tonos ? u"\u03B0" : u"\u03CB";
+    case u'Ι':
+        return u"\u03AA";
+    case u'Υ':
+        return u"\u03AB";
+    default:
+        return {};
+    }
+}
+
+using W = DeadKeyWait;
 
 } // namespace
 
@@ -66,25 +86,52 @@ GreekLetter GreekLetterAt(KeyPosition position) {
     }
 }
 
+KeyPosition PlaceOfLetter(char16_t letter) {
+    if (letter == kTonosSign.front()) return P::Semicolon;
+    // The vowels with the tonos stand at the places of the plain ones.
+    constexpr std::u16string_view withTonos = u"άέήίόύώΆΈΉΊΌΎΏ";
+    constexpr std::u16string_view plain = u"αεηιουωΑΕΗΙΟΥΩ";
+    if (const std::size_t at = withTonos.find(letter); at != std::u16string_view::npos)
+        letter = plain[at];
+    // S before W, so that the capital Σ, which both type, is S's.
+    for (const P place :
+         {P::S, P::Q, P::W, P::E, P::R, P::T, P::Y, P::U, P::I, P::O, P::P, P::A, P::D,
+          P::F, P::G, P::H, P::J, P::K, P::L, P::Z, P::X, P::C, P::V, P::B, P::N, P::M}) {
+        const GreekLetter at = GreekLetterAt(place);
+        if (at.lower != 0 && (at.lower == letter || at.upper == letter)) return place;
+    }
+    return P::None;
+}
+
 Keystroke KeystrokeReader::KeyDown(KeyPosition position, bool shift, bool capsLock, bool shiftOn,
                                    bool tonosOn) {
-    const bool waited = waiting_;
-    waiting_ = false;
+    const W waited = wait_;
+    wait_ = W::None;
+    const bool tonosWaited = waited == W::Tonos || waited == W::TonosAndDialytika;
+    const bool dialytikaWaited = waited == W::Dialytika || waited == W::TonosAndDialytika;
     switch (position) {
     case P::None:
         // Not a keystroke of typing's: the wait goes on.
-        waiting_ = waited;
+        wait_ = waited;
         return {};
-    case P::Semicolon:
-        if (shift) return {};
-        if (waited) return {kTonosSignKey, true, kTonosSign};
-        waiting_ = true;
+    case P::Semicolon: {
+        // The dead key struck a second time types its sign; struck after the other, both wait.
+        const W same = shift ? W::Dialytika : W::Tonos;
+        const W other = shift ? W::Tonos : W::Dialytika;
+        if (waited == W::TonosAndDialytika) return {};
+        if (waited == same)
+            return shift ? Keystroke{TonosKey, true, kDialytika, true}
+                         : Keystroke{kTonosSignKey, true, kTonosSign};
+        wait_ = waited == other ? W::TonosAndDialytika : same;
         return {TonosKey, false, {}};
+    }
     case P::Space:
-        if (waited) return {kTonosSignKey, true, kTonosSign};
+        if (waited == W::Tonos) return {kTonosSignKey, true, kTonosSign};
+        if (waited == W::Dialytika) return {SpaceKey, true, kDialytika, true};
+        if (waited == W::TonosAndDialytika) return {SpaceKey, true, kDialytikaTonos, true};
         return {SpaceKey, true, {}};
     case P::Backspace:
-        if (waited) return {};
+        if (waited != W::None) return {};
         return {BackspaceKey, true, {}};
     default:
         break;
@@ -92,8 +139,14 @@ Keystroke KeystrokeReader::KeyDown(KeyPosition position, bool shift, bool capsLo
     const GreekLetter letter = GreekLetterAt(position);
     if (letter.lower == 0) return {};
     const bool upper = (shiftOn != shift) != capsLock;
-    const std::u16string_view plain = KeyRowFor(upper, false);
-    const std::size_t key = plain.find(upper ? letter.upper : letter.lower);
-    const std::u16string_view row = KeyRowFor(upper, tonosOn || waited);
+    const char16_t shown = upper ? letter.upper : letter.lower;
+    const std::size_t key = KeyRowFor(upper, false).find(shown);
+    if (dialytikaWaited) {
+        const std::u16string_view composed = WithDialytika(shown, tonosOn || tonosWaited);
+        if (!composed.empty()) return {key, true, composed, true};
+        // Any other letter types plain, with the tonos of the toggle alone.
+        return {key, true, KeyRowFor(upper, tonosOn).substr(key, 1)};
+    }
+    const std::u16string_view row = KeyRowFor(upper, tonosOn || tonosWaited);
     return {key, true, row.substr(key, 1)};
 }

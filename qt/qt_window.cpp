@@ -1,13 +1,13 @@
 #include "qt/qt_window.h"
 
-#include "exceptions/exceptions.h"
 #include "form/form1.h"
 #include "form/window_description.h"
-#include "keyboard/key_positions.h"
+#include "qt/focus_frame.h"
 #include "qt/fonts.h"
 #include "qt/group_box.h"
 #include "qt/guarded.h"
 #include "qt/key_panel.h"
+#include "qt/key_reader.h"
 #include "qt/splitter.h"
 #include "qt/text_io.h"
 
@@ -15,10 +15,13 @@
 #include <QAccessibleWidget>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -31,6 +34,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -84,33 +88,104 @@ QMargins FrameMargins(const QWidget *window) {
     return handle != nullptr ? handle->frameMargins() : QMargins();
 }
 
-// The typing line: read-only, and closed to input methods, so that the system's composition
-// (a dead key and its letter, an input method's text) never writes into it past the keyboard;
-// a dead key reaches the window as a plain key press.
+// The typing line. The keyboard types into it, so assistive technology finds it editable and
+// not read-only; yet only the program writes it. The system puts no text in it: no key but
+// those that move the caret, select and copy reaches the line edit (the form types the
+// others), no paste, cut, drop, middle-click or undo, a context menu of a read-only line
+// only, and it is closed to input methods, so that the system's composition (a dead key and
+// its letter, an input method's text) never writes into it past the keyboard; a dead key
+// reaches the window as a plain key press.
 class TypingLine : public QLineEdit {
 public:
-    using QLineEdit::QLineEdit;
+    explicit TypingLine(QWidget *parent)
+        : QLineEdit(parent) {
+        setAcceptDrops(false);
+        setAttribute(Qt::WA_InputMethodEnabled, false);
+    }
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
         if (query == Qt::ImEnabled) return false;
         return QLineEdit::inputMethodQuery(query);
     }
+
+protected:
+    void keyPressEvent(QKeyEvent *key) override {
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll) ||
+            MovesOrSelects(key->key())) {
+            QLineEdit::keyPressEvent(key);
+            return;
+        }
+        key->ignore();
+    }
+    void inputMethodEvent(QInputMethodEvent *event) override { event->ignore(); }
+    void mousePressEvent(QMouseEvent *mouse) override {
+        // The middle button pastes the X selection into an editable line.
+        if (mouse->button() == Qt::MiddleButton) return;
+        QLineEdit::mousePressEvent(mouse);
+    }
+    void mouseReleaseEvent(QMouseEvent *mouse) override {
+        if (mouse->button() == Qt::MiddleButton) return;
+        QLineEdit::mouseReleaseEvent(mouse);
+    }
+    void contextMenuEvent(QContextMenuEvent *event) override {
+        // The menu of a read-only line: Copy and Select All.
+        setReadOnly(true);
+        const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+        setReadOnly(false);
+        setAttribute(Qt::WA_InputMethodEnabled, false);
+        menu->exec(event->globalPos());
+    }
+
+private:
+    static bool MovesOrSelects(int key) {
+        switch (key) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+// What a screen reader is told of the typing line's dead keys: a notification, out of sight,
+// named by the words, which Orca speaks each time it is shown. (Qt reports a change of a
+// description or a name with the object in place of the new text, which Orca cannot speak.)
+class Announcer : public QWidget {
+public:
+    explicit Announcer(QWidget *parent)
+        : QWidget(parent) {
+        setObjectName(QStringLiteral("Announcer"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(0, 0, 1, 1);
+        hide();
+    }
+
+    void Tell(const QString &text) {
+        hide();
+        if (text.isEmpty()) return;
+        setAccessibleName(text);
+        show();
+    }
 };
 
 // The main window is a frame to assistive technology, named by its title, as a main window is;
-// a plain top-level widget would be a nameless filler.
+// a plain top-level widget would be a nameless filler. The announcer is a notification.
 QAccessibleInterface *MakeWindowAccessible(const QString &, QObject *object) {
-    if (qobject_cast<QtWindow *>(object) == nullptr) return nullptr;
-    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    if (qobject_cast<QtWindow *>(object) != nullptr)
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    if (object->objectName() == QStringLiteral("Announcer") && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
+    return nullptr;
 }
 
-// The X server's Caps Lock bit in a key event's state (QKeyEvent::nativeModifiers on xcb).
-constexpr quint32 kXLockMask = 0x2;
-
-// The computer's key by its place on a US keyboard: on xcb the event's native scan code is the
-// X key code. Other platforms (offscreen) report none.
-KeyPosition PositionOf(const QKeyEvent *key) {
-    return PositionOfXKeyCode(key->nativeScanCode());
+PointerEvent Pointer(PointerAction action, bool leftButton = true) {
+    return {.action = action, .leftButton = leftButton};
 }
 
 int ToInt(std::size_t position) {
@@ -170,13 +245,12 @@ QtWindow::QtWindow(QWidget *parent)
                   Control::RadioButton3);
 
     Type_Edit = Described(new TypingLine(this), Control::Type_Edit);
-    Type_Edit->setReadOnly(true);
-    Type_Edit->setAttribute(Qt::WA_InputMethodEnabled, false);
     // A line edit cuts its text at 32767 units by default; the typed text is never cut.
     Type_Edit->setMaxLength(std::numeric_limits<int>::max());
 
     for (std::size_t index = 1; index < TabOrder.size(); ++index)
         setTabOrder(WidgetOf(TabOrder[index - 1]), WidgetOf(TabOrder[index]));
+    new FocusFrame(this, {In_Memo, Out_Memo, Type_Edit});
 
     // Qt paints every widget through a back buffer, so the window is double-buffered already.
     form_ = std::make_unique<TForm1>(static_cast<Controls &>(*this), BoxKind::QtDocument);
@@ -191,13 +265,14 @@ QtWindow::QtWindow(QWidget *parent)
                 if (checked) form_->RadioButton3Click();
             }));
     connect(In_Memo, &QPlainTextEdit::textChanged, this,
-            Guarded([this] { form_->In_MemoChange(); }));
+            Guarded([this] { form_->BoxChanged(TextBox::In_Memo); }));
     connect(Type_Edit, &QLineEdit::textChanged, this,
-            Guarded([this] { form_->Type_EditChange(); }));
+            Guarded([this] { form_->BoxChanged(TextBox::Type_Edit); }));
     connect(Splitter1, &Splitter::Moved, this, Guarded([this](int newSize) {
                 outMemoHeight_ = newSize;
                 AlignControls();
             }));
+    In_Memo->installEventFilter(this);
     In_Memo->viewport()->installEventFilter(this);
     Type_Edit->installEventFilter(this);
     Out_Memo->installEventFilter(this);
@@ -332,6 +407,20 @@ void QtWindow::SelectAll(TextBox box) {
     }
 }
 
+void QtWindow::Copy(TextBox box) {
+    switch (box) {
+    case TextBox::In_Memo:
+        In_Memo->copy();
+        return;
+    case TextBox::Out_Memo:
+        Out_Memo->copy();
+        return;
+    case TextBox::Type_Edit:
+        Type_Edit->copy();
+        return;
+    }
+}
+
 void QtWindow::ReplaceOutput(std::size_t start, std::size_t end, std::u16string_view held) {
     QTextDocument *document = Out_Memo->document();
     const auto length = static_cast<std::size_t>(document->characterCount() - 1);
@@ -368,19 +457,21 @@ void QtWindow::CreateKey(std::size_t index) {
     if (index == ShiftKey) key->SetCaption(ToQString(ShiftCaption));
     if (index == BackspaceKey) key->SetCaption(ToQString(BackspaceCaption));
     key->setAccessibleName(ToQString(KeyAccessibleName(index)));
-    connect(key, &KeyPanel::clicked, this, Guarded([this, index] { form_->KeyClick(index); }));
-    connect(key, &KeyPanel::mousePressed, this,
-            Guarded([this, index] { form_->KeyMouseDown(index); }));
+    connect(key, &KeyPanel::clicked, this,
+            Guarded([this, index] { form_->KeyPointer(index, Pointer(PointerAction::Click)); }));
+    connect(key, &KeyPanel::mousePressed, this, Guarded([this, index](Qt::MouseButton button) {
+                form_->KeyPointer(index, Pointer(PointerAction::Press, button == Qt::LeftButton));
+            }));
     connect(key, &KeyPanel::mouseMoved, this,
-            Guarded([this, index] { form_->KeyMouseMove(index); }));
+            Guarded([this, index] { form_->KeyPointer(index, Pointer(PointerAction::Move)); }));
     connect(key, &KeyPanel::mouseLeft, this,
-            Guarded([this, index] { form_->KeyMouseLeave(index); }));
+            Guarded([this, index] { form_->KeyPointer(index, Pointer(PointerAction::Leave)); }));
     key->show();
 }
 
 KeyPanel &QtWindow::ExistingKey(std::size_t index) const {
     KeyPanel *key = Key(index);
-    if (key == nullptr) throw ERangeError(u"Range check error");
+    if (key == nullptr) ThrowNoSuchKey();
     return *key;
 }
 
@@ -409,6 +500,16 @@ void QtWindow::SetKeyChecked(std::size_t index, bool checked) {
 
 void QtWindow::SetKeyWaiting(std::size_t index, bool waiting) {
     ExistingKey(index).SetWaiting(waiting);
+}
+
+void QtWindow::SetKeyDescription(std::size_t index, std::u16string_view description) {
+    // Qt tells assistive technology of the change.
+    ExistingKey(index).setAccessibleDescription(ToQString(description));
+}
+
+void QtWindow::Announce(std::u16string_view text) {
+    if (announcer_ == nullptr) announcer_ = new Announcer(this);
+    static_cast<Announcer *>(announcer_)->Tell(Type_Edit->hasFocus() ? ToQString(text) : QString());
 }
 
 void QtWindow::DestroyKey(std::size_t index) {
@@ -449,66 +550,37 @@ bool QtWindow::event(QEvent *event) {
     return QWidget::event(event);
 }
 
-bool QtWindow::TypingKey(QKeyEvent *key) {
-    const KeyPosition position = PositionOf(key);
-    const Qt::KeyboardModifiers modifiers = key->modifiers();
-    if (key->type() == QEvent::KeyRelease) {
-        if (!key->isAutoRepeat()) Guarded([this, position] { form_->Type_EditKeyUp(position); })();
-        return false;
-    }
-    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return CopyKey(key, Type_Edit);
-    // AltGr's layer types nothing, whatever the system's layout puts there: it is a key
-    // that no on-screen key matches.
-    const bool altGr = (modifiers & Qt::GroupSwitchModifier) != 0;
-    if (altGr && position == KeyPosition::None) return false;
-    bool taken = false;
-    Guarded([&] {
-        taken = form_->Type_EditKeyDown(altGr ? KeyPosition::Unmatched : position,
-                                        (modifiers & Qt::ShiftModifier) != 0,
-                                        (key->nativeModifiers() & kXLockMask) != 0);
-    })();
-    return taken;
-}
-
-bool QtWindow::CopyKey(QKeyEvent *key, QWidget *box) {
-    // Ctrl+A and Ctrl+C by their place, so that they work under a layout without Latin
-    // letters, where the toolkit would look for the letters and find none.
-    if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) !=
-        Qt::ControlModifier)
-        return false;
-    const KeyPosition position = PositionOf(key);
-    if (position != KeyPosition::A && position != KeyPosition::C) return false;
-    if (box == Type_Edit) {
-        if (position == KeyPosition::A) Type_Edit->selectAll();
-        if (position == KeyPosition::C) Type_Edit->copy();
-    } else {
-        if (position == KeyPosition::A) Out_Memo->selectAll();
-        if (position == KeyPosition::C) Out_Memo->copy();
-    }
-    return true;
+bool QtWindow::BoxKey(TextBox box, QKeyEvent *key) {
+    const std::optional<KeyEvent> event = keyReader_.Read(*key);
+    if (!event) return false;
+    KeyAnswer answer = KeyAnswer::PassOn;
+    Guarded([&] { answer = form_->BoxKey(box, *event); })();
+    return answer == KeyAnswer::Swallow;
 }
 
 bool QtWindow::eventFilter(QObject *watched, QEvent *event) {
     const QEvent::Type type = event->type();
-    if (watched == Type_Edit && (type == QEvent::KeyPress || type == QEvent::KeyRelease))
-        return TypingKey(static_cast<QKeyEvent *>(event));
+    const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease;
+    if (key && (watched == Type_Edit || watched == In_Memo || watched == Out_Memo)) {
+        const TextBox box = watched == Type_Edit ? TextBox::Type_Edit
+                            : watched == In_Memo ? TextBox::In_Memo
+                                                 : TextBox::Out_Memo;
+        if (BoxKey(box, static_cast<QKeyEvent *>(event))) return true;
+    }
     if (watched == Type_Edit && type == QEvent::FocusOut)
-        Guarded([this] { form_->Type_EditExit(); })();
-    if (watched == Out_Memo && type == QEvent::KeyPress &&
-        CopyKey(static_cast<QKeyEvent *>(event), Out_Memo))
-        return true;
+        Guarded([this] { form_->BoxLeft(TextBox::Type_Edit); })();
     // A click is a left press and release inside the box, as the platform reports it.
-    const bool press = event->type() == QEvent::MouseButtonPress;
-    const bool release = event->type() == QEvent::MouseButtonRelease;
+    const bool press = type == QEvent::MouseButtonPress;
+    const bool release = type == QEvent::MouseButtonRelease;
     if (watched == In_Memo->viewport() && (press || release)) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton && press) {
             pressedInMemo_ = true;
         } else if (mouse->button() == Qt::LeftButton && pressedInMemo_) {
             pressedInMemo_ = false;
-            if (In_Memo->viewport()->rect().contains(mouse->position().toPoint()))
-                Guarded([this] { form_->In_MemoClick(); })();
+            PointerEvent click = Pointer(PointerAction::Click);
+            click.inside = In_Memo->viewport()->rect().contains(mouse->position().toPoint());
+            Guarded([this, click] { form_->BoxPointer(TextBox::In_Memo, click); })();
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "form/controls.h"
+#include "form/window_input.h"
 #include "keyboard/key_rows.h"
+#include "qt/key_reader.h"
 
 #include <QMargins>
 #include <QWidget>
@@ -63,6 +65,7 @@ private:
     void Focus(TextBox box) override;
     void SetCaret(TextBox box, std::size_t position) override;
     void SelectAll(TextBox box) override;
+    void Copy(TextBox box) override;
     void ReplaceOutput(std::size_t start, std::size_t end, std::u16string_view held) override;
     void CreateKey(std::size_t index) override;
     void PlaceKey(std::size_t index, Place place) override;
@@ -71,15 +74,14 @@ private:
     void SetKeyCaptionColor(std::size_t index, KeyColor color) override;
     void SetKeyChecked(std::size_t index, bool checked) override;
     void SetKeyWaiting(std::size_t index, bool waiting) override;
+    void SetKeyDescription(std::size_t index, std::u16string_view description) override;
+    void Announce(std::u16string_view text) override;
     void DestroyKey(std::size_t index) override;
 
     // Writes the typing line, a change at its end as an insertion or a removal there.
     void SetTypingLine(std::u16string_view text);
-    // A key pressed or released on the typing line: whether the line must not see it.
-    bool TypingKey(QKeyEvent *key);
-    // Ctrl+A or Ctrl+C by the key's place, in the typing line or the output box: whether it
-    // was one of them.
-    bool CopyKey(QKeyEvent *key, QWidget *box);
+    // A key pressed or released in a box, through the form: whether the box must not see it.
+    bool BoxKey(TextBox box, QKeyEvent *key);
     QWidget *WidgetOf(Control control) const;
     KeyPanel &ExistingKey(std::size_t index) const;
     void AlignControls();
@@ -96,4 +98,7 @@ private:
     std::optional<QPoint> centredClientAt_;
     int outerWidth_ = 0;
     bool pressedInMemo_ = false;
+    // What tells a screen reader of the typing line's dead keys, made when first needed.
+    QWidget *announcer_ = nullptr;
+    KeyReader keyReader_;
 };

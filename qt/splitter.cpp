@@ -1,6 +1,6 @@
 #include "qt/splitter.h"
 
-#include "form/window_description.h"
+#include "form/window_input.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -32,7 +32,7 @@ Splitter::Splitter(QWidget *parent)
 
 int Splitter::SizeForPointer(int parentY) const {
     // Qt's pixels are device-independent: the 96-dpi limits hold at every scale.
-    return ClampOutputHeight(startSize_ - (parentY - startPointerY_), parentWidget()->height(), 96);
+    return drag_.OutputHeight(parentY, parentWidget()->height(), 96);
 }
 
 void Splitter::paintEvent(QPaintEvent *) {
@@ -47,8 +47,7 @@ void Splitter::paintEvent(QPaintEvent *) {
 
 void Splitter::mousePressEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton || sizedControl_ == nullptr) return;
-    startSize_ = sizedControl_->height();
-    startPointerY_ = mapToParent(event->position().toPoint()).y();
+    drag_.Begin(sizedControl_->height(), mapToParent(event->position().toPoint()).y());
     dragBar_ = new HatchedBar(parentWidget());
     dragBar_->setGeometry(geometry());
     dragBar_->show();
@@ -58,7 +57,7 @@ void Splitter::mousePressEvent(QMouseEvent *event) {
 void Splitter::mouseMoveEvent(QMouseEvent *event) {
     if (dragBar_ == nullptr) return;
     const int size = SizeForPointer(mapToParent(event->position().toPoint()).y());
-    dragBar_->move(x(), y() - (size - startSize_));
+    dragBar_->move(x(), y() - (size - drag_.StartHeight()));
 }
 
 void Splitter::mouseReleaseEvent(QMouseEvent *event) {
@@ -66,5 +65,6 @@ void Splitter::mouseReleaseEvent(QMouseEvent *event) {
     delete dragBar_;
     dragBar_ = nullptr;
     const int size = SizeForPointer(mapToParent(event->position().toPoint()).y());
-    if (size != startSize_) emit Moved(size);
+    drag_.End();
+    if (size != drag_.StartHeight()) emit Moved(size);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "form/window_input.h"
+
 #include <QWidget>
 
 // A horizontal bar that shares the height between the box above it and the box below it.
@@ -30,6 +32,5 @@ private:
 
     QWidget *sizedControl_ = nullptr;
     QWidget *dragBar_ = nullptr;
-    int startSize_ = 0;
-    int startPointerY_ = 0;
+    SplitterDrag drag_;
 };

@@ -24,12 +24,13 @@ void PageReplaceRange(int element, std::size_t start, std::size_t end, const cha
 void PageFollowScrolling(int element);
 void PageSetSelection(int element, std::size_t start, std::size_t end);
 void PageFocus(int element);
+void PageCopy(int element);
 void PageShowModal(int dialog);
 int PageViewportWidth();
 int PageViewportHeight();
 int PageWindowWidth();
 void PageListen(int element, const char *event, int code, int flags);
-void PageListenKeys(int element, int code);
+void PageListenKeys(int element, int code, int modifiedOnly);
 void PageKeyCode(char *buffer, int size);
 }
 
@@ -119,6 +120,10 @@ void SetSelection(int element, std::size_t start, std::size_t end) {
     PageSetSelection(element, start, end);
 }
 
+void Copy(int element) {
+    PageCopy(element);
+}
+
 void Focus(int element) {
     PageFocus(element);
 }
@@ -143,8 +148,8 @@ void Listen(int element, const char *event, int code, int flags) {
     PageListen(element, event, code, flags);
 }
 
-void ListenKeys(int element, int code) {
-    PageListenKeys(element, code);
+void ListenKeys(int element, int code, bool modifiedOnly) {
+    PageListenKeys(element, code, modifiedOnly ? 1 : 0);
 }
 
 std::string KeyCode() {

@@ -35,8 +35,8 @@ void SetHidden(int element, bool hidden);
 void SetChecked(int element);
 
 // Makes an element a read-only text view, which the calls below read and write as a box: its
-// text in Text nodes that an edit changes only where it falls, Ctrl+A in it selecting its own
-// text, and a copy taking the selected units as they are held.
+// text in Text nodes that an edit changes only where it falls, and a copy taking the selected
+// units as they are held.
 void MakeTextView(int element);
 
 // A box's value (a text view's text) into `text`, whose storage is reused.
@@ -50,6 +50,9 @@ void ReplaceRange(int element, std::size_t start, std::size_t end, std::u16strin
 // only then.
 void FollowScrolling(int element);
 void SetSelection(int element, std::size_t start, std::size_t end);
+// Puts what is selected in a box on the clipboard, as the browser's own copy would, with each
+// unit as the box holds it (see MakeTextView).
+void Copy(int element);
 void Focus(int element);
 void ShowModal(int dialog);
 
@@ -84,9 +87,12 @@ inline constexpr int kKeyControl = 4;
 inline constexpr int kKeyAlt = 8;
 inline constexpr int kKeyMeta = 16;
 inline constexpr int kKeyAltGraph = 32;
+// The keydown is one of a held key's repeats (KeyboardEvent.repeat).
+inline constexpr int kKeyRepeat = 64;
 // Reports each keydown and keyup of an element to the window's PageKey with `code`; the
-// browser's own response to the key is kept from it when PageKey answers so.
-void ListenKeys(int element, int code);
+// browser's own response to the key is kept from it when PageKey answers so. With
+// `modifiedOnly`, only the keydowns held with Control, Alt, Meta or AltGraph.
+void ListenKeys(int element, int code, bool modifiedOnly = false);
 // The KeyboardEvent.code of the key event being reported: "KeyA", "Semicolon".
 std::string KeyCode();
 

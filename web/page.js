@@ -267,23 +267,12 @@ var PageLibrary = {
   },
 
   // Makes an element a read-only text view: its text in Text nodes of bounded size, which an
-  // edit changes only where it falls (see View). Ctrl+A in it selects its own text, and a copy
-  // takes the selected units as they are held.
+  // edit changes only where it falls (see View), and a copy takes the selected units as they
+  // are held.
   PageMakeTextView: function (handle) {
     var view = Page.elements[handle];
     view.viewLengths = [];
     View.follow(view);
-    view.addEventListener('keydown', function (event) {
-      if ((event.ctrlKey || event.metaKey) && !event.altKey && !event.shiftKey &&
-          event.code === 'KeyA') {
-        event.preventDefault();
-        var range = document.createRange();
-        range.selectNodeContents(view);
-        var selection = document.getSelection();
-        selection.removeAllRanges();
-        selection.addRange(range);
-      }
-    });
     view.addEventListener('copy', function (event) {
       var selection = document.getSelection();
       if (!selection.rangeCount || selection.isCollapsed || !event.clipboardData) return;
@@ -369,6 +358,12 @@ var PageLibrary = {
     Page.elements[handle].focus();
   },
 
+  // The browser's own copy of the selection, which a text view's copy handler takes over.
+  // It runs inside the key's event, which lets a page copy.
+  PageCopy: function (handle) {
+    document.execCommand('copy');
+  },
+
   // Shows a modal dialog. When it closes, the browser gives the focus back to the control
   // that had it, but after a click on the dialog's button it leaves the caret where the click
   // was: the control is focused again here, so that its own selection comes back and typing
@@ -403,15 +398,19 @@ var PageLibrary = {
   // `flags` 1 keeps the browser from its own default (focus on a press, the context menu);
   // 2 keeps the pointer with the element from a press until its release.
   // Reports each keydown and keyup of an element to the window as PageKey with `code`, its
-  // state in bits (1 Shift, 2 Caps Lock, 4 Control, 8 Alt, 16 Meta, 32 AltGraph) and
+  // state in bits (1 Shift, 2 Caps Lock, 4 Control, 8 Alt, 16 Meta, 32 AltGraph, 64 a
+  // repeat) and
   // its KeyboardEvent.code kept for PageKeyCode; the browser's own response is
   // prevented when PageKey answers 1.
-  PageListenKeys: function (handle, code) {
+  // `modifiedOnly` 1 reports only keydowns with Control, Alt, Meta or AltGraph held.
+  PageListenKeys: function (handle, code, modifiedOnly) {
     var target = Page.element(handle);
     var report = function (event) {
+      if (modifiedOnly && (event.type !== 'keydown' || !(event.ctrlKey || event.altKey ||
+          event.metaKey || event.getModifierState('AltGraph')))) return;
       var state = (event.shiftKey ? 1 : 0) | (event.getModifierState('CapsLock') ? 2 : 0) |
                   (event.ctrlKey ? 4 : 0) | (event.altKey ? 8 : 0) | (event.metaKey ? 16 : 0) |
-                  (event.getModifierState('AltGraph') ? 32 : 0);
+                  (event.getModifierState('AltGraph') ? 32 : 0) | (event.repeat ? 64 : 0);
       Page.keyCode = event.code || '';
       if (_PageKey(handle, code, event.type === 'keydown' ? 1 : 0, state)) event.preventDefault();
       Page.keyCode = '';

@@ -1,8 +1,8 @@
 #include "web/web_window.h"
 
-#include "exceptions/exceptions.h"
 #include "form/exception_text.h"
 #include "form/form1.h"
+#include "form/guard.h"
 #include "form/line_breaks.h"
 #include "keyboard/key_positions.h"
 
@@ -27,7 +27,7 @@ enum EventCode : int {
     kPointerLeft,
     kReleased,
     kNoHandler,
-    kTypingKey,
+    kBoxKey,
     kTypingLineInput,
     kTypingLineLeft,
 };
@@ -70,18 +70,31 @@ void MarkLanguage(int element, std::u16string_view language) {
     if (language != WindowLanguage()) page::SetAttribute(element, "lang", language);
 }
 
+Modifiers ModifiersOf(int state) {
+    // AltGraph comes with Control and Alt on Windows: it is AltGr alone.
+    const bool altGr = (state & page::kKeyAltGraph) != 0;
+    return {.shift = (state & page::kKeyShift) != 0,
+            .capsLock = (state & page::kKeyCapsLock) != 0,
+            .control = !altGr && (state & page::kKeyControl) != 0,
+            .alt = !altGr && (state & page::kKeyAlt) != 0,
+            .meta = (state & page::kKeyMeta) != 0,
+            .altGr = altGr};
+}
+
+// The page's report of a mouse event: a click over the client area (a press and release over
+// a box's text, not its scroll bar) of the left button, the click count as the browser has it.
+PointerEvent PointerOf(PointerAction action, const page::Pointer &pointer) {
+    return {.action = action,
+            .leftButton = pointer.button == 0,
+            .clickCount = pointer.detail,
+            .inside = action != PointerAction::Click || pointer.inside};
+}
+
 } // namespace
 
 template <class Body> void WebWindow::Guarded(Body &&body) noexcept {
-    try {
-        body();
-    } catch (...) {
-        try {
-            ShowError(std::current_exception());
-        } catch (...) {
-            // Not even the box could be shown (no memory): the page goes on without it.
-        }
-    }
+    Guard([this](std::exception_ptr error) { ShowError(std::move(error)); },
+          std::forward<Body>(body));
 }
 
 WebWindow::WebWindow() {
@@ -98,6 +111,13 @@ WebWindow::WebWindow() {
                                             : ElementsOf(control).placed);
     }
     MakeErrorBox();
+    // What a screen reader is told of the typing line's dead keys: a live region, out of
+    // sight, which it reads as its text changes.
+    announcer_ = NewElement(client_, "div");
+    page::SetAttribute(announcer_, "id", u"Announcer");
+    page::SetAttribute(announcer_, "aria-live", u"assertive");
+    page::SetAttribute(announcer_, "class", u"announcer");
+    MarkLanguage(announcer_, WaitAnnouncementLanguage());
     outputHeight_ = DescriptionOf(Control::Out_Memo).place.height;
     page::Listen(page::kWindow, "resize", kResized);
     Layout();
@@ -138,6 +158,9 @@ void WebWindow::MakeControl(const ControlDescription &control) {
     case ControlKind::Memo:
         elements.named = NewElement(parent, "textarea");
         page::SetAttribute(elements.named, "spellcheck", u"false");
+        // The form takes none of In_Memo's keys but those held with Control (see
+        // TForm1::BoxKey): only those cross into the module, not every keystroke of a text.
+        page::ListenKeys(elements.named, kBoxKey, true);
         page::Listen(elements.named, "input", kInputChanged);
         page::Listen(elements.named, "click", kClicked);
         break;
@@ -154,16 +177,25 @@ void WebWindow::MakeControl(const ControlDescription &control) {
         page::SetAttribute(elements.named, "aria-readonly", u"true");
         page::SetAttribute(elements.named, "aria-multiline", u"true");
         page::FollowScrolling(elements.named);
+        page::ListenKeys(elements.named, kBoxKey, true);
         break;
     case ControlKind::ReadOnlyLine:
+        // The keyboard types into the line, so it is no read-only one to assistive
+        // technology; yet the browser puts nothing in it: every edit of its own (a paste, a
+        // drop, a cut, an undo) is cancelled before it happens, by its beforeinput, and what
+        // the system would compose into the line (a dead key's letter under WebKit), which
+        // cannot be cancelled, is put back to what the keyboard typed. A phone shows no
+        // keyboard of its own for it: the on-screen keys type.
         elements.named = NewElement(parent, "input");
         page::SetAttribute(elements.named, "type", u"text");
-        page::SetAttribute(elements.named, "readonly", u"");
+        page::SetAttribute(elements.named, "inputmode", u"none");
         page::SetAttribute(elements.named, "spellcheck", u"false");
-        // Keys type by their places on the keyboard; what the system would compose into the
-        // line (a dead key's letter under WebKit) is put back to what the keyboard typed.
         page::SetAttribute(elements.named, "autocomplete", u"off");
-        page::ListenKeys(elements.named, kTypingKey);
+        // A paste is refused through its beforeinput, not its paste event: a page that keeps
+        // the user from pasting into a box is what a browser's audits warn of.
+        for (const char *edit : {"beforeinput", "drop"})
+            page::Listen(elements.named, edit, kNoHandler, page::kPreventDefault);
+        page::ListenKeys(elements.named, kBoxKey);
         page::Listen(elements.named, "input", kTypingLineInput);
         page::Listen(elements.named, "blur", kTypingLineLeft);
         break;
@@ -184,6 +216,17 @@ void WebWindow::MakeControl(const ControlDescription &control) {
         page::SetAttribute(elements.placed, "title", hint);
         page::SetAttribute(elements.named, "title", AccessibleDescriptionOf(control.control));
         MarkLanguage(elements.named, LanguageOf(control.control, TextField::Hint));
+    } else if (const std::u16string_view description = AccessibleDescriptionOf(control.control);
+               !description.empty()) {
+        // A description without a hint (the typing line's) shows no tooltip: an element out
+        // of sight describes the control.
+        const int described = NewElement(client_, "span");
+        const std::u16string id = Ascii(control.name) + u"Description";
+        page::SetAttribute(described, "id", id);
+        page::SetHidden(described, true);
+        page::SetTextContent(described, description);
+        MarkLanguage(described, LanguageOf(control.control, TextField::AccessibleDescription));
+        page::SetAttribute(elements.named, "aria-describedby", id);
     }
     PlaceElement(elements.placed, control.place);
     page::SetHidden(elements.placed, !control.shownAtStart);
@@ -228,7 +271,7 @@ int WebWindow::Box(TextBox box) const {
 }
 
 int WebWindow::ExistingKey(std::size_t index) const {
-    if (index >= keys_.size() || keys_[index] == 0) throw ERangeError(u"Range check error");
+    if (index >= keys_.size() || keys_[index] == 0) ThrowNoSuchKey();
     return keys_[index];
 }
 
@@ -238,54 +281,39 @@ void WebWindow::OnEvent(int element, int code, const page::Pointer &pointer) noe
 
 bool WebWindow::OnKey(int element, int code, bool down, int state) noexcept {
     bool taken = false;
-    if (code == kTypingKey && element == Box(TextBox::Type_Edit))
-        Guarded([&] { taken = DispatchKey(down, state); });
+    for (const TextBox box : {TextBox::In_Memo, TextBox::Out_Memo, TextBox::Type_Edit}) {
+        if (code == kBoxKey && element == Box(box))
+            Guarded([&] { taken = DispatchKey(box, down, state); });
+    }
     return taken;
 }
 
-bool WebWindow::DispatchKey(bool down, int state) {
+bool WebWindow::DispatchKey(TextBox box, bool down, int state) {
     const std::string code = page::KeyCode();
     const KeyPosition position = PositionOfKeyCode(code);
     const auto slot = static_cast<std::size_t>(position);
-    if (code == "ShiftLeft" || code == "ShiftRight") shiftsDown_[code == "ShiftRight"] = down;
-    if (down && code == "Unidentified") {
-        if (!unplacedKeyDown_)
-            unplacedKeyDown_ = shiftsDown_.any() ? state | page::kKeyShift : state;
-        return false;
-    }
-    if (!down) {
-        if (!keysDown_[slot] && unplacedKeyDown_ && position != KeyPosition::None) {
-            // The keyup of a key whose keydown the input method kept: it types now, with the
-            // Shift and Caps Lock of its keydown.
+    if (box == TextBox::Type_Edit) {
+        if (code == "ShiftLeft" || code == "ShiftRight") shiftsDown_[code == "ShiftRight"] = down;
+        if (down && code == "Unidentified") {
+            if (!unplacedKeyDown_)
+                unplacedKeyDown_ = shiftsDown_.any() ? state | page::kKeyShift : state;
+            return false;
+        }
+        if (!down && !keysDown_[slot] && unplacedKeyDown_ && position != KeyPosition::None) {
+            // The keyup of a key whose keydown the input method kept: it goes down now, with
+            // the state of its keydown.
             // WebKitGTK may send more than one for a key (the input method hands a dead key's
             // letter back as a second keydown): they all belong to this key.
-            const int pressed = *unplacedKeyDown_;
+            const int pressed = *unplacedKeyDown_ & ~page::kKeyRepeat;
             unplacedKeyDown_.reset();
-            if ((pressed &
-                 (page::kKeyControl | page::kKeyAlt | page::kKeyMeta | page::kKeyAltGraph)) == 0)
-                form_->Type_EditKeyDown(position, (pressed & page::kKeyShift) != 0,
-                                        (pressed & page::kKeyCapsLock) != 0);
+            form_->BoxKey(box, KeyEvent(position, KeyAction::Down, ModifiersOf(pressed)));
         }
-        keysDown_[slot] = false;
-        form_->Type_EditKeyUp(position);
-        return false;
+        keysDown_[slot] = down;
     }
-    keysDown_[slot] = true;
-    // AltGraph's layer types nothing, as a key that no on-screen key matches; on Windows it
-    // also reports Control and Alt.
-    if ((state & page::kKeyAltGraph) != 0)
-        return position != KeyPosition::None &&
-               form_->Type_EditKeyDown(KeyPosition::Unmatched, false, false);
-    if ((state & (page::kKeyControl | page::kKeyAlt | page::kKeyMeta)) != 0) {
-        // Ctrl+A (Cmd+A) by its place, whatever letter the layout puts there.
-        const bool command = (state & (page::kKeyControl | page::kKeyMeta)) != 0 &&
-                             (state & page::kKeyAlt) == 0 && (state & page::kKeyShift) == 0;
-        if (!command || position != KeyPosition::A) return false;
-        SelectAll(TextBox::Type_Edit);
-        return true;
-    }
-    return form_->Type_EditKeyDown(position, (state & page::kKeyShift) != 0,
-                                   (state & page::kKeyCapsLock) != 0);
+    const KeyAction action = !down                             ? KeyAction::Up
+                             : (state & page::kKeyRepeat) != 0 ? KeyAction::Repeat
+                                                               : KeyAction::Down;
+    return form_->BoxKey(box, KeyEvent(position, action, ModifiersOf(state))) == KeyAnswer::Swallow;
 }
 
 void WebWindow::Dispatch(int element, int code, const page::Pointer &pointer) {
@@ -309,32 +337,25 @@ void WebWindow::Dispatch(int element, int code, const page::Pointer &pointer) {
             keysDown_.reset();
             unplacedKeyDown_.reset();
             shiftsDown_.reset();
-            form_->Type_EditExit();
+            form_->BoxLeft(TextBox::Type_Edit);
         }
-        if (code == kTypingLineInput) {
-            // Only the keyboard writes the line.
-            const std::u16string &typed = form_->Keyboard.TypedText;
-            page::SetValue(Box(TextBox::Type_Edit), typed);
-            page::SetSelection(Box(TextBox::Type_Edit), typed.size(), typed.size());
-        }
+        if (code == kTypingLineInput) form_->BoxEdited(TextBox::Type_Edit);
         return;
     }
     if (element == ElementsOf(Control::In_Memo).named) {
-        if (code == kInputChanged) form_->In_MemoChange();
-        // A click is a left press and release over the box's text, not its scroll bar.
-        if (code == kClicked && pointer.button == 0 && pointer.inside) form_->In_MemoClick();
+        if (code == kInputChanged) form_->BoxEdited(TextBox::In_Memo);
+        if (code == kClicked)
+            form_->BoxPointer(TextBox::In_Memo, PointerOf(PointerAction::Click, pointer));
         return;
     }
     if (element == ElementsOf(Control::Splitter1).named) {
         if (code == kPressed && pointer.button == 0) {
-            dragging_ = true;
-            dragStartY_ = pointer.pageY;
-            dragStartHeight_ = outputHeight_;
-        } else if (code == kPointerMoved && dragging_) {
-            outputHeight_ = dragStartHeight_ - (pointer.pageY - dragStartY_);
+            splitterDrag_.Begin(outputHeight_, pointer.pageY);
+        } else if (code == kPointerMoved && splitterDrag_.Dragging()) {
+            outputHeight_ = splitterDrag_.OutputHeight(pointer.pageY, clientHeight_, kDpi);
             Layout();
         } else if (code == kReleased) {
-            dragging_ = false;
+            splitterDrag_.End();
         }
         return;
     }
@@ -343,22 +364,18 @@ void WebWindow::Dispatch(int element, int code, const page::Pointer &pointer) {
     const auto index = static_cast<std::size_t>(key - keys_.begin());
     switch (code) {
     case kPressed:
-        form_->KeyMouseDown(index);
+        form_->KeyPointer(index, PointerOf(PointerAction::Press, pointer));
         break;
     case kPointerMoved:
-        form_->KeyMouseMove(index);
+        form_->KeyPointer(index, PointerOf(PointerAction::Move, pointer));
         break;
     case kPointerLeft:
-        form_->KeyMouseLeave(index);
+        form_->KeyPointer(index, PointerOf(PointerAction::Leave, pointer));
         break;
     case kClicked:
-        // A click is the left button's: a browser that reports another button's click too
-        // (WebKit) types nothing for it. The second click of a double-click is a press only,
-        // never a second click; the click count goes on rising with each quick click, so
-        // every other one types.
-        if (pointer.button != 0) break;
-        if (pointer.detail % 2 == 0 && pointer.detail > 0) break;
-        form_->KeyClick(index);
+        // A browser that reports another button's click too (WebKit) reports it here; the
+        // click count goes on rising with each quick click.
+        form_->KeyPointer(index, PointerOf(PointerAction::Click, pointer));
         break;
     default:
         break;
@@ -417,7 +434,7 @@ void WebWindow::Layout() {
 }
 
 void WebWindow::ShowError(std::exception_ptr error) {
-    dragging_ = false;
+    splitterDrag_.End();
     const std::optional<std::u16string> text = ExceptionBoxText(std::move(error));
     if (!text) return;
     page::SetTextContent(errorText_, *text);
@@ -479,12 +496,17 @@ void WebWindow::SelectAll(TextBox box) {
     page::SetSelection(Box(box), 0, text.size());
 }
 
+void WebWindow::Copy(TextBox box) {
+    page::Copy(Box(box));
+}
+
 void WebWindow::ReplaceOutput(std::size_t start, std::size_t end, std::u16string_view held) {
     page::ReplaceRange(Box(TextBox::Out_Memo), start, end, held);
 }
 
 void WebWindow::CreateKey(std::size_t index) {
-    if (index >= keys_.size() || keys_[index] != 0) throw ERangeError(u"Range check error");
+    if (index >= keys_.size()) ThrowNoSuchKey();
+    if (keys_[index] != 0) throw std::logic_error("a key exists already");
     const int key = NewElement(client_, "button");
     keys_[index] = key;
     page::SetAttribute(key, "id", u"Key" + Number(static_cast<int>(index)));
@@ -525,7 +547,28 @@ void WebWindow::SetKeyCaptionColor(std::size_t index, KeyColor color) {
     page::SetStyle(ExistingKey(index), "color", ColorOf(color));
 }
 
+void WebWindow::SetKeyDescription(std::size_t index, std::u16string_view description) {
+    // Described by an element out of sight, as every engine reads it: no tooltip.
+    const int key = ExistingKey(index);
+    int &described = keyDescriptions_.at(index);
+    if (described == 0) {
+        described = NewElement(client_, "span");
+        const std::u16string id = u"Key" + Number(static_cast<int>(index)) + u"Description";
+        page::SetAttribute(described, "id", id);
+        page::SetHidden(described, true);
+        MarkLanguage(described, KeyAccessibleDescriptionLanguage(index));
+        page::SetAttribute(key, "aria-describedby", id);
+    }
+    page::SetTextContent(described, description);
+}
+
+void WebWindow::Announce(std::u16string_view text) {
+    page::SetTextContent(announcer_, text);
+}
+
 void WebWindow::DestroyKey(std::size_t index) {
     page::RemoveElement(ExistingKey(index));
     keys_[index] = 0;
+    if (keyDescriptions_[index] != 0) page::RemoveElement(keyDescriptions_[index]);
+    keyDescriptions_[index] = 0;
 }

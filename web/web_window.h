@@ -2,6 +2,7 @@
 
 #include "form/controls.h"
 #include "form/window_description.h"
+#include "form/window_input.h"
 #include "keyboard/key_positions.h"
 #include "keyboard/key_rows.h"
 #include "web/page.h"
@@ -53,6 +54,7 @@ private:
     void Focus(TextBox box) override;
     void SetCaret(TextBox box, std::size_t position) override;
     void SelectAll(TextBox box) override;
+    void Copy(TextBox box) override;
     void ReplaceOutput(std::size_t start, std::size_t end, std::u16string_view held) override;
     void CreateKey(std::size_t index) override;
     void PlaceKey(std::size_t index, Place place) override;
@@ -61,6 +63,8 @@ private:
     void SetKeyCaptionColor(std::size_t index, KeyColor color) override;
     void SetKeyChecked(std::size_t index, bool checked) override;
     void SetKeyWaiting(std::size_t index, bool waiting) override;
+    void SetKeyDescription(std::size_t index, std::u16string_view description) override;
+    void Announce(std::u16string_view text) override;
     void DestroyKey(std::size_t index) override;
 
     int NewElement(int parent, const char *tag);
@@ -70,7 +74,7 @@ private:
     int Box(TextBox box) const;
     int ExistingKey(std::size_t index) const;
     void Dispatch(int element, int code, const page::Pointer &pointer);
-    bool DispatchKey(bool down, int state);
+    bool DispatchKey(TextBox box, bool down, int state);
     void Layout();
     void ShowError(std::exception_ptr error);
     template <class Body> void Guarded(Body &&body) noexcept;
@@ -79,6 +83,9 @@ private:
     int client_ = 0;
     std::array<Elements, ControlCount> controls_{};
     std::array<int, KeyCount> keys_{};
+    // The hidden element that describes each key, once it has a description.
+    std::array<int, KeyCount> keyDescriptions_{};
+    int announcer_ = 0;
     int errorBox_ = 0;
     int errorText_ = 0;
     std::unique_ptr<TForm1> form_;
@@ -88,8 +95,7 @@ private:
     std::array<Place, KeyCount> narrowKeys_{};
     int clientHeight_ = 0;
     int outputHeight_ = 0;
-    // Where a drag of the splitter started: the pointer's height and Out_Memo's.
-    bool dragging_ = false;
+    SplitterDrag splitterDrag_;
     // The typing line's keys as the page reported them: the places down, and the state of
     // each keydown that came without its place (an input method's, code "Unidentified",
     // as WebKitGTK sends while it composes a dead key), oldest first; such a key types on
@@ -98,6 +104,4 @@ private:
     std::optional<int> unplacedKeyDown_;
     // The Shift keys down, by their own keydowns: WebKitGTK's unplaced keydowns may not say.
     std::bitset<2> shiftsDown_;
-    int dragStartY_ = 0;
-    int dragStartHeight_ = 0;
 };

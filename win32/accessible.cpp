@@ -173,7 +173,7 @@ HRESULT KeyAccessible::get_accValue(VARIANT child, BSTR *value) {
 
 HRESULT KeyAccessible::get_accDescription(VARIANT child, BSTR *description) {
     if (const HRESULT self = CheckSelf(child); self != S_OK) return self;
-    return ReturnString({}, description);
+    return ReturnString(source_.description ? source_.description() : std::wstring(), description);
 }
 
 HRESULT KeyAccessible::get_accRole(VARIANT child, VARIANT *role) {
@@ -333,7 +333,9 @@ HRESULT DescribedAccessible::get_accState(VARIANT child, VARIANT *state) {
     }
     // What the control's kind says, whatever the proxy knows of it.
     const LONG_PTR style = GetWindowLongPtrW(window_, GWL_STYLE);
-    if (description_.role == ROLE_SYSTEM_TEXT && (style & ES_READONLY) != 0)
+    if (description_.typedInto)
+        state->lVal &= ~STATE_SYSTEM_READONLY;
+    else if (description_.role == ROLE_SYSTEM_TEXT && (style & ES_READONLY) != 0)
         state->lVal |= STATE_SYSTEM_READONLY;
     if (description_.role == ROLE_SYSTEM_RADIOBUTTON) {
         state->lVal &= ~STATE_SYSTEM_CHECKED;

@@ -64,6 +64,8 @@ public:
         UINT pressMessage = 0;
         // Whether the key waits for the next keystroke, read at each call.
         std::function<bool()> busy;
+        // The key's description, read at each call.
+        std::function<std::wstring()> description;
     };
 
     KeyAccessible(HWND key, Source source);
@@ -98,14 +100,22 @@ private:
 // A system control (an edit box, a radio button) as the system's own proxy shows it, with
 // the name, description, role and read-only or checked state that the window's description
 // gives it: Windows' proxy and Wine's name an edit box by no label of ours, and Wine's gives
-// no role or state of the control's kind. Everything else is the proxy's.
+// no role or state of the control's kind. Everything else is the proxy's. An edit box that
+// only the program writes but that stands for typing (`typedInto`) is editable, not
+// read-only, whatever its style.
 class DescribedAccessible final : public AccessibleBase {
 public:
     struct Description {
         std::wstring name;
         std::wstring description;
         long role = ROLE_SYSTEM_CLIENT;
+        bool typedInto = false;
     };
+
+    // A new description, which the caller tells assistive technology of.
+    void SetDescription(std::wstring description) {
+        description_.description = std::move(description);
+    }
 
     // Null when the system has no proxy for the window.
     static DescribedAccessible *Create(HWND control, Description description);

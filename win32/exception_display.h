@@ -1,10 +1,13 @@
 #pragma once
 
+#include "form/guard.h"
+
 #include <windows.h>
 
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The window that owns the error box when no window of ours is active (the main window).
 void SetExceptionOwner(HWND owner);
@@ -15,27 +18,15 @@ void SetExceptionOwner(HWND owner);
 // first, so that it lets the mouse go.
 void ShowException(std::exception_ptr error);
 
-// The one place exceptions stop: the system cannot unwind them through its window
-// procedures, so every body the system calls runs inside this. What escapes is shown and
-// `onFailure` is returned; the program goes on.
+// The system cannot unwind exceptions through its window procedures: every body the system
+// calls runs inside the form's one guard with this window's display. What escapes is shown
+// and `onFailure` is returned; the program goes on.
 template <class Body, class Result> Result Guarded(Body &&body, Result onFailure) noexcept {
-    try {
-        return body();
-    } catch (...) {
-        try {
-            ShowException(std::current_exception());
-        } catch (...) {
-            // Not even the box could be shown (no memory): the program goes on without it.
-        }
-        return onFailure;
-    }
+    Result result = onFailure;
+    Guard(ShowException, [&] { result = body(); });
+    return result;
 }
 
 template <class Body> void Guarded(Body &&body) noexcept {
-    Guarded(
-        [&] {
-            body();
-            return 0;
-        },
-        0);
+    Guard(ShowException, std::forward<Body>(body));
 }

@@ -50,6 +50,13 @@ void KeyWindow::SetCaption(std::u16string_view caption) {
         NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
 }
 
+void KeyWindow::SetDescription(std::u16string_view description) {
+    const std::wstring wide = ToWide(description);
+    if (wide == description_) return;
+    description_ = wide;
+    NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
+}
+
 void KeyWindow::SetChecked(bool checked) {
     if (checked == checked_) return;
     checked_ = checked;
@@ -105,8 +112,11 @@ LRESULT KeyWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETOBJECT: {
         if (!accessible_) {
             KeyAccessible::Source source{[this] { return AccessibleName(); },
-                                         [this] { return checked_; }, KeyIsToggle(index_),
-                                         kPressMessage, [this] { return waiting_; }};
+                                         [this] { return checked_; },
+                                         KeyIsToggle(index_),
+                                         kPressMessage,
+                                         [this] { return waiting_; },
+                                         [this] { return description_; }};
             accessible_.reset(new KeyAccessible(window_, std::move(source)));
         }
         if (const LRESULT answer = AnswerGetObject(wParam, lParam, accessible_.get()))
@@ -114,33 +124,33 @@ LRESULT KeyWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return Default(message, wParam, lParam);
     }
     case kPressMessage:
-        form_.KeyClick(index_);
+        form_.KeyPointer(index_, {.action = PointerAction::Click, .clickCount = 0});
         return 0;
     case WM_NCDESTROY:
         accessible_.reset();
         return Default(message, wParam, lParam);
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        // The system reports the second press of a double-click as a message of its own.
+        clickCount_ = message == WM_LBUTTONDBLCLK ? 2 : 1;
         pressed_ = true;
         SetCapture(window_);
-        form_.KeyMouseDown(index_);
-        return 0;
-    case WM_LBUTTONDBLCLK:
-        // The second press of a double-click: a press, never a second click.
-        pressed_ = false;
-        SetCapture(window_);
-        form_.KeyMouseDown(index_);
+        form_.KeyPointer(index_, {.action = PointerAction::Press});
         return 0;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDOWN:
     case WM_MBUTTONDBLCLK:
-        form_.KeyMouseDown(index_);
+        form_.KeyPointer(index_, {.action = PointerAction::Press, .leftButton = false});
         return 0;
     case WM_LBUTTONUP: {
-        const bool click = pressed_ && PointerInside(lParam);
+        const bool click = pressed_;
         pressed_ = false;
         if (GetCapture() == window_) ReleaseCapture();
-        if (click) form_.KeyClick(index_);
+        if (click)
+            form_.KeyPointer(index_, {.action = PointerAction::Click,
+                                      .clickCount = clickCount_,
+                                      .inside = PointerInside(lParam)});
         return 0;
     }
     case WM_MOUSEMOVE:
@@ -150,12 +160,12 @@ LRESULT KeyWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         TrackLeave();
-        form_.KeyMouseMove(index_);
+        form_.KeyPointer(index_, {.action = PointerAction::Move});
         return 0;
     case WM_MOUSELEAVE:
         if (!hot_) return 0;
         hot_ = false;
-        form_.KeyMouseLeave(index_);
+        form_.KeyPointer(index_, {.action = PointerAction::Leave});
         return 0;
     case WM_CAPTURECHANGED:
         pressed_ = false;
@@ -209,5 +219,5 @@ void KeyWindow::Left() {
     cancel.hwndTrack = window_;
     TrackMouseEvent(&cancel);
     hot_ = false;
-    form_.KeyMouseLeave(index_);
+    form_.KeyPointer(index_, {.action = PointerAction::Leave});
 }

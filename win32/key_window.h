@@ -25,6 +25,8 @@ public:
     void SetPlace(Place place, UINT dpi);
     void Layout(UINT dpi);
     void SetCaption(std::u16string_view caption);
+    // What assistive technology reads as the key's description; a change is told to it.
+    void SetDescription(std::u16string_view description);
     void SetFont(HFONT font);
     void SetFace(COLORREF color);
     void SetCaptionColor(COLORREF color);
@@ -52,10 +54,13 @@ private:
     COLORREF captionColor_;
     // The pointer is over the key and the system will tell when it leaves.
     bool hot_ = false;
-    // The left button went down on the key with a single press; its release over the key
-    // is a click.
+    // The left button went down on the key; its release is the platform's click, which the
+    // form judges.
     bool pressed_ = false;
+    // 2 when the left button's press was the second of a double-click, else 1.
+    int clickCount_ = 1;
     bool checked_ = false;
+    std::wstring description_;
     bool waiting_ = false;
     AccessibleHandle<KeyAccessible> accessible_;
 };

@@ -2,7 +2,6 @@
 
 #include "win32/gdi.h"
 
-#include <algorithm>
 #include <utility>
 #include <windowsx.h>
 
@@ -19,12 +18,16 @@ BrushHandle MakeHatchBrush() {
 
 } // namespace
 
-Splitter::Splitter(HWND parent, int id, std::function<Range()> limits,
-                   std::function<void(int)> moved)
-    : limits_(std::move(limits))
-    , moved_(std::move(moved)) {
+Splitter::Splitter(HWND parent, int id, Drag drag)
+    : drag_(std::move(drag)) {
     Create(InstanceOf(parent), kSplitterClass, 0, L"", WS_CHILD | WS_VISIBLE, parent, id,
            "the splitter cannot be created");
+}
+
+int Splitter::PointerY(LPARAM lParam) const {
+    POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    MapWindowPoints(window_, GetParent(window_), &point, 1);
+    return point.y;
 }
 
 LRESULT Splitter::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -35,13 +38,9 @@ LRESULT Splitter::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
         return 1;
     case WM_LBUTTONDOWN: {
-        range_ = limits_();
-        RECT rect{};
-        GetWindowRect(window_, &rect);
-        MapWindowPoints(HWND_DESKTOP, GetParent(window_), reinterpret_cast<POINT *>(&rect), 2);
-        grabOffset_ = GET_Y_LPARAM(lParam);
-        barTop_ =
-            std::clamp(static_cast<int>(rect.top), range_.top, std::max(range_.top, range_.bottom));
+        const int pointerY = PointerY(lParam);
+        drag_.begin(pointerY);
+        barTop_ = drag_.barTop(pointerY);
         dragging_ = true;
         SetCapture(window_);
         InvertBar(barTop_);
@@ -49,10 +48,7 @@ LRESULT Splitter::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MOUSEMOVE: {
         if (!dragging_) return 0;
-        POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        MapWindowPoints(window_, GetParent(window_), &point, 1);
-        const int top = std::clamp(static_cast<int>(point.y) - grabOffset_, range_.top,
-                                   std::max(range_.top, range_.bottom));
+        const int top = drag_.barTop(PointerY(lParam));
         if (top == barTop_) return 0;
         InvertBar(barTop_);
         barTop_ = top;
@@ -60,11 +56,11 @@ LRESULT Splitter::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_LBUTTONUP:
-        EndDrag(true);
+        EndDrag(true, PointerY(lParam));
         return 0;
     case WM_CANCELMODE:
     case WM_CAPTURECHANGED:
-        EndDrag(false);
+        EndDrag(false, 0);
         return Default(message, wParam, lParam);
     default:
         return Default(message, wParam, lParam);
@@ -91,10 +87,10 @@ void Splitter::InvertBar(int top) {
     PatBlt(dc.get(), rect.left, top, rect.right - rect.left, rect.bottom - rect.top, PATINVERT);
 }
 
-void Splitter::EndDrag(bool apply) {
+void Splitter::EndDrag(bool apply, int pointerY) {
     if (!dragging_) return;
     dragging_ = false;
     InvertBar(barTop_);
     if (GetCapture() == window_) ReleaseCapture();
-    if (apply) moved_(barTop_);
+    if (apply) drag_.end(pointerY);
 }

@@ -180,6 +180,7 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             MakeFonts();
             CreateControls();
             ApplyFonts();
+            typingLineDescription_ = ToWide(AccessibleDescriptionOf(Control::Type_Edit));
             form_ = std::make_unique<TForm1>(*this, BoxKind::Win32Edit);
         } catch (...) {
             creationFailure_ = std::current_exception();
@@ -256,8 +257,10 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void Win32Window::CreateControls() {
     splitter_ = std::make_unique<Splitter>(
-        window_, IdOf(Control::Splitter1), [this] { return SplitterRange(); },
-        [this](int top) { SplitterMoved(top); });
+        window_, IdOf(Control::Splitter1),
+        Splitter::Drag{[this](int pointerY) { splitterDrag_.Begin(outputHeight_, pointerY); },
+                       [this](int pointerY) { return SplitterTop(pointerY); },
+                       [this](int pointerY) { SplitterMoved(pointerY); }});
 
     const DWORD memoStyle = WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL | WS_TABSTOP;
     inMemo_ =
@@ -357,29 +360,31 @@ void Win32Window::Layout() {
     if (positions != nullptr) EndDeferWindowPos(positions);
 }
 
-Splitter::Range Win32Window::SplitterRange() const {
+int Win32Window::DraggedOutputHeight(int pointerY) const {
     RECT client{};
     GetClientRect(window_, &client);
-    const int dpi = static_cast<int>(dpi_);
-    const auto topFor = [&](int outputHeight) {
-        return Arrange({client.right, client.bottom}, outputHeight, dpi)[Control::Splitter1].top;
-    };
-    const HeightRange range = OutputHeightRange(client.bottom, dpi);
-    return {topFor(range.most), topFor(range.least)};
+    return splitterDrag_.OutputHeight(pointerY, client.bottom, static_cast<int>(dpi_));
 }
 
-void Win32Window::SplitterMoved(int top) {
+int Win32Window::SplitterTop(int pointerY) const {
     RECT client{};
     GetClientRect(window_, &client);
-    outputHeight_ = OutputHeightBelowSplitter(top, client.bottom, static_cast<int>(dpi_));
+    return Arrange({client.right, client.bottom}, DraggedOutputHeight(pointerY),
+                   static_cast<int>(dpi_))[Control::Splitter1]
+        .top;
+}
+
+void Win32Window::SplitterMoved(int pointerY) {
+    outputHeight_ = DraggedOutputHeight(pointerY);
+    splitterDrag_.End();
     Layout();
 }
 
 void Win32Window::OnCommand(HWND control, int id, int code) {
     if (code == EN_CHANGE && control == writing_) return;
     if (code == BN_CLICKED && control == radioTakingFocus_) return;
-    if (code == EN_CHANGE && id == IdOf(Control::In_Memo)) form_->In_MemoChange();
-    if (code == EN_CHANGE && id == IdOf(Control::Type_Edit)) form_->Type_EditChange();
+    if (code == EN_CHANGE && id == IdOf(Control::In_Memo)) form_->BoxChanged(TextBox::In_Memo);
+    if (code == EN_CHANGE && id == IdOf(Control::Type_Edit)) form_->BoxChanged(TextBox::Type_Edit);
     if (code == BN_CLICKED && id >= IdOf(Control::RadioButton1) &&
         id <= IdOf(Control::RadioButton3)) {
         // A click on the button already checked raises nothing.
@@ -427,10 +432,8 @@ LRESULT Win32Window::HandleChildMessage(HWND child, UINT message, WPARAM wParam,
         return result;
     }
     HWND edit = child;
-    if (edit == typeEdit_) {
-        if (const std::optional<LRESULT> answer = HandleTypingKey(message, wParam, lParam))
-            return *answer;
-    }
+    if (const std::optional<LRESULT> answer = HandleBoxKey(edit, message, wParam, lParam))
+        return *answer;
     // The memos take Enter and every character, but Tab moves on to the next control, as in
     // every box of the window.
     if (message == WM_GETDLGCODE && edit != typeEdit_) {
@@ -441,18 +444,9 @@ LRESULT Win32Window::HandleChildMessage(HWND child, UINT message, WPARAM wParam,
             code &= ~(DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE);
         return code;
     }
-    // Ctrl+A by its place, whatever the layout puts there: the set-1 scan code in bits 16-23,
-    // the extended flag in bit 24.
-    const bool control = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
-    if (message == WM_KEYDOWN && control &&
-        PositionOfScanCode(static_cast<unsigned>((lParam >> 16) & 0xFF),
-                           ((lParam >> 24) & 1) != 0) == KeyPosition::A) {
-        SendMessageW(edit, EM_SETSEL, 0, -1);
-        return 0;
-    }
-    // The character that Ctrl+A makes would only beep, and so would the Tab that the box
-    // no longer takes.
-    if (message == WM_CHAR && (wParam == 0x01 || wParam == L'\t')) return 0;
+    // The characters that Ctrl+A and Ctrl+C make would only beep or copy a second time, and
+    // so would the Tab that the box no longer takes.
+    if (message == WM_CHAR && (wParam == 0x01 || wParam == 0x03 || wParam == L'\t')) return 0;
     if (edit == inMemo_ && (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK))
         inMemoPressed_ = true;
     const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
@@ -461,16 +455,50 @@ LRESULT Win32Window::HandleChildMessage(HWND child, UINT message, WPARAM wParam,
         RECT rect{};
         GetClientRect(edit, &rect);
         const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        if (PtInRect(&rect, point)) form_->In_MemoClick();
+        form_->BoxPointer(TextBox::In_Memo,
+                          {.action = PointerAction::Click, .inside = PtInRect(&rect, point) != 0});
     }
     return result;
 }
 
-std::optional<LRESULT> Win32Window::HandleTypingKey(UINT message, WPARAM wParam, LPARAM lParam) {
+std::optional<LRESULT> Win32Window::HandleBoxKey(HWND edit, UINT message, WPARAM wParam,
+                                                 LPARAM lParam) {
+    const TextBox box = edit == inMemo_    ? TextBox::In_Memo
+                        : edit == outMemo_ ? TextBox::Out_Memo
+                                           : TextBox::Type_Edit;
     // The key's place: the set-1 scan code in bits 16-23, the extended flag in bit 24.
-    const auto scanCode = static_cast<unsigned>((lParam >> 16) & 0xFF);
-    const bool extended = ((lParam >> 24) & 1) != 0;
-    const KeyPosition position = PositionOfScanCode(scanCode, extended);
+    const KeyPosition position =
+        PositionOfScanCode(static_cast<unsigned>((lParam >> 16) & 0xFF), ((lParam >> 24) & 1) != 0);
+    switch (message) {
+    case WM_KEYDOWN: {
+        // AltGr comes as Ctrl+Alt; bit 30 is set when the key was down already: a repeat.
+        const bool control = GetKeyState(VK_CONTROL) < 0;
+        const bool alt = GetKeyState(VK_MENU) < 0;
+        const Modifiers held{.shift = GetKeyState(VK_SHIFT) < 0,
+                             .capsLock = (GetKeyState(VK_CAPITAL) & 1) != 0,
+                             .control = control && !alt,
+                             .alt = alt && !control,
+                             .meta = GetKeyState(VK_LWIN) < 0 || GetKeyState(VK_RWIN) < 0,
+                             .altGr = control && alt};
+        const KeyAction action = ((lParam >> 30) & 1) != 0 ? KeyAction::Repeat : KeyAction::Down;
+        if (form_->BoxKey(box, KeyEvent(position, action, held)) == KeyAnswer::Swallow) return 0;
+        return std::nullopt;
+    }
+    // A key let go while Alt is down comes up as a system key.
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        form_->BoxKey(box, KeyEvent(position, KeyAction::Up));
+        return std::nullopt;
+    case WM_KILLFOCUS:
+        form_->BoxLeft(box);
+        // The words told while the line had the focus go; its own description comes back.
+        if (box == TextBox::Type_Edit)
+            DescribeTypingLine(ToWide(AccessibleDescriptionOf(Control::Type_Edit)));
+        return std::nullopt;
+    default:
+        break;
+    }
+    if (box != TextBox::Type_Edit) return std::nullopt;
     switch (message) {
     case WM_GETDLGCODE: {
         // The dialog loop would take Escape and Enter as Cancel and OK; they are typing's
@@ -482,43 +510,11 @@ std::optional<LRESULT> Win32Window::HandleTypingKey(UINT message, WPARAM wParam,
             return code | DLGC_WANTMESSAGE;
         return code;
     }
-    case WM_KEYDOWN: {
-        const bool control = GetKeyState(VK_CONTROL) < 0;
-        const bool alt = GetKeyState(VK_MENU) < 0;
-        const bool windows = GetKeyState(VK_LWIN) < 0 || GetKeyState(VK_RWIN) < 0;
-        if (control && !alt) {
-            // Ctrl+C by its place, whatever the layout puts there; Ctrl+A is every box's.
-            if (position != KeyPosition::C) return std::nullopt;
-            SendMessageW(typeEdit_, WM_COPY, 0, 0);
-            return 0;
-        }
-        // AltGr, which Windows reports as Ctrl+Alt: its layer types nothing, as a key that no
-        // on-screen key matches.
-        if (control && alt) {
-            if (position == KeyPosition::None ||
-                !form_->Type_EditKeyDown(KeyPosition::Unmatched, false, false))
-                return std::nullopt;
-            return 0;
-        }
-        if (windows) return std::nullopt;
-        const bool shift = GetKeyState(VK_SHIFT) < 0;
-        const bool capsLock = (GetKeyState(VK_CAPITAL) & 1) != 0;
-        if (form_->Type_EditKeyDown(position, shift, capsLock)) return 0;
-        return std::nullopt;
-    }
-    // A key let go while Alt is down comes up as a system key.
-    case WM_KEYUP:
-    case WM_SYSKEYUP:
-        form_->Type_EditKeyUp(position);
-        return std::nullopt;
     case WM_CHAR:
     case WM_DEADCHAR:
         // The line is read-only and the keys type by their places: a character that the
         // layout makes of a key (a dead key's letter too) would only beep.
         return 0;
-    case WM_KILLFOCUS:
-        form_->Type_EditExit();
-        return std::nullopt;
     default:
         return std::nullopt;
     }
@@ -538,9 +534,12 @@ LRESULT Win32Window::AnswerAccessibility(HWND control, WPARAM wParam, LPARAM lPa
         long role = ROLE_SYSTEM_TEXT;
         if (description->kind == ControlKind::RadioButton) role = ROLE_SYSTEM_RADIOBUTTON;
         if (description->kind == ControlKind::GroupBox) role = ROLE_SYSTEM_GROUPING;
+        const bool typingLine = description->control == Control::Type_Edit;
         accessible.reset(DescribedAccessible::Create(
             control, {ToWide(AccessibleNameOf(description->control)),
-                      ToWide(AccessibleDescriptionOf(description->control)), role}));
+                      typingLine ? typingLineDescription_
+                                 : ToWide(AccessibleDescriptionOf(description->control)),
+                      role, typingLine}));
     }
     return AnswerGetObject(wParam, lParam, accessible.get());
 }
@@ -580,7 +579,7 @@ HWND Win32Window::Box(TextBox box) const {
 }
 
 KeyWindow &Win32Window::Key(std::size_t index) const {
-    if (index >= KeyCount || !keys_[index]) throw std::logic_error("no such key");
+    if (index >= KeyCount || !keys_[index]) ThrowNoSuchKey();
     return *keys_[index];
 }
 
@@ -608,8 +607,7 @@ void Win32Window::SetText(TextBox box, std::u16string_view text) {
 
 void Win32Window::RunChangeHandler(TextBox box) {
     // The handler's failure is shown here; the write that raised it has done its part.
-    if (box == TextBox::In_Memo) Guarded([this] { form_->In_MemoChange(); });
-    if (box == TextBox::Type_Edit) Guarded([this] { form_->Type_EditChange(); });
+    Guarded([this, box] { form_->BoxChanged(box); });
 }
 
 void Win32Window::SetVisible(Control control, bool visible) {
@@ -651,6 +649,10 @@ void Win32Window::SelectAll(TextBox box) {
     SendMessageW(Box(box), EM_SETSEL, 0, -1);
 }
 
+void Win32Window::Copy(TextBox box) {
+    SendMessageW(Box(box), WM_COPY, 0, 0);
+}
+
 void Win32Window::ReplaceOutput(std::size_t start, std::size_t end, std::u16string_view held) {
     const std::wstring text = ToWide(held);
     const auto length = static_cast<std::size_t>(GetWindowTextLengthW(outMemo_));
@@ -666,7 +668,8 @@ void Win32Window::ReplaceOutput(std::size_t start, std::size_t end, std::u16stri
 }
 
 void Win32Window::CreateKey(std::size_t index) {
-    if (index >= KeyCount || keys_[index]) throw std::logic_error("a key exists already");
+    if (index >= KeyCount) ThrowNoSuchKey();
+    if (keys_[index]) throw std::logic_error("a key exists already");
     HFONT font = index == ShiftKey       ? shiftFont_.get()
                  : index == BackspaceKey ? backspaceFont_.get()
                                          : keyFont_.get();
@@ -698,6 +701,23 @@ void Win32Window::SetKeyChecked(std::size_t index, bool checked) {
 
 void Win32Window::SetKeyWaiting(std::size_t index, bool waiting) {
     Key(index).SetWaiting(waiting);
+}
+
+void Win32Window::SetKeyDescription(std::size_t index, std::u16string_view description) {
+    Key(index).SetDescription(description);
+}
+
+void Win32Window::Announce(std::u16string_view text) {
+    if (GetFocus() != typeEdit_) return;
+    DescribeTypingLine(ToWide(text));
+}
+
+void Win32Window::DescribeTypingLine(const std::wstring &description) {
+    if (description == typingLineDescription_) return;
+    typingLineDescription_ = description;
+    if (auto &accessible = accessibles_[IndexOf(Control::Type_Edit)])
+        accessible->SetDescription(description);
+    NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, typeEdit_, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void Win32Window::DestroyKey(std::size_t index) {

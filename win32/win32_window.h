@@ -3,6 +3,7 @@
 #include "form/controls.h"
 #include "form/form1.h"
 #include "form/window_description.h"
+#include "form/window_input.h"
 #include "win32/accessible.h"
 #include "win32/base_window.h"
 #include "win32/gdi.h"
@@ -47,6 +48,7 @@ public:
     void Focus(TextBox box) override;
     void SetCaret(TextBox box, std::size_t position) override;
     void SelectAll(TextBox box) override;
+    void Copy(TextBox box) override;
     void ReplaceOutput(std::size_t start, std::size_t end, std::u16string_view held) override;
     void CreateKey(std::size_t index) override;
     void PlaceKey(std::size_t index, Place place) override;
@@ -55,6 +57,8 @@ public:
     void SetKeyCaptionColor(std::size_t index, KeyColor color) override;
     void SetKeyChecked(std::size_t index, bool checked) override;
     void SetKeyWaiting(std::size_t index, bool waiting) override;
+    void SetKeyDescription(std::size_t index, std::u16string_view description) override;
+    void Announce(std::u16string_view text) override;
     void DestroyKey(std::size_t index) override;
 
 private:
@@ -62,21 +66,28 @@ private:
     static LRESULT CALLBACK ChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam,
                                       UINT_PTR id, DWORD_PTR self);
     LRESULT HandleChildMessage(HWND child, UINT message, WPARAM wParam, LPARAM lParam);
-    // A key on the typing line, by its scan code: the answer when the line must not see it.
-    std::optional<LRESULT> HandleTypingKey(UINT message, WPARAM wParam, LPARAM lParam);
+    // A key or the focus leaving in one of the boxes, through the form (the key by its scan
+    // code): the answer when the box must not see it.
+    std::optional<LRESULT> HandleBoxKey(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
 
     void CreateControls();
     void MakeFonts();
     void ApplyFonts();
     void Layout();
     int Scaled(int length) const { return Scale(length, dpi_); }
-    Splitter::Range SplitterRange() const;
-    void SplitterMoved(int top);
+    // Out_Memo's height, and the splitter's top, while the splitter is dragged with the
+    // pointer at `pointerY`; the drag ends there.
+    int DraggedOutputHeight(int pointerY) const;
+    int SplitterTop(int pointerY) const;
+    void SplitterMoved(int pointerY);
     void OnCommand(HWND control, int id, int code);
     HWND Handle(Control control) const;
     // The control of the layout that `window` is, if it is one.
     const ControlDescription *DescriptionOfWindow(HWND window) const;
     LRESULT AnswerAccessibility(HWND control, WPARAM wParam, LPARAM lParam);
+    // Gives the typing line `description` as what assistive technology reads of it, and
+    // tells it so.
+    void DescribeTypingLine(const std::wstring &description);
     HWND Box(TextBox box) const;
     KeyWindow &Key(std::size_t index) const;
     void RunChangeHandler(TextBox box);
@@ -84,6 +95,7 @@ private:
     UINT dpi_ = 96;
     // Out_Memo keeps its height when the window is resized; the splitter sets it.
     int outputHeight_ = 0;
+    SplitterDrag splitterDrag_;
 
     HWND inMemo_ = nullptr;
     HWND outMemo_ = nullptr;
@@ -115,6 +127,8 @@ private:
     HWND radioTakingFocus_ = nullptr;
     // What assistive technology reads of the controls, made when first asked for.
     std::array<AccessibleHandle<DescribedAccessible>, ControlCount> accessibles_;
+    // What the typing line's description is now: its own, or the words last told.
+    std::wstring typingLineDescription_;
 
     std::unique_ptr<TForm1> form_;
     // What made WM_CREATE refuse the window, for the constructor to throw.

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A window without a toolkit: it keeps what each control would show and runs the form's
 // change handlers as a window must, inside the write and only when the text changes.
@@ -26,6 +27,8 @@ public:
         KeyColor captionColor = KeyColor::Blue;
         bool checked = false;
         bool waiting = false;
+        std::u16string description;
+        int descriptionChanges = 0;
     };
 
     explicit FakeControls(BoxKind box = BoxKind::QtDocument)
@@ -48,6 +51,9 @@ public:
     TextBox focus = TextBox::Out_Memo;
     std::map<TextBox, std::size_t> caret;
     bool allSelected = false;
+    TextBox selected = TextBox::Out_Memo;
+    int copies = 0;
+    std::u16string clipboard;
     std::map<TextBox, int> changes;
     int outputReplaces = 0;
     int wholeOutputReplaces = 0;
@@ -56,6 +62,8 @@ public:
     std::size_t replacedEnd = 0;
     std::u16string replacedWith;
     std::array<Key, KeyCount> keys{};
+    // What the form told a screen reader, in order.
+    std::vector<std::u16string> announced;
 
     // The user changes a box's text, as typing or pasting would.
     void UserTypes(TextBox box, std::u16string_view text) { SetText(box, text); }
@@ -79,8 +87,7 @@ public:
         caret[box] = 0;
         allSelected = false;
         if (form == nullptr) return;
-        if (box == TextBox::In_Memo) form->In_MemoChange();
-        if (box == TextBox::Type_Edit) form->Type_EditChange();
+        form->BoxChanged(box);
     }
 
     void SetVisible(Control control, bool shown) override { visible[control] = shown; }
@@ -95,6 +102,12 @@ public:
     void SelectAll(TextBox box) override {
         caret[box] = texts[box].size();
         allSelected = true;
+        selected = box;
+    }
+    // What Copy put on the clipboard: the box's whole text when all of it is selected.
+    void Copy(TextBox box) override {
+        ++copies;
+        if (allSelected && selected == box) clipboard = texts[box];
     }
 
     void ReplaceOutput(std::size_t start, std::size_t end, std::u16string_view held) override {
@@ -132,6 +145,12 @@ public:
     void SetKeyWaiting(std::size_t index, bool waiting) override {
         Existing(index).waiting = waiting;
     }
+    void SetKeyDescription(std::size_t index, std::u16string_view description) override {
+        Key &key = Existing(index);
+        key.description = description;
+        ++key.descriptionChanges;
+    }
+    void Announce(std::u16string_view text) override { announced.emplace_back(text); }
     void DestroyKey(std::size_t index) override {
         Existing(index);
         keys[index] = Key{};
@@ -146,7 +165,7 @@ public:
 
 private:
     Key &Existing(std::size_t index) {
-        if (!keys.at(index).exists) throw std::logic_error("no such key");
+        if (index >= keys.size() || !keys[index].exists) ThrowNoSuchKey();
         return keys[index];
     }
 

@@ -3,7 +3,9 @@
 #include "convert/entities.h"
 #include "exceptions/exceptions.h"
 #include "fake_controls.h"
+#include "form/exception_text.h"
 #include "form/form1.h"
+#include "form/guard.h"
 #include "form/window_description.h"
 #include "keyboard/key_rows.h"
 
@@ -31,7 +33,7 @@ struct Window {
 };
 
 // Runs a handler as the window's guard does: what it throws ends it and is kept.
-template <class Body> std::optional<std::u16string> Guard(Body body) {
+template <class Body> std::optional<std::u16string> Caught(Body body) {
     try {
         body();
     } catch (const Exception &error) {
@@ -249,7 +251,7 @@ TEST_P(InputTable, OutMemoFollowsTheInput) {
         window.form.RadioButton1Click();
     std::optional<std::u16string> error;
     for (const Event &event : row.events) {
-        error = Guard([&] {
+        error = Caught([&] {
             if (event.kind == Event::Types)
                 window.controls.UserTypes(TextBox::In_Memo, event.text);
             else
@@ -395,7 +397,7 @@ TEST(Keys, RelabelKeysChecksTheRowsLength) {
     EXPECT_EQ(window.controls.keys[18].caption, u"Τ");
     EXPECT_EQ(window.controls.keys[24].caption, u"΄");
     // Keys before the missing position are relabelled, the rest keep their captions.
-    EXPECT_EQ(Guard([&] { window.form.RelabelKeys(KeyRowLower.substr(0, 10)); }),
+    EXPECT_EQ(Caught([&] { window.form.RelabelKeys(KeyRowLower.substr(0, 10)); }),
               u"Range check error"s);
     EXPECT_EQ(window.controls.keys[9].caption, u"κ");
     EXPECT_EQ(window.controls.keys[10].caption, u"Λ");
@@ -404,12 +406,12 @@ TEST(Keys, RelabelKeysChecksTheRowsLength) {
 
 TEST(Keys, EventsOfAMissingKeyAreRangeErrors) {
     Window window;
-    EXPECT_EQ(Guard([&] { window.form.KeyClick(0); }), u"Range check error"s);
+    EXPECT_EQ(Caught([&] { window.form.KeyClick(0); }), u"Range check error"s);
     window.form.RadioButton2Click();
-    EXPECT_EQ(Guard([&] { window.form.KeyMouseMove(KeyCount); }), u"Range check error"s);
+    EXPECT_EQ(Caught([&] { window.form.KeyMouseMove(KeyCount); }), u"Range check error"s);
     window.form.FormClose();
     EXPECT_EQ(window.controls.KeyTotal(), 0u);
-    EXPECT_EQ(Guard([&] { window.form.KeyMouseDown(3); }), u"Range check error"s);
+    EXPECT_EQ(Caught([&] { window.form.KeyMouseDown(3); }), u"Range check error"s);
     window.form.FreeKeys();
     EXPECT_EQ(window.form.Keyboard.TypedText, u"");
 }
@@ -429,37 +431,49 @@ namespace {
 
 using P = KeyPosition;
 
-// One event of a keystroke row: a key of the computer's keyboard going down (with a held Shift
-// and Caps Lock) or up, the focus leaving the typing line, or the mouse on an on-screen key.
+// One event of a keystroke row, as a window reports it: a key of the computer's keyboard in a
+// box (Type_Edit unless told), the focus leaving the typing line, or the mouse on an
+// on-screen key (its direct handlers, or a pointer event that the form judges).
 struct Stroke {
-    enum Kind { Down, Up, Exit, Click, Move, Leave, MouseDown } kind;
+    enum Kind { Key, Exit, Click, Move, Leave, MouseDown, Pointer } kind;
     KeyPosition position = P::None;
-    bool shift = false;
-    bool capsLock = false;
+    KeyAction action = KeyAction::Down;
+    Modifiers held{};
     std::size_t key = 0;
+    TextBox box = TextBox::Type_Edit;
+    PointerEvent pointer{};
 };
 
 constexpr Stroke Press(KeyPosition position, bool shift = false, bool capsLock = false) {
-    return {Stroke::Down, position, shift, capsLock};
+    return {Stroke::Key, position, KeyAction::Down, {.shift = shift, .capsLock = capsLock}};
+}
+constexpr Stroke PressWith(KeyPosition position, Modifiers held, TextBox box = TextBox::Type_Edit) {
+    return {Stroke::Key, position, KeyAction::Down, held, 0, box};
+}
+constexpr Stroke Repeat(KeyPosition position, bool shift = false) {
+    return {Stroke::Key, position, KeyAction::Repeat, {.shift = shift}};
 }
 constexpr Stroke Release(KeyPosition position) {
-    return {Stroke::Up, position};
+    return {Stroke::Key, position, KeyAction::Up};
 }
 constexpr Stroke ClickKey(std::size_t key) {
-    return {Stroke::Click, P::None, false, false, key};
+    return {.kind = Stroke::Click, .key = key};
 }
 constexpr Stroke Leave() {
     return {Stroke::Exit};
 }
 constexpr Stroke MouseOver(std::size_t key) {
-    return {Stroke::Move, P::None, false, false, key};
+    return {.kind = Stroke::Move, .key = key};
 }
 constexpr Stroke MouseOut(std::size_t key) {
-    return {Stroke::Leave, P::None, false, false, key};
+    return {.kind = Stroke::Leave, .key = key};
+}
+constexpr Stroke PointerOn(std::size_t key, PointerEvent pointer) {
+    return {.kind = Stroke::Pointer, .key = key, .pointer = pointer};
 }
 // The mouse's press and release on an on-screen key.
 std::vector<Stroke> MouseClick(std::size_t key) {
-    return {{Stroke::MouseDown, P::None, false, false, key}, ClickKey(key)};
+    return {{.kind = Stroke::MouseDown, .key = key}, ClickKey(key)};
 }
 
 // A press and release of each key in turn.
@@ -479,12 +493,16 @@ struct StrokeRow {
     // The toggles as the clicks of the row leave them; keystrokes never change them.
     bool shiftOn = false;
     bool tonosOn = false;
-    // The `;` key's tonos still waits.
+    // A dead key's wait is still on.
     bool waiting = false;
-    // What the last keystroke's handler answered: whether the key is typing's.
+    // What the last key down or repeat was answered: whether the toolkit must not see it
+    // (true in a row without one).
     bool lastTaken = true;
     // An on-screen key that a keystroke still holds at the end: its caption is red.
     std::optional<std::size_t> held = std::nullopt;
+    // The box whose whole text a key selected, and how many copies keys asked for.
+    std::optional<TextBox> selected = std::nullopt;
+    int copies = 0;
 };
 
 void PrintTo(const StrokeRow &row, std::ostream *out) {
@@ -554,10 +572,101 @@ std::vector<StrokeRow> StrokeRows() {
           Press(P::A, false, true)},
          u"ά",
          true},
-        {"ShiftTonosIsDialytikaAndTypesNothing", Keys({Press(P::Semicolon, true), Press(P::A)}),
-         u"α"},
-        {"ShiftTonosEndsTheWait",
-         Keys({Press(P::Semicolon), Press(P::Semicolon, true), Press(P::A)}), u"α"},
+        // The dialytika, as X11's Greek layout types it: Shift+`;`, alone or with `;` in
+        // either order.
+        {"DialytikaThenIota", Keys({Press(P::Semicolon, true), Press(P::I)}), u"ϊ"},
+        {"DialytikaThenUpsilon", Keys({Press(P::Semicolon, true), Press(P::Y)}), u"ϋ"},
+        {"DialytikaThenShiftIota", Keys({Press(P::Semicolon, true), Press(P::I, true)}), u"Ϊ"},
+        {"DialytikaThenCapsLockUpsilon",
+         Keys({Press(P::Semicolon, true, true), Press(P::Y, false, true)}), u"Ϋ"},
+        {"TonosDialytikaThenIota",
+         Keys({Press(P::Semicolon), Press(P::Semicolon, true), Press(P::I)}), u"ΐ"},
+        {"DialytikaTonosThenIota",
+         Keys({Press(P::Semicolon, true), Press(P::Semicolon), Press(P::I)}), u"ΐ"},
+        {"TonosDialytikaThenUpsilon",
+         Keys({Press(P::Semicolon), Press(P::Semicolon, true), Press(P::Y)}), u"ΰ"},
+        {"DialytikaTonosThenUpsilon",
+         Keys({Press(P::Semicolon, true), Press(P::Semicolon), Press(P::Y)}), u"ΰ"},
+        {"BothThenCapitalIotaDropsTheTonos",
+         Keys({Press(P::Semicolon), Press(P::Semicolon, true), Press(P::I, true)}), u"Ϊ"},
+        {"BothThenCapitalUpsilonDropsTheTonos",
+         Keys({Press(P::Semicolon, true), Press(P::Semicolon), Press(P::Y, true)}), u"Ϋ"},
+        {"DialytikaTwiceIsTheSign", Keys({Press(P::Semicolon, true), Press(P::Semicolon, true)}),
+         u"¨"},
+        {"DialytikaThenSpaceIsTheSign", Keys({Press(P::Semicolon, true), Press(P::Space)}),
+         u"¨"},
+        {"BothThenSpaceIsTheSign",
+         Keys({Press(P::Semicolon), Press(P::Semicolon, true), Press(P::Space)}), u"΅"},
+        {"BothTheOtherWayThenSpaceIsTheSign",
+         Keys({Press(P::Semicolon, true), Press(P::Semicolon), Press(P::Space)}), u"΅"},
+        {"DialytikaThenAlphaIsPlain", Keys({Press(P::Semicolon, true), Press(P::A)}), u"α"},
+        {"BothThenEpsilonIsPlain",
+         Keys({Press(P::Semicolon), Press(P::Semicolon, true), Press(P::E)}), u"ε"},
+        {"DialytikaThenConsonantIsPlain",
+         Keys({Press(P::Semicolon, true), Press(P::B), Press(P::I)}), u"βι"},
+        {"DialytikaTakesOneLetterOnly",
+         Keys({Press(P::Semicolon, true), Press(P::I), Press(P::I)}), u"ϊι"},
+        {"DialytikaWithTheTonosToggle",
+         {ClickKey(TonosKey), Press(P::Semicolon, true), Release(P::Semicolon), Press(P::I),
+          Release(P::I), Press(P::I, true)},
+         u"ΐΊ",
+         false,
+         true},
+        {"ThirdDeadKeyEndsTheWait",
+         Keys({Press(P::Semicolon), Press(P::Semicolon, true), Press(P::Semicolon), Press(P::I)}),
+         u"ι"},
+        {"DialytikaWaits", Keys({Press(P::Semicolon, true)}), u"", false, false, true},
+        {"BothWait", Keys({Press(P::Semicolon), Press(P::Semicolon, true)}), u"", false, false,
+         true},
+        {"EscapeEndsTheDialytika",
+         Keys({Press(P::Semicolon, true), Press(P::Escape), Press(P::I)}), u"ι"},
+        {"BackspaceEndsTheDialytikaAndDeletesNothing",
+         Keys({Press(P::B), Press(P::Semicolon, true), Press(P::Backspace), Press(P::I)}), u"βι"},
+        {"BackspaceTakesTheComposedLetterAway",
+         Keys({Press(P::A), Press(P::Semicolon, true), Press(P::I), Press(P::Backspace)}), u"α"},
+        {"LeavingTheLineEndsTheDialytika",
+         {Press(P::Semicolon, true), Release(P::Semicolon), Leave(), Press(P::I)},
+         u"ι"},
+        {"ClickEndsTheDialytika",
+         {Press(P::Semicolon, true), Release(P::Semicolon), ClickKey(8), Press(P::I)},
+         u"ιι"},
+        {"AltGrEndsTheDialytika",
+         {Press(P::Semicolon, true), Release(P::Semicolon), PressWith(P::Q, {.altGr = true}),
+          Release(P::Q), Press(P::I)},
+         u"ι"},
+        {"HeldDialytikaStartsTheWaitOnce",
+         {Press(P::Semicolon, true), Repeat(P::Semicolon, true), Repeat(P::Semicolon, true),
+          Release(P::Semicolon), Press(P::I)},
+         u"ϊ"},
+        {"RepeatOfTheDialytikaAfterItsReleaseTypesNoSign",
+         {Press(P::Semicolon, true), Release(P::Semicolon), Repeat(P::Semicolon, true),
+          Release(P::Semicolon), Press(P::Y)},
+         u"ϋ"},
+        // Words that need it, from the keyboard alone.
+        {"Evropaiki",
+         Keys({Press(P::E, true), Press(P::Y), Press(P::R), Press(P::V), Press(P::P), Press(P::A),
+               Press(P::Semicolon, true), Press(P::I), Press(P::K), Press(P::Semicolon),
+               Press(P::H)}),
+         u"Ευρωπαϊκή"},
+        {"Proypothesi",
+         Keys({Press(P::P), Press(P::R), Press(P::O), Press(P::Semicolon, true), Press(P::Y),
+               Press(P::P), Press(P::Semicolon), Press(P::O), Press(P::U), Press(P::E),
+               Press(P::S), Press(P::H)}),
+         u"προϋπόθεση"},
+        {"Proteini",
+         Keys({Press(P::P), Press(P::R), Press(P::V), Press(P::T), Press(P::E), Press(P::Semicolon),
+               Press(P::Semicolon, true), Press(P::I), Press(P::N), Press(P::H)}),
+         u"πρωτεΐνη"},
+        {"ProiontaInCapitals",
+         Keys({Press(P::P, false, true), Press(P::R, false, true), Press(P::O, false, true),
+               Press(P::Semicolon, true, true), Press(P::I, false, true),
+               Press(P::O, false, true), Press(P::N, false, true), Press(P::T, false, true),
+               Press(P::A, false, true)}),
+         u"ΠΡΟΪΟΝΤΑ"},
+        {"Taygetos",
+         Keys({Press(P::T, true), Press(P::A), Press(P::Semicolon, true), Press(P::Semicolon),
+               Press(P::Y), Press(P::G), Press(P::E), Press(P::T), Press(P::O), Press(P::W)}),
+         u"Ταΰγετος"},
         {"UnmatchedKeyEndsTheWait", Keys({Press(P::Semicolon), Press(P::Unmatched), Press(P::A)}),
          u"α"},
         {"QEndsTheWait", Keys({Press(P::Semicolon), Press(P::Q), Press(P::A)}), u"α"},
@@ -593,7 +702,7 @@ std::vector<StrokeRow> StrokeRows() {
          false,
          true,
          TonosKey},
-        {"MouseClickOnTonosLeavesItRed", MouseClick(TonosKey), u"", false, true, false, false,
+        {"MouseClickOnTonosLeavesItRed", MouseClick(TonosKey), u"", false, true, false, true,
          TonosKey},
         {"WaitAndToggleNeverCancelOut",
          {ClickKey(TonosKey), Press(P::Semicolon), Release(P::Semicolon), Press(P::A),
@@ -624,8 +733,73 @@ std::vector<StrokeRow> StrokeRows() {
         // Keys with no on-screen key type nothing and are swallowed.
         {"QTypesNothing", Keys({Press(P::Q)}), u""},
         {"UnmatchedTypesNothing", {Press(P::Unmatched)}, u""},
-        {"ShiftTonosTypesNothing", {Press(P::Semicolon, true)}, u""},
+        {"DialytikaTypesNothingYet", {Press(P::Semicolon, true)}, u"", false, false, true},
         {"OtherKeysAreLeftToTheWindow", {Press(P::None)}, u"", false, false, false, false},
+        // A held key, as each system reports its repeats.
+        {"RepeatedTonosStartsTheWaitOnce",
+         {Press(P::Semicolon), Repeat(P::Semicolon), Repeat(P::Semicolon), Release(P::Semicolon),
+          Press(P::A)},
+         u"ά"},
+        {"RepeatAfterItsReleaseTypesNoSign",
+         {Press(P::Semicolon), Release(P::Semicolon), Repeat(P::Semicolon),
+          Release(P::Semicolon), Press(P::E)},
+         u"έ"},
+        {"RepeatedLetterTypesAgain", {Press(P::A), Repeat(P::A), Repeat(P::A), Release(P::A)},
+         u"ααα"},
+        {"RepeatedBackspaceDeletesAgain",
+         Keys({Press(P::A), Press(P::B), Press(P::E), Press(P::Backspace)}),
+         u"αβ"},
+        // Ctrl, Alt, AltGr and Meta type nothing; Ctrl+A and Ctrl+C select and copy by place.
+        {"AltGrTypesNothingAndEndsTheWait",
+         {Press(P::Semicolon), Release(P::Semicolon), PressWith(P::A, {.altGr = true}),
+          Release(P::A), Press(P::E)},
+         u"ε"},
+        {"AltGrAloneIsPassedOnAndKeepsTheWait",
+         {Press(P::Semicolon), Release(P::Semicolon), PressWith(P::None, {.altGr = true}),
+          Release(P::None), Press(P::E)},
+         u"έ"},
+        {"AltGrWithAKeyIsSwallowed", {PressWith(P::A, {.altGr = true})}, u""},
+        {"AltGrItselfIsPassedOn", {PressWith(P::None, {.altGr = true})}, u"", false, false, false,
+         false},
+        {"CtrlAIsSelectAll", {Press(P::A), Release(P::A), PressWith(P::A, {.control = true})},
+         u"α", false, false, false, true, std::nullopt, TextBox::Type_Edit},
+        {"CtrlShiftAIsSelectAll",
+         {Press(P::A), Release(P::A), PressWith(P::A, {.shift = true, .control = true})},
+         u"α", false, false, false, true, std::nullopt, TextBox::Type_Edit},
+        {"CtrlCIsCopy", {PressWith(P::C, {.control = true})}, u"", false, false, false, true,
+         std::nullopt, std::nullopt, 1},
+        {"CtrlCKeepsTheWait",
+         {Press(P::Semicolon), Release(P::Semicolon), PressWith(P::C, {.control = true}),
+          Release(P::C), Press(P::A)},
+         u"ά", false, false, false, true, std::nullopt, std::nullopt, 1},
+        {"CtrlWithAnotherKeyIsPassedOn", {PressWith(P::V, {.control = true})}, u"", false, false,
+         false, false},
+        {"AltAIsPassedOn", {PressWith(P::A, {.alt = true})}, u"", false, false, false, false},
+        {"CtrlAltAIsPassedOn", {PressWith(P::A, {.control = true, .alt = true})}, u"", false,
+         false, false, false},
+        {"MetaAIsPassedOn", {PressWith(P::A, {.meta = true})}, u"", false, false, false, false},
+        {"MetaCtrlAIsPassedOn", {PressWith(P::A, {.control = true, .meta = true})}, u"", false,
+         false, false, false},
+        {"CtrlAInOutMemoSelectsIt", {PressWith(P::A, {.control = true}, TextBox::Out_Memo)}, u"",
+         false, false, false, true, std::nullopt, TextBox::Out_Memo},
+        {"CtrlCInOutMemoCopies", {PressWith(P::C, {.control = true}, TextBox::Out_Memo)}, u"",
+         false, false, false, true, std::nullopt, std::nullopt, 1},
+        {"LettersInOutMemoArePassedOn", {PressWith(P::A, {}, TextBox::Out_Memo)}, u"", false,
+         false, false, false},
+        // A position that no window can make is a key that typing does not know.
+        {"PositionOutsideTheVocabularyIsPassedOn", {Press(static_cast<KeyPosition>(200))}, u"",
+         false, false, false, false},
+        // The mouse's clicks as the platforms report them.
+        {"ClickOfTheLeftButtonTypes", {PointerOn(0, {})}, u"α"},
+        {"ClickOfAssistiveTechnologyTypes", {PointerOn(0, {.clickCount = 0})}, u"α"},
+        {"ClickOfAnotherButtonTypesNothing", {PointerOn(0, {.leftButton = false})}, u""},
+        {"SecondClickOfADoubleClickTypesNothing",
+         {PointerOn(0, {}), PointerOn(0, {.clickCount = 2}), PointerOn(0, {.clickCount = 3})},
+         u"αα"},
+        {"ClickReleasedOffTheKeyTypesNothing", {PointerOn(0, {.inside = false})}, u""},
+        {"PressOfAnyButtonTurnsTheCaptionRed",
+         {PointerOn(1, {.action = PointerAction::Press, .leftButton = false})}, u"", false, false,
+         false, true, 1},
         // Keystrokes among clicks, with the toggles on.
         {"KeystrokesAmongClicks",
          {ClickKey(ShiftKey), Press(P::A), Release(P::A), ClickKey(1), ClickKey(TonosKey),
@@ -646,17 +820,25 @@ TEST_P(StrokeTable, KeystrokesTypeAsClicksWould) {
     Window window;
     FakeControls &controls = window.controls;
     window.form.RadioButton2Click();
-    bool taken = false;
+    bool taken = true;
     for (const Stroke &stroke : row.strokes) {
         switch (stroke.kind) {
-        case Stroke::Down:
-            taken = window.form.Type_EditKeyDown(stroke.position, stroke.shift, stroke.capsLock);
+        case Stroke::Key: {
+            const bool swallowed =
+                window.form.BoxKey(stroke.box, ::KeyEvent(stroke.position, stroke.action,
+                                                          stroke.held)) == KeyAnswer::Swallow;
+            // A key's coming up is always the toolkit's too.
+            if (stroke.action == KeyAction::Up)
+                EXPECT_FALSE(swallowed);
+            else
+                taken = swallowed;
             break;
-        case Stroke::Up:
-            window.form.Type_EditKeyUp(stroke.position);
-            break;
+        }
         case Stroke::Exit:
-            window.form.Type_EditExit();
+            window.form.BoxLeft(TextBox::Type_Edit);
+            break;
+        case Stroke::Pointer:
+            window.form.KeyPointer(stroke.key, stroke.pointer);
             break;
         case Stroke::Click:
             window.form.KeyClick(stroke.key);
@@ -680,6 +862,11 @@ TEST_P(StrokeTable, KeystrokesTypeAsClicksWould) {
     }
     EXPECT_EQ(window.form.Keyboard.TypedText, row.typed);
     EXPECT_EQ(taken, row.lastTaken);
+    EXPECT_EQ(controls.allSelected, row.selected.has_value());
+    if (row.selected) {
+        EXPECT_EQ(controls.selected, *row.selected);
+    }
+    EXPECT_EQ(controls.copies, row.copies);
     // Keystrokes press no toggle and relabel nothing: the captions follow the toggles alone.
     EXPECT_EQ(window.form.Keyboard.ShiftOn, row.shiftOn);
     EXPECT_EQ(window.form.Keyboard.TonosOn, row.tonosOn);
@@ -689,7 +876,7 @@ TEST_P(StrokeTable, KeystrokesTypeAsClicksWould) {
     for (std::size_t index = 0; index < LetterKeyCount; ++index)
         EXPECT_EQ(controls.keys[index].caption, shown.substr(index, 1)) << "key " << index;
     // The wait shows on the tonos key, in the pressed colour, and to assistive technology.
-    EXPECT_EQ(window.form.TonosWaiting(), row.waiting);
+    EXPECT_EQ(window.form.Waiting() != DeadKeyWait::None, row.waiting);
     EXPECT_EQ(controls.keys[TonosKey].waiting, row.waiting);
     EXPECT_EQ(controls.keys[TonosKey].captionColor == KeyColor::Red,
               row.waiting || row.held == TonosKey);
@@ -704,41 +891,133 @@ TEST_P(StrokeTable, KeystrokesTypeAsClicksWould) {
 INSTANTIATE_TEST_SUITE_P(Form, StrokeTable, testing::ValuesIn(StrokeRows()),
                          [](const auto &info) { return info.param.name; });
 
+// One key event on the typing line.
+KeyAnswer Key(TForm1 &form, KeyPosition position, Modifiers held = {},
+              KeyAction action = KeyAction::Down) {
+    return form.BoxKey(TextBox::Type_Edit, ::KeyEvent(position, action, held));
+}
+
+// Each letter key's description names the key of the computer's keyboard that types the
+// letter it shows, and changes with the captions where Shift moves the letters (keys 18 to 24);
+// the Tonos key tells what the `;` key does. The window's own texts are Russian.
+TEST(Keys, DescriptionsNameTheKeyThatTypesEachLetter) {
+    Window window;
+    FakeControls &controls = window.controls;
+    window.form.RadioButton2Click();
+    EXPECT_EQ(controls.keys[23].description, u"клавиша C");
+    EXPECT_EQ(controls.keys[18].description, u"клавиша W");
+    EXPECT_EQ(controls.keys[0].description, u"клавиша A");
+    EXPECT_EQ(controls.keys[TonosKey].description,
+              u"; на клавиатуре ставит тонос на следующую гласную, Shift+; — диалитику");
+    EXPECT_EQ(controls.keys[SpaceKey].description, u"");
+    window.form.KeyClick(ShiftKey);
+    EXPECT_EQ(controls.keys[18].description, u"клавиша T");
+    EXPECT_EQ(controls.keys[23].description, u"клавиша V");
+    EXPECT_EQ(controls.keys[24].description, u"; затем пробел");
+    window.form.KeyClick(TonosKey);
+    EXPECT_EQ(controls.keys[23].description, u"клавиша V");
+    // A description is told again only when it changes.
+    EXPECT_EQ(controls.keys[0].descriptionChanges, 1);
+    EXPECT_EQ(controls.keys[18].descriptionChanges, 2);
+}
+
+// What a screen reader is told of the dead keys' waits: the dead key as a wait starts, that
+// it is off as it ends without a letter, and nothing but the letter when one ends it.
+TEST(Keystrokes, WaitsAreToldAsTheyStartAndEnd) {
+    const std::u16string tonos = u"тонос", dialytika = u"диалитика";
+    const std::u16string tonosOff = u"тонос отменён", dialytikaOff = u"диалитика отменена";
+    const struct {
+        const char *name;
+        std::vector<::KeyEvent> keys;
+        bool thenLeave;
+        std::vector<std::u16string> told;
+    } rows[] = {
+        {"tonos, then the vowel",
+         {{P::Semicolon, KeyAction::Down}, {P::A, KeyAction::Down}},
+         false,
+         {tonos, u""}},
+        {"held tonos",
+         {{P::Semicolon, KeyAction::Down}, {P::Semicolon, KeyAction::Repeat}},
+         false,
+         {tonos}},
+        {"dialytika, then Escape",
+         {{P::Semicolon, KeyAction::Down, {.shift = true}}, {P::Escape, KeyAction::Down}},
+         false,
+         {dialytika, dialytikaOff}},
+        {"both, then Backspace",
+         {{P::Semicolon, KeyAction::Down},
+          {P::Semicolon, KeyAction::Up},
+          {P::Semicolon, KeyAction::Down, {.shift = true}},
+          {P::Backspace, KeyAction::Down}},
+         false,
+         {tonos, dialytika, tonosOff + u", " + dialytikaOff}},
+        {"tonos twice is the sign",
+         {{P::Semicolon, KeyAction::Down},
+          {P::Semicolon, KeyAction::Up},
+          {P::Semicolon, KeyAction::Down}},
+         false,
+         {tonos, u""}},
+        {"dialytika, then the focus leaves",
+         {{P::Semicolon, KeyAction::Down, {.shift = true}}},
+         true,
+         {dialytika, dialytikaOff}},
+        {"AltGr ends it",
+         {{P::Semicolon, KeyAction::Down}, {P::A, KeyAction::Down, {.altGr = true}}},
+         false,
+         {tonos, tonosOff}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        Window window;
+        window.form.RadioButton2Click();
+        for (const ::KeyEvent &key : row.keys)
+            window.form.BoxKey(TextBox::Type_Edit, key);
+        if (row.thenLeave) window.form.BoxLeft(TextBox::Type_Edit);
+        EXPECT_EQ(window.controls.announced, row.told);
+    }
+    // A click ends the wait as a keystroke without a letter does.
+    Window window;
+    window.form.RadioButton2Click();
+    window.form.BoxKey(TextBox::Type_Edit, {P::Semicolon, KeyAction::Down});
+    window.form.KeyClick(0);
+    EXPECT_EQ(window.controls.announced, (std::vector<std::u16string>{tonos, tonosOff}));
+}
+
 TEST(Keystrokes, StruckKeyShowsThePressedColourUntilReleased) {
     Window window;
     FakeControls &controls = window.controls;
     TForm1 &form = window.form;
     form.RadioButton2Click();
     // Shift+T strikes key 18, Τ of the upper rows, though the lower row is shown.
-    form.Type_EditKeyDown(P::T, true, false);
+    Key(form, P::T, {.shift = true});
     EXPECT_EQ(controls.keys[18].captionColor, KeyColor::Red);
-    form.Type_EditKeyUp(P::T);
+    Key(form, P::T, {}, KeyAction::Up);
     EXPECT_EQ(controls.keys[18].captionColor, KeyColor::Blue);
     // Under the mouse the face is blue, and the caption goes back to button face over it.
     form.KeyMouseMove(0);
-    form.Type_EditKeyDown(P::A, false, false);
+    Key(form, P::A);
     EXPECT_EQ(controls.keys[0].captionColor, KeyColor::Red);
     EXPECT_EQ(controls.keys[0].face, KeyColor::Blue);
-    form.Type_EditKeyUp(P::A);
+    Key(form, P::A, {}, KeyAction::Up);
     EXPECT_EQ(controls.keys[0].captionColor, KeyColor::ButtonFace);
     EXPECT_EQ(controls.keys[0].face, KeyColor::Blue);
     form.KeyMouseLeave(0);
     // Space and backspace strike their keys.
-    form.Type_EditKeyDown(P::Space, false, false);
+    Key(form, P::Space);
     EXPECT_EQ(controls.keys[SpaceKey].captionColor, KeyColor::Red);
-    form.Type_EditKeyDown(P::Backspace, false, false);
+    Key(form, P::Backspace);
     EXPECT_EQ(controls.keys[BackspaceKey].captionColor, KeyColor::Red);
     // The focus leaving lets every struck key go.
-    form.Type_EditExit();
+    form.BoxLeft(TextBox::Type_Edit);
     EXPECT_EQ(controls.keys[SpaceKey].captionColor, KeyColor::Blue);
     EXPECT_EQ(controls.keys[BackspaceKey].captionColor, KeyColor::Blue);
     // The tonos key stays red while the wait is on, past the `;` key's release, and goes back
     // when a vowel takes the tonos.
-    form.Type_EditKeyDown(P::Semicolon, false, false);
-    form.Type_EditKeyUp(P::Semicolon);
+    Key(form, P::Semicolon);
+    Key(form, P::Semicolon, {}, KeyAction::Up);
     EXPECT_EQ(controls.keys[TonosKey].captionColor, KeyColor::Red);
     EXPECT_TRUE(controls.keys[TonosKey].waiting);
-    form.Type_EditKeyDown(P::O, false, false);
+    Key(form, P::O);
     EXPECT_EQ(controls.keys[TonosKey].captionColor, KeyColor::Blue);
     EXPECT_FALSE(controls.keys[TonosKey].waiting);
     EXPECT_EQ(controls.keys[14].captionColor, KeyColor::Red);
@@ -747,11 +1026,82 @@ TEST(Keystrokes, StruckKeyShowsThePressedColourUntilReleased) {
 
 TEST(Keystrokes, BeforeTypingIsChosenNoKeyIsTaken) {
     Window window;
-    EXPECT_FALSE(window.form.Type_EditKeyDown(P::A, false, false));
-    window.form.Type_EditKeyUp(P::A);
-    window.form.Type_EditExit();
+    EXPECT_EQ(Key(window.form, P::A), KeyAnswer::PassOn);
+    Key(window.form, P::A, {}, KeyAction::Up);
+    window.form.BoxLeft(TextBox::Type_Edit);
     EXPECT_EQ(window.form.Keyboard.TypedText, u"");
     EXPECT_EQ(window.controls.KeyTotal(), 0u);
+}
+
+// The guard that each window runs its events in, with a display that records what it shows,
+// or that fails itself.
+TEST(Guard, ShowsWhatEscapesAndStopsWhatTheDisplayThrows) {
+    std::vector<std::u16string> shown;
+    const auto record = [&](std::exception_ptr error) {
+        shown.push_back(ExceptionBoxText(std::move(error)).value_or(u"(dropped)"));
+    };
+    EXPECT_TRUE(Guard(record, [] {}));
+    EXPECT_TRUE(shown.empty());
+    Window window;
+    EXPECT_FALSE(Guard(record, [&] { window.form.KeyClick(3); }));
+    EXPECT_FALSE(Guard(record, [] { throw EAbort(u"quiet"); }));
+    EXPECT_FALSE(Guard(record, [] { throw 7; }));
+    EXPECT_EQ(shown, (std::vector<std::u16string>{u"Range check error.", u"(dropped)", u""}));
+    const auto failing = [](std::exception_ptr) { throw std::bad_alloc(); };
+    EXPECT_FALSE(Guard(failing, [] { throw ERangeError(u"Range check error"); }));
+}
+
+// Every key request and event of a key that does not exist throws the one error.
+TEST(Keys, AMissingKeyIsOneErrorInEveryRequest) {
+    Window window;
+    FakeControls &controls = window.controls;
+    const auto message = [](auto body) { return Caught(body).value_or(u"(none)"); };
+    EXPECT_EQ(message([&] { controls.SetKeyCaption(0, u"α"); }), u"Range check error");
+    EXPECT_EQ(message([&] { window.form.KeyPointer(40, {}); }), u"Range check error");
+    window.form.RadioButton2Click();
+    EXPECT_EQ(message([&] { window.form.KeyPointer(29, {.leftButton = false}); }),
+              u"Range check error");
+    EXPECT_EQ(message([&] { controls.DestroyKey(29); }), u"Range check error");
+}
+
+// The other boxes' keys and clicks: Ctrl+A and Ctrl+C by place, every other key the toolkit's;
+// the first left click over In_Memo's text.
+TEST(Form, InMemoKeysAndClicks) {
+    Window window;
+    FakeControls &controls = window.controls;
+    window.form.RadioButton1Click();
+    controls.UserTypes(TextBox::In_Memo, u"Καλή");
+    EXPECT_EQ(window.form.BoxKey(TextBox::In_Memo, ::KeyEvent(P::A, KeyAction::Down)),
+              KeyAnswer::PassOn);
+    EXPECT_EQ(window.form.BoxKey(TextBox::In_Memo, ::KeyEvent(P::A, KeyAction::Down,
+                                                              {.shift = true, .control = true})),
+              KeyAnswer::Swallow);
+    EXPECT_TRUE(controls.allSelected);
+    EXPECT_EQ(controls.selected, TextBox::In_Memo);
+    EXPECT_EQ(window.form.BoxKey(TextBox::In_Memo,
+                                 ::KeyEvent(P::C, KeyAction::Repeat, {.control = true})),
+              KeyAnswer::Swallow);
+    EXPECT_EQ(controls.clipboard, u"Καλή");
+    // A click off the text, or of another button, is no click into the box.
+    window.form.BoxPointer(TextBox::In_Memo, {.inside = false});
+    window.form.BoxPointer(TextBox::In_Memo, {.leftButton = false});
+    EXPECT_FALSE(window.form.PlaceholderCleared);
+    window.form.BoxPointer(TextBox::In_Memo, {});
+    EXPECT_TRUE(window.form.PlaceholderCleared);
+    EXPECT_EQ(controls.Text(TextBox::In_Memo), u"Καλή");
+}
+
+// The typing line takes no text but the keyboard's: a change of another's is put back.
+TEST(Form, TypingLineChangedByTheSystemIsPutBack) {
+    Window window;
+    FakeControls &controls = window.controls;
+    window.form.RadioButton2Click();
+    Key(window.form, P::A);
+    controls.texts[TextBox::Type_Edit] = u"αά";
+    window.form.BoxEdited(TextBox::Type_Edit);
+    EXPECT_EQ(controls.Text(TextBox::Type_Edit), u"α");
+    EXPECT_EQ(controls.caret[TextBox::Type_Edit], 1u);
+    EXPECT_EQ(controls.Text(TextBox::Out_Memo), u"&#945;");
 }
 
 } // namespace

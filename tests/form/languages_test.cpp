@@ -63,6 +63,11 @@ struct ShownTexts {
     std::u16string_view tonosName;
     std::u16string_view button;
     std::u16string_view windowLanguage;
+    // Key 23's description, which names the key that types its ψ; the words a screen reader
+    // hears as both dead keys wait, and as the tonos's wait ends.
+    std::u16string_view keyC;
+    std::u16string_view bothWait;
+    std::u16string_view tonosOff;
 };
 
 TEST(Languages, EachLanguageShowsItsOwnTextsAndTheModesTheirNames) {
@@ -74,7 +79,10 @@ TEST(Languages, EachLanguageShowsItsOwnTextsAndTheModesTheirNames) {
          u"Shift",
          u"Tonos",
          u"OK",
-         u"en"},
+         u"en",
+         u"клавиша C",
+         u"тонос, диалитика",
+         u"тонос отменён"},
         {{"ru"},
          u"Выберите вариант начала работы: ",
          u"Вставьте текст и получите HTML-код",
@@ -82,7 +90,10 @@ TEST(Languages, EachLanguageShowsItsOwnTextsAndTheModesTheirNames) {
          u"Shift",
          u"Tonos",
          u"OK",
-         u"en"},
+         u"en",
+         u"клавиша C",
+         u"тонос, диалитика",
+         u"тонос отменён"},
         {{"en-US"},
          u"Choose how to start: ",
          u"Paste text and get HTML code",
@@ -90,7 +101,10 @@ TEST(Languages, EachLanguageShowsItsOwnTextsAndTheModesTheirNames) {
          u"Shift",
          u"Tonos",
          u"OK",
-         u"en"},
+         u"en",
+         u"key C",
+         u"tonos, dialytika",
+         u"tonos off"},
         {{"el-GR"},
          u"Επιλέξτε πώς θα ξεκινήσετε: ",
          u"Επικολλήστε κείμενο και πάρτε κώδικα HTML",
@@ -98,7 +112,10 @@ TEST(Languages, EachLanguageShowsItsOwnTextsAndTheModesTheirNames) {
          u"Κεφαλαία",
          u"Τόνος",
          u"Εντάξει",
-         u"el"},
+         u"el",
+         u"πλήκτρο C",
+         u"τόνος, διαλυτικά",
+         u"χωρίς τόνο"},
     };
     for (const ShownTexts &shown : cases) {
         InLanguage language(shown.preferred);
@@ -113,6 +130,9 @@ TEST(Languages, EachLanguageShowsItsOwnTextsAndTheModesTheirNames) {
         EXPECT_TRUE(KeyAccessibleName(0).empty());
         EXPECT_EQ(ErrorBoxButton(), shown.button);
         EXPECT_EQ(WindowLanguage(), shown.windowLanguage);
+        EXPECT_EQ(KeyAccessibleDescription(23, u"ψ"), shown.keyC);
+        EXPECT_EQ(WaitAnnouncement(DeadKeyWait::TonosAndDialytika, true), shown.bothWait);
+        EXPECT_EQ(WaitAnnouncement(DeadKeyWait::Tonos, false), shown.tonosOff);
         // The modes are the product's names in every language, and the keys keep their
         // captions, which the keyboard's state is driven by.
         for (const Control mode :

@@ -57,6 +57,10 @@ std::string DescribeWindowJson(Size client, int outputHeight, int dpi, int first
     out << "{\"ok\":true,\"caption\":" << Json(WindowCaption)
         << ",\"errorBoxCaption\":" << Json(ErrorBoxCaption())
         << ",\"language\":" << Json(WindowLanguage()) << ",\"htmlSample\":" << Json(HtmlSample())
+        << ",\"waits\":{\"tonos\":" << Json(WaitAnnouncement(DeadKeyWait::Tonos, true))
+        << ",\"dialytika\":" << Json(WaitAnnouncement(DeadKeyWait::Dialytika, true))
+        << ",\"tonosOff\":" << Json(WaitAnnouncement(DeadKeyWait::Tonos, false))
+        << ",\"dialytikaOff\":" << Json(WaitAnnouncement(DeadKeyWait::Dialytika, false)) << "}"
         << ",\"designedClient\":"
         << Json(Size{scaled(DesignedClientSize.width), scaled(DesignedClientSize.height)})
         << ",\"minimumOuter\":"
@@ -98,6 +102,10 @@ std::string DescribeWindowJson(Size client, int outputHeight, int dpi, int first
                           scaled(place.height)})
             << ",\"caption\":" << Json(caption)
             << ",\"accessibleName\":" << Json(KeyAccessibleName(index))
+            << ",\"description\":" << Json(KeyAccessibleDescription(index, caption))
+            << ",\"upperDescription\":"
+            << Json(KeyAccessibleDescription(
+                   index, index < LetterKeyCount ? KeyRowUpper.substr(index, 1) : caption))
             << ",\"toggle\":" << (KeyIsToggle(index) ? "true" : "false") << "}";
     }
     out << "]}";

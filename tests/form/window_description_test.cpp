@@ -1,6 +1,7 @@
 // The one description of the window: the designed layout is pinned here, once; the window
 // tests hold each real window to the description instead of to numbers of their own.
 #include "form/window_description.h"
+#include "form/window_input.h"
 #include "keyboard/key_rows.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,22 @@ TEST(WindowDescription, SplitterKeepsOutMemoBetweenItsLimits) {
     EXPECT_EQ(OutputHeightRange(323, 144).most, 323 - 75 - 3);
 }
 
+// The splitter's one formula in every window: Out_Memo grows as the pointer goes up from
+// where the drag began, and stops at either limit.
+TEST(WindowDescription, SplitterDragFollowsThePointerWithinTheLimits) {
+    SplitterDrag drag;
+    drag.Begin(89, 115);
+    EXPECT_TRUE(drag.Dragging());
+    EXPECT_EQ(drag.OutputHeight(115, 215, 96), 89);
+    EXPECT_EQ(drag.OutputHeight(105, 215, 96), 99);
+    EXPECT_EQ(drag.OutputHeight(140, 215, 96), 64);
+    EXPECT_EQ(drag.OutputHeight(0, 215, 96), 163);
+    EXPECT_EQ(drag.OutputHeight(400, 215, 96), 50);
+    EXPECT_EQ(drag.OutputHeight(115, 323, 144), 89);
+    drag.End();
+    EXPECT_FALSE(drag.Dragging());
+}
+
 TEST(WindowDescription, ScalesLengthsToTheNearestPixel) {
     EXPECT_EQ(ScaleLength(404, 96), 404);
     EXPECT_EQ(ScaleLength(404, 144), 606);
@@ -156,7 +173,8 @@ TEST(WindowDescription, EveryControlsFieldsAreInTheLanguagesOfItsOwnTexts) {
         {Control::RadioButton1, u"en", u"ru", u"en", u"ru"},
         {Control::RadioButton2, u"en", u"ru", u"en", u"ru"},
         {Control::RadioButton3, u"en", u"ru", u"en", u"ru"},
-        {Control::Type_Edit, u"en", u"en", u"en", u"en"},
+        // The typing line's description, how to type, is written as the hints are.
+        {Control::Type_Edit, u"en", u"en", u"en", u"ru"},
     };
     ASSERT_EQ(std::size(rows), WindowControls.size());
     for (const Row &row : rows) {
@@ -168,6 +186,9 @@ TEST(WindowDescription, EveryControlsFieldsAreInTheLanguagesOfItsOwnTexts) {
     }
     for (std::size_t index = 0; index < KeyCount; ++index)
         EXPECT_EQ(KeyAccessibleNameLanguage(index), u"en") << "key " << index;
+    EXPECT_EQ(KeyAccessibleDescriptionLanguage(TonosKey), u"ru");
+    EXPECT_EQ(KeyAccessibleDescriptionLanguage(0), u"ru");
+    EXPECT_EQ(WaitAnnouncementLanguage(), u"ru");
     EXPECT_EQ(HtmlSampleLanguage(), u"en");
     EXPECT_EQ(ErrorBoxButtonLanguage(), u"en");
     EXPECT_EQ(WindowCaptionLanguage, u"en");

@@ -15,11 +15,13 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 import pyatspi
 from gi.repository import Gio, GLib
 
+from quorvel_testing import greek
 from quorvel_testing.display import DEADLINE, parse_options, run_tests_on_display, start, wait_for
 
 SHIFT, TONOS, BACKSPACE = 26, 27, 28
@@ -185,10 +187,13 @@ class AtspiWindowTest(WindowTestCase):
         for control in ("In_Memo", "Out_Memo", "Type_Edit"):
             with self.subTest(control):
                 self.assertEqual(self.named(control).getRole(), pyatspi.ROLE_TEXT)
-        self.assertNotIn(pyatspi.STATE_READ_ONLY, states(self.named("In_Memo")))
-        self.assertIn(pyatspi.STATE_EDITABLE, states(self.named("In_Memo")))
-        for control in ("Out_Memo", "Type_Edit"):
-            self.assertIn(pyatspi.STATE_READ_ONLY, states(self.named(control)), control)
+        # The keyboard types into the typing line: it is editable, as In_Memo is.
+        for control in ("In_Memo", "Type_Edit"):
+            self.assertNotIn(pyatspi.STATE_READ_ONLY, states(self.named(control)), control)
+            self.assertIn(pyatspi.STATE_EDITABLE, states(self.named(control)), control)
+        self.assertIn(pyatspi.STATE_READ_ONLY, states(self.named("Out_Memo")))
+        self.assertEqual(self.named("Type_Edit").description,
+                         self.controls["Type_Edit"]["accessibleDescription"])
         for control in ("RadioButton1", "RadioButton2", "RadioButton3"):
             with self.subTest(control):
                 button = self.named(control)
@@ -269,6 +274,52 @@ class AtspiWindowTest(WindowTestCase):
         wait_for(lambda: text_of(typed_text) == "αό", "ό typed")
         self.assertNotIn(pyatspi.STATE_BUSY, states(tonos))
 
+    def test_keys_tell_their_places_and_the_waits_are_told(self):
+        """Each letter key's description names its US key and follows Shift's relabelling; a
+        dead key's wait is told by a notification that shows, which Orca speaks."""
+        self.focus_window()
+        do_action(self.named("RadioButton2"), "Toggle")
+        keys = wait_for(self.key_nodes, "the keys")
+        typed_text = self.named("Type_Edit")
+        wait_for(lambda: pyatspi.STATE_FOCUSED in states(typed_text), "Type_Edit focused")
+        by_name = {key.name: key for key in keys}
+        for index in range(25):
+            self.assertEqual(by_name[self.keys[index]["caption"]].description,
+                             self.keys[index]["description"], index)
+        self.assertEqual(by_name[self.keys[TONOS]["accessibleName"]].description,
+                         self.keys[TONOS]["description"])
+        told = []
+
+        def heard(event):
+            if event.source.getRole() == pyatspi.ROLE_NOTIFICATION and event.detail1:
+                told.append(event.source.name)
+        event = "object:state-changed:showing"
+        pyatspi.Registry.registerEventListener(heard, event)
+        self.addCleanup(pyatspi.Registry.deregisterEventListener, heard, event)
+        context = GLib.MainContext.default()
+
+        def told_so_far(count):
+            while context.iteration(False):
+                pass
+            return told if len(told) >= count else None
+        waits = session.description["waits"]
+        # Shift+; and ι: the wait, then the letter alone; ; and Escape: the wait, then off.
+        # One key at a time: a notification's name is read as its event comes.
+        for key, count in (("shift+47", 1), ("31", 1), ("47", 2), ("Escape", 3)):
+            self.xdotool("key", key)
+            if key == "31":
+                wait_for(lambda: text_of(typed_text) == "ϊ", "ϊ typed")
+            else:
+                wait_for(lambda: told_so_far(count), f"notification {count}")
+        self.assertEqual(told, [waits["dialytika"], waits["tonos"], waits["tonosOff"]])
+        self.assertEqual(text_of(typed_text), "ϊ")
+        self.assertEqual(text_of(self.named("Out_Memo")), "ϊ")
+        # Shift relabels keys 18 to 24, and their descriptions change with their captions.
+        key_18 = by_name[self.keys[18]["caption"]]
+        do_action(by_name[self.keys[SHIFT]["accessibleName"]], "Press")
+        wait_for(lambda: key_18.description == self.keys[18]["upperDescription"],
+                 "key 18 described for Τ")
+
     def test_tab_moves_between_the_boxes_and_arrows_within_the_radio_group(self):
         self.focus_window()
         output = self.named("Out_Memo")
@@ -342,13 +393,14 @@ class AtspiWindowKeyboardLayoutTest(WindowTestCase):
         # Under the Greek layout the key right of L is the dead tonos and Shift on it the dead
         # dialytika; the system's compose table, which the locale names, would turn them and
         # the next letter into ά and ϊ straight in the line. The window takes them by their
-        # places instead: the tonos, α, Shift+; (nothing) and ι.
+        # places instead, and composes as that layout does: the tonos, α, the dialytika and ι.
+        # The encoder leaves ϊ as it is.
         by_name, typed_text = self.start_typing({"LANG": "en_US.UTF-8"}, "gr")
         self.xdotool("key", "47", "38", "shift+47", "31")
-        wait_for(lambda: text_of(typed_text) == "άι", "άι typed")
+        wait_for(lambda: text_of(typed_text) == "άϊ", "άϊ typed")
         do_action(by_name[self.keys[1]["caption"]], "Press")
-        wait_for(lambda: text_of(typed_text) == "άιβ", "β typed")
-        self.assertEqual(text_of(self.named("Out_Memo")), "&#940;&#953;&#946;")
+        wait_for(lambda: text_of(typed_text) == "άϊβ", "β typed")
+        self.assertEqual(text_of(self.named("Out_Memo")), "&#940;ϊ&#946;")
 
     def test_keys_type_by_place_and_copy_under_each_layout(self):
         for layout in ("us", "ru", "ru,us", "gr"):
@@ -370,6 +422,39 @@ class AtspiWindowKeyboardLayoutTest(WindowTestCase):
                              "the output on the clipboard")
                 finally:
                     self.stop_app(self.app)
+
+    def test_words_with_the_dialytika_type_under_us_and_ru(self):
+        for layout in ("us", "ru"):
+            with self.subTest(layout):
+                _, typed_text = self.start_typing({"LANG": "C.UTF-8"}, layout)
+                try:
+                    typed = ""
+                    for word, us_keys in greek.WORDS.items():
+                        self.xdotool("key", *greek.x_keys(us_keys + " "))
+                        typed += word + " "
+                        wait_for(lambda: text_of(typed_text) == typed, f"{word} typed")
+                    self.assertEqual(text_of(self.named("Out_Memo")), greek.encoded(typed))
+                finally:
+                    self.stop_app(self.app)
+
+    def test_a_held_tonos_starts_its_wait_once(self):
+        """`;` held down as the X server repeats it, then O: ό, never the sign ΄ before it."""
+        _, typed_text = self.start_typing({"LANG": "C.UTF-8"}, "us")
+        # The server repeats a held key (after 660 ms, 25 times a second, unless told
+        # otherwise): a held A types more than one α.
+        self.xdotool("keydown", "38")
+        time.sleep(1.0)
+        self.xdotool("keyup", "38")
+        wait_for(lambda: len(text_of(typed_text)) > 1, "α repeated")
+        typed = text_of(typed_text)
+        self.assertEqual(set(typed), {"α"})
+        for held, letter, adds in (("47", "32", "ό"), ("shift+47", "31", "ϊ")):
+            self.xdotool("keydown", held)
+            time.sleep(1.0)
+            self.xdotool("keyup", held)
+            self.xdotool("key", letter)
+            typed += adds
+            wait_for(lambda: text_of(typed_text) == typed, f"{adds} typed")
 
     def clipboard(self):
         return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=session.env,

@@ -100,6 +100,21 @@ private slots:
         QCOMPARE(recorder.shown.front().second, QStringLiteral("Bad value."));
     }
 
+    // A display that fails itself (no memory for the box) stops in the guard too, never in
+    // Qt's signal code: the signal's other receivers still run.
+    void guardStopsWhatTheDisplayThrows() {
+        const ExceptionPresenter previous = SetExceptionPresenter(
+            [](const QString &, const QString &) { throw std::runtime_error("no box"); });
+        QObject sender;
+        int later = 0;
+        connect(&sender, &QObject::objectNameChanged, &sender,
+                Guarded([] { throw ERangeError(u"Range check error"); }));
+        connect(&sender, &QObject::objectNameChanged, &sender, Guarded([&later] { ++later; }));
+        sender.setObjectName(QStringLiteral("changed"));
+        QCOMPARE(later, 1);
+        SetExceptionPresenter(previous);
+    }
+
     // The real box, shown modally by the default presenter and answered with its OK button.
     void defaultPresenterShowsModalStopBox() {
         QString caption, text;

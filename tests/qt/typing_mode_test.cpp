@@ -5,6 +5,7 @@
 #include "keyboard/key_rows.h"
 #include "qt/application.h"
 #include "qt/key_panel.h"
+#include "qt/key_reader.h"
 #include "qt/qt_window.h"
 #include "qt/text_io.h"
 #include "window_test_support.h"
@@ -15,6 +16,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -26,7 +28,9 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 using namespace std::string_literals;
 
@@ -398,70 +402,168 @@ private slots:
     // The system's composition (an input method, the compose table's dead keys) asks the line
     // first whether it takes composed text; it must not, or the text would enter the line
     // past the keyboard and vanish at the next click on a key.
-    void typingLineTakesNoComposedText() {
+    // The typing line is editable to assistive technology, yet only the keyboard writes it:
+    // no paste, cut, undo, delete, middle-click, drop or input method puts text in it or
+    // takes text from it.
+    void typingLineTakesNoTextFromTheSystem() {
         QVERIFY(form->Type_Edit->hasFocus());
         QInputMethodQueryEvent query(Qt::ImEnabled);
         QApplication::sendEvent(form->Type_Edit, &query);
         QCOMPARE(query.value(Qt::ImEnabled), QVariant(false));
         QVERIFY(!form->Type_Edit->testAttribute(Qt::WA_InputMethodEnabled));
+        QVERIFY(!form->Type_Edit->acceptDrops());
+        QAccessibleInterface *line = QAccessible::queryAccessibleInterface(form->Type_Edit);
+        QVERIFY(line != nullptr && line->state().editable && !line->state().readOnly);
+
+        Strike(form->Type_Edit, 38);
+        Strike(form->Type_Edit, 56);
+        QGuiApplication::clipboard()->setText(QStringLiteral("xyz"));
+        form->Type_Edit->selectAll();
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+        } edits[] = {{Qt::Key_V, Qt::ControlModifier}, {Qt::Key_Insert, Qt::ShiftModifier},
+                     {Qt::Key_X, Qt::ControlModifier}, {Qt::Key_Z, Qt::ControlModifier},
+                     {Qt::Key_Delete, Qt::NoModifier}, {Qt::Key_Backspace, Qt::ControlModifier},
+                     {Qt::Key_K, Qt::ControlModifier}};
+        for (const auto &edit : edits) {
+            // Keys as a layout without Latin letters may send them: only their symbols.
+            QKeyEvent key(QEvent::KeyPress, edit.key, edit.modifiers, 0, 0, 0, QString());
+            QApplication::sendEvent(form->Type_Edit, &key);
+        }
+        QInputMethodEvent composed;
+        composed.setCommitString(QStringLiteral("ά"));
+        QApplication::sendEvent(form->Type_Edit, &composed);
+        QTest::mouseClick(form->Type_Edit, Qt::MiddleButton);
+        QCOMPARE(form->Type_Edit->text(), QStringLiteral("αβ"));
+        QCOMPARE(ReadText(form->Out_Memo), u"&#945;&#946;"s);
+        // Moving and selecting still work, and copying.
+        QTest::keyClick(form->Type_Edit, Qt::Key_Home);
+        QCOMPARE(form->Type_Edit->cursorPosition(), 0);
+        QTest::keyClick(form->Type_Edit, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(form->Type_Edit->selectedText(), QStringLiteral("α"));
     }
 
-    // Keys of the computer's keyboard on the typing line type by their place: X key codes in,
-    // the Greek layout's letters out, with a held Shift, Caps Lock and the tonos key.
-    void keystrokesTypeByTheirPlace_data() {
-        QTest::addColumn<QList<quint32>>("codes");
-        QTest::addColumn<int>("modifiers");
-        QTest::addColumn<quint32>("nativeModifiers");
-        QTest::addColumn<QString>("typed");
-        const int none = Qt::NoModifier;
-        QTest::newRow("A is alpha") << QList<quint32>{38} << none << 0u << QStringLiteral("α");
-        QTest::newRow("every letter")
-            << QList<quint32>{25, 26, 27, 28, 29, 30, 31, 32, 33, 38, 39, 40, 41,
-                              42, 43, 44, 45, 46, 52, 53, 54, 55, 56, 57, 58}
-            << none << 0u << QStringLiteral("ςερτυθιοπασδφγηξκλζχψωβνμ");
-        QTest::newRow("Shift+T is tau")
-            << QList<quint32>{28} << int(Qt::ShiftModifier) << 0u << QStringLiteral("Τ");
-        QTest::newRow("Caps Lock")
-            << QList<quint32>{38, 25} << none << 0x2u << QStringLiteral("ΑΣ");
-        QTest::newRow("Caps Lock and Shift")
-            << QList<quint32>{38} << int(Qt::ShiftModifier) << 0x2u << QStringLiteral("α");
-        QTest::newRow("tonos then alpha")
-            << QList<quint32>{47, 38} << none << 0u << QStringLiteral("ά");
-        QTest::newRow("space and backspace")
-            << QList<quint32>{38, 65, 56, 22} << none << 0u << QStringLiteral("α ");
-        QTest::newRow("digits, Q, Enter and punctuation type nothing")
-            << QList<quint32>{10, 19, 24, 36, 59, 61, 104} << none << 0u << QString();
-        QTest::newRow("Ctrl types nothing")
-            << QList<quint32>{38, 56} << int(Qt::ControlModifier) << 0u << QString();
-        QTest::newRow("Alt types nothing")
-            << QList<quint32>{38} << int(Qt::AltModifier) << 0u << QString();
-        QTest::newRow("AltGr types nothing")
-            << QList<quint32>{38} << int(Qt::GroupSwitchModifier) << 0u << QString();
+    // The line's description says how to type; a dead key's wait is told by a notification
+    // shown while the line has the focus, and hidden when the letter comes. Each key's
+    // description names its key of a US keyboard, and follows Shift.
+    void waitsAndPlacesAreToldToScreenReaders() {
+        QCOMPARE(form->Type_Edit->accessibleDescription(),
+                 ToQString(AccessibleDescriptionOf(Control::Type_Edit)));
+        Strike(form->Type_Edit, 47, Qt::ShiftModifier);
+        auto *told = form->findChild<QWidget *>(QStringLiteral("Announcer"));
+        QVERIFY(told != nullptr && told->isVisible());
+        QCOMPARE(told->accessibleName(), ToQString(WaitAnnouncement(DeadKeyWait::Dialytika, true)));
+        QAccessibleInterface *notification = QAccessible::queryAccessibleInterface(told);
+        QCOMPARE(notification->role(), QAccessible::Notification);
+        Strike(form->Type_Edit, 31);
+        QCOMPARE(form->Type_Edit->text(), QStringLiteral("ϊ"));
+        QVERIFY(!told->isVisible());
+        Strike(form->Type_Edit, 47);
+        QCOMPARE(told->accessibleName(), ToQString(WaitAnnouncement(DeadKeyWait::Tonos, true)));
+        form->Out_Memo->setFocus();
+        QVERIFY(!told->isVisible());
+        QCOMPARE(Key(23)->accessibleDescription(), ToQString(KeyAccessibleDescription(23, u"ψ")));
+        QCOMPARE(Key(18)->accessibleDescription(), ToQString(KeyAccessibleDescription(18, u"ς")));
+        QTest::mouseClick(Key(ShiftKey), Qt::LeftButton);
+        QCOMPARE(Key(18)->accessibleDescription(), ToQString(KeyAccessibleDescription(18, u"Τ")));
+        QAccessibleInterface *key = QAccessible::queryAccessibleInterface(Key(18));
+        QCOMPARE(key->text(QAccessible::Description), Key(18)->accessibleDescription());
     }
+
+    // Qt's key events in the form's words: the place from the X key code, Qt's modifiers
+    // and the X state's Caps Lock, and a held key's repeats as Qt and X report them. Each row
+    // is a run of events through one reader.
+    void keyEventsAreTranslated() {
+        struct Event {
+            QEvent::Type type;
+            quint32 code;
+            Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+            quint32 native = 0;
+            bool autoRepeat = false;
+            quint64 timestamp = 0;
+        };
+        using P = KeyPosition;
+        const auto press = QEvent::KeyPress;
+        const auto release = QEvent::KeyRelease;
+        const auto down = [](P position, Modifiers held = {}) {
+            return std::optional<KeyEvent>(KeyEvent(position, KeyAction::Down, held));
+        };
+        const struct {
+            const char *name;
+            std::vector<Event> events;
+            std::vector<std::optional<KeyEvent>> read;
+        } rows[] = {
+            {"A by its X key code", {{press, 38}}, {down(P::A)}},
+            {"semicolon", {{press, 47}}, {down(P::Semicolon)}},
+            {"a modifier key is none",
+             {{press, 37, Qt::ControlModifier}},
+             {down(P::None, {.control = true})}},
+            {"Shift", {{press, 28, Qt::ShiftModifier}}, {down(P::T, {.shift = true})}},
+            {"Caps Lock from the X state",
+             {{press, 38, Qt::NoModifier, 0x2}},
+             {down(P::A, {.capsLock = true})}},
+            {"Ctrl+Shift",
+             {{press, 38, Qt::ControlModifier | Qt::ShiftModifier}},
+             {down(P::A, {.shift = true, .control = true})}},
+            {"Alt", {{press, 38, Qt::AltModifier}}, {down(P::A, {.alt = true})}},
+            {"Meta", {{press, 38, Qt::MetaModifier}}, {down(P::A, {.meta = true})}},
+            {"AltGr is the group switch",
+             {{press, 53, Qt::GroupSwitchModifier}},
+             {down(P::X, {.altGr = true})}},
+            {"release", {{release, 38}}, {KeyEvent(P::A, KeyAction::Up)}},
+            {"Qt's marked repeat",
+             {{press, 47}, {release, 47, {}, 0, true}, {press, 47, {}, 0, true}},
+             {down(P::Semicolon), std::nullopt, KeyEvent(P::Semicolon, KeyAction::Repeat)}},
+            {"X's pair with one time stamp",
+             {{press, 47, {}, 0, false, 100},
+              {release, 47, {}, 0, false, 600},
+              {press, 47, {}, 0, false, 600}},
+             {down(P::Semicolon), KeyEvent(P::Semicolon, KeyAction::Up),
+              KeyEvent(P::Semicolon, KeyAction::Repeat)}},
+            {"another key at the release's time",
+             {{release, 47, {}, 0, false, 600}, {press, 38, {}, 0, false, 600}},
+             {KeyEvent(P::Semicolon, KeyAction::Up), down(P::A)}},
+        };
+        for (const auto &row : rows) {
+            KeyReader reader;
+            std::vector<std::optional<KeyEvent>> read;
+            for (const Event &event : row.events) {
+                QKeyEvent key(event.type, Qt::Key_unknown, event.modifiers, event.code, 0,
+                              event.native, QString(), event.autoRepeat);
+                key.setTimestamp(event.timestamp);
+                read.push_back(reader.Read(key));
+            }
+            QVERIFY2(read == row.read, row.name);
+        }
+    }
+
+    // From X key codes on the typing line to the line and Out_Memo: letters by their place,
+    // Shift, Caps Lock, the `;` key's tonos held down as X repeats it, and Ctrl+Shift+A.
     void keystrokesTypeByTheirPlace() {
-        QFETCH(QList<quint32>, codes);
-        QFETCH(int, modifiers);
-        QFETCH(quint32, nativeModifiers);
-        QFETCH(QString, typed);
-        for (const quint32 code : codes)
-            Strike(form->Type_Edit, code, Qt::KeyboardModifiers(modifiers), nativeModifiers);
+        for (const quint32 code : {25u, 26u, 27u, 28u, 29u, 30u, 31u, 32u, 33u, 38u, 39u, 40u, 41u,
+                                   42u, 43u, 44u, 45u, 46u, 52u, 53u, 54u, 55u, 56u, 57u, 58u})
+            Strike(form->Type_Edit, code);
+        Strike(form->Type_Edit, 28, Qt::ShiftModifier);
+        Strike(form->Type_Edit, 38, Qt::NoModifier, 0x2);
+        const auto sendAt = [this](QEvent::Type type, quint32 code, quint64 timestamp) {
+            QKeyEvent key(type, Qt::Key_unknown, Qt::NoModifier, code, 0, 0, QString());
+            key.setTimestamp(timestamp);
+            QApplication::sendEvent(form->Type_Edit, &key);
+        };
+        sendAt(QEvent::KeyPress, 47, 1000);
+        sendAt(QEvent::KeyRelease, 47, 1500);
+        sendAt(QEvent::KeyPress, 47, 1500);
+        sendAt(QEvent::KeyRelease, 47, 1530);
+        Strike(form->Type_Edit, 26);
+        const QString typed = QStringLiteral("ςερτυθιοπασδφγηξκλζχψωβνμΤΑέ");
         QCOMPARE(form->Type_Edit->text(), typed);
         QCOMPARE(form->Type_Edit->cursorPosition(), typed.size());
         QCOMPARE(ReadText(form->Out_Memo), EncodeEntities(ToU16(typed)));
         QCOMPARE(Key(0)->Caption(), QStringLiteral("α"));
-        QVERIFY(!Key(TonosKey)->IsChecked());
-        QVERIFY(!Key(ShiftKey)->IsChecked());
+        Strike(form->Type_Edit, 38, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(form->Type_Edit->selectedText(), typed);
         QVERIFY(form->Type_Edit->hasFocus());
-    }
-
-    // AltGr's layer is a key that types nothing: it ends the tonos key's wait.
-    void altGrEndsTheTonosWait() {
-        Strike(form->Type_Edit, 47);
-        QVERIFY(Key(TonosKey)->IsWaiting());
-        Strike(form->Type_Edit, 53, Qt::GroupSwitchModifier);
-        QVERIFY(!Key(TonosKey)->IsWaiting());
-        Strike(form->Type_Edit, 38);
-        QCOMPARE(form->Type_Edit->text(), QStringLiteral("α"));
     }
 
     // The key a keystroke strikes shows the pressed colour while it is held; a held tonos key

@@ -4,6 +4,7 @@
 #include "form/languages.h"
 #include "form/window_description.h"
 #include "qt/application.h"
+#include "qt/focus_frame.h"
 #include "qt/guarded.h"
 #include "qt/key_panel.h"
 #include "qt/qt_window.h"
@@ -98,7 +99,6 @@ private slots:
         QCOMPARE(ReadText(form->Out_Memo), u""s);
         QVERIFY(form->In_Memo->isHidden());
         QVERIFY(form->Type_Edit->isHidden());
-        QVERIFY(form->Type_Edit->isReadOnly());
         QVERIFY(!form->Form().DecodeMode);
         QVERIFY(!form->Form().PlaceholderCleared);
         QCOMPARE(form->palette().color(QPalette::Window), QColor(Qt::white));
@@ -424,6 +424,36 @@ private slots:
         QCOMPARE(recorder.shown.front().first, ToQString(ErrorBoxCaption()));
         QCOMPARE(recorder.shown.front().second, QStringLiteral("Broken on purpose."));
         QCOMPARE(ReadText(form->Out_Memo), u"&#945;&#946;"s);
+    }
+
+    // The box with the focus is framed, 2 pixels of the frame's colour all round just outside
+    // it; the frame follows the focus and goes with it.
+    void focusedBoxIsFramed() {
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->RadioButton1->click();
+        for (QWidget *box :
+             {static_cast<QWidget *>(form->In_Memo), static_cast<QWidget *>(form->Out_Memo)}) {
+            box->setFocus();
+            QTRY_VERIFY(box->hasFocus());
+            const QImage shown = form->grab().toImage();
+            const QRect around = box->geometry();
+            for (int step = 1; step <= FocusFrame::kWidth; ++step) {
+                QCOMPARE(shown.pixelColor(around.center().x(), around.top() - step),
+                         FocusFrame::Color());
+                QCOMPARE(shown.pixelColor(around.left() - step, around.center().y()),
+                         FocusFrame::Color());
+                QCOMPARE(shown.pixelColor(around.center().x(), around.bottom() + step),
+                         FocusFrame::Color());
+            }
+            // Nothing is drawn over the box itself.
+            QVERIFY(shown.pixelColor(around.center()) != FocusFrame::Color());
+        }
+        form->In_Memo->setFocus();
+        QTRY_VERIFY(form->In_Memo->hasFocus());
+        const QImage shown = form->grab().toImage();
+        QVERIFY(shown.pixelColor(form->Out_Memo->geometry().center().x(),
+                                 form->Out_Memo->geometry().top() - 1) != FocusFrame::Color());
     }
 
     void closingBeforeAnyModeEndsCleanly() {

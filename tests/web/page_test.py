@@ -19,7 +19,7 @@ import subprocess
 import sys
 import unittest
 
-from quorvel_testing import browser
+from quorvel_testing import browser, greek
 from quorvel_testing.display import wait_for, wait_until
 from quorvel_testing.page_server import PageServer
 
@@ -89,7 +89,9 @@ for (const name of arguments[0]) {
   const caption = label ? label.querySelector('span') : e.querySelector('legend');
   shown.controls[name] = {
     caption: caption ? [caption.textContent, lang(caption)] : null,
-    hint: [(label || e).getAttribute('title') || '', e.getAttribute('title') || '', lang(e)],
+    hint: [(label || e).getAttribute('title') || '', e.getAttribute('title') ||
+           (document.getElementById(e.getAttribute('aria-describedby')) || {}).textContent || '',
+           lang(e)],
     name: e.getAttribute('aria-label') || ''};
 }
 const box = document.getElementById('ErrorBox'), header = box.querySelector('header'),
@@ -284,7 +286,10 @@ class WindowTest(PageTest):
         self.assertEqual([self.attribute("Out_Memo", a) for a in
                           ("role", "aria-readonly", "aria-multiline", "tabindex")],
                          ["textbox", "true", "true", "0"])
-        self.assertTrue(self.property("Type_Edit", "readOnly"))
+        # The keyboard types into the typing line: it is no read-only box (its own edits are
+        # cancelled), and a phone shows no keyboard of its own for it.
+        self.assertFalse(self.property("Type_Edit", "readOnly"))
+        self.assertEqual(self.attribute("Type_Edit", "inputmode"), "none")
         face = self.script(
             "const s = getComputedStyle(document.querySelector('main'));"
             "return [s.fontFamily, s.fontSize]")
@@ -754,13 +759,15 @@ class KeyboardTest(PageTest):
     KeyboardEvent.code is the key's place on a US keyboard."""
 
     def encoded(self, typed):
-        return "".join(f"&#{ord(c)};" if c > "\u0380" else c for c in typed)
+        return greek.encoded(typed)
 
     def press(self, keys):
         """Types `keys`, a capital letter as its key with Shift held down around it (a driver
-        may send a capital without Shift)."""
+        may send a capital without Shift), and ":" as Shift+;."""
         for key in keys:
-            if key.isupper():
+            if key == ":":
+                self.browser.key(";", shift=True)
+            elif key.isupper():
                 self.browser.key(key.lower(), shift=True)
             else:
                 self.type(key)
@@ -804,11 +811,84 @@ class KeyboardTest(PageTest):
             "const e = document.getElementById('Type_Edit');"
             "return [e.selectionStart, e.selectionEnd]"), [0, len("αΤΣΣόΏ΄β ά")])
         if options.engine == "chromium":
+            # With Shift too, where the browser hands the page the key (Firefox keeps
+            # Ctrl+Shift+A for itself).
+            self.script("document.getElementById('Type_Edit').setSelectionRange(2, 2)")
+            self.browser.key("a", ctrl=True, shift=True)
+            self.assertEqual(self.script(
+                "const e = document.getElementById('Type_Edit');"
+                "return [e.selectionStart, e.selectionEnd]"), [0, len("αΤΣΣόΏ΄β ά")])
+        if options.engine == "chromium":
             # A key that the user's layout makes ф types by its place, as the A key.
             from quorvel_testing import chromium
             self.click(0)
             chromium.press(self.browser.driver, "ф", "KeyA", 65)
             self.wait_value("Type_Edit", "αΤΣΣόΏ΄β άαα")
+            # A word with the dialytika as a Russian layout sends its keys: Shift+ж is Ж on
+            # the Semicolon key.
+            for key, code, key_code, shift in (("Е", "KeyT", 84, True), ("ф", "KeyA", 65, False),
+                                               ("Ж", "Semicolon", 186, True),
+                                               ("ж", "Semicolon", 186, False),
+                                               ("н", "KeyY", 89, False)):
+                chromium.press(self.browser.driver, key, code, key_code,
+                               modifiers=8 if shift else 0)
+            self.wait_value("Type_Edit", "αΤΣΣόΏ΄β άααΤαΰ")
+
+    def test_dialytika_words_and_what_screen_readers_are_told(self):
+        """The words that need the dialytika; each key's description, which names its US key
+        and follows Shift; the dead keys' waits in the live region; a held `;` as the browser
+        reports its repeats; a typing line that screen readers find editable and that takes
+        no paste."""
+        texts = self.texts()
+        waits = {name: said[0] for name, said in texts["waits"].items()}
+        self.choose("RadioButton2")
+        typed = ""
+        for word, us_keys in greek.WORDS.items():
+            with self.subTest(word):
+                self.press(us_keys + " ")
+                typed += word + " "
+                self.wait_value("Type_Edit", typed)
+                self.assertEqual(self.value("Out_Memo"), self.encoded(typed))
+        described = """
+        const e = document.querySelector(arguments[0]);
+        return (e.getAttribute('aria-describedby') || '').split(' ').map(
+          (id) => (document.getElementById(id) || {}).textContent || '').join(' ');"""
+        tree = self.can("accessibility tree")
+
+        def description_of(name):
+            seen = self.script(described, self.selector(name))
+            if tree:
+                self.assertEqual(self.accessible(self.selector(name)[1:])["description"], seen)
+            return seen
+        for index in list(range(25)) + [TONOS]:
+            self.assertEqual(description_of(index), texts["keyDescriptions"][index][0], index)
+        self.assertEqual(description_of("Type_Edit"),
+                         texts["controls"]["Type_Edit"]["accessibleDescription"][0])
+        self.click(SHIFT)
+        wait_for(lambda: description_of(18) == texts["upperKeyDescriptions"][18][0],
+                 "key 18 described for Τ")
+        self.click(SHIFT)
+        # Editable to a screen reader, yet no paste enters it.
+        self.assertIsNone(self.attribute("Type_Edit", "readonly"))
+        if tree:
+            self.assertFalse(self.accessible("Type_Edit")["readonly"])
+        self.click("Type_Edit")
+        self.paste("xyz")
+        told = "return document.getElementById('Announcer').textContent"
+        for keys_typed, said in ((";", waits["tonos"]), ("o", ""), (":", waits["dialytika"]),
+                                 ("\ue00c", waits["dialytikaOff"])):
+            self.press(keys_typed)
+            wait_for(lambda: self.script(told) == said, f"the live region saying {said!r}")
+        typed += "ό"
+        self.wait_value("Type_Edit", typed)
+        # A held `;`, as the browser reports its repeats, starts its wait once.
+        self.press(";")
+        self.script("document.getElementById('Type_Edit').dispatchEvent(new KeyboardEvent("
+                    "'keydown', {code: 'Semicolon', key: ';', repeat: true, bubbles: true}))")
+        self.press("e")
+        typed += "έ"
+        self.wait_value("Type_Edit", typed)
+        self.assertEqual(self.value("Out_Memo"), self.encoded(typed))
 
     def test_x_keys_type_by_their_place_in_webkitgtk(self):
         """WebKitGTK on its own X display, pressed with X key codes as a keyboard sends them:
@@ -831,7 +911,7 @@ class KeyboardTest(PageTest):
         # The X server goes back to its own keymap when its last client leaves: the browser
         # holds it while the layouts are set.
         for layout, keys, adds in [("ru", ["38", "56"], "αβ"),
-                                   ("gr", ["47", "38", "shift+47", "31"], "άι")]:
+                                   ("gr", ["47", "38", "shift+47", "31"], "άϊ")]:
             with self.subTest(layout):
                 subprocess.run(["setxkbmap", layout], env=environment, check=True)
                 self.addCleanup(subprocess.run, ["setxkbmap", "us"], env=environment)
@@ -845,6 +925,12 @@ class KeyboardTest(PageTest):
                 typed += adds
                 self.wait_value("Type_Edit", typed)
                 self.assertEqual(self.value("Out_Memo"), self.encoded(typed))
+                if layout == "ru":
+                    # The words that need the dialytika, by their X key codes.
+                    for word, us_keys in greek.WORDS.items():
+                        xdotool("key", *greek.x_keys(" " + us_keys))
+                        typed += " " + word
+                        self.wait_value("Type_Edit", typed)
 
 
 # The languages the page is tried in: the one its browser's user wants (None: what the engine

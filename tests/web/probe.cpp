@@ -117,7 +117,26 @@ std::string ShownTexts(std::string_view languages) {
     for (std::size_t index = 0; index < KeyCount; ++index)
         out +=
             (index ? "," : "") + Shown(KeyAccessibleName(index), KeyAccessibleNameLanguage(index));
-    return out + "],\"errorBoxCaption\":" + Shown(ErrorBoxCaption(), WindowCaptionLanguage) +
+    // Each key's description for the lower and the upper row, and what the waits are told.
+    for (const auto &[field, row] : {std::pair{"keyDescriptions", KeyRowLower},
+                                     std::pair{"upperKeyDescriptions", KeyRowUpper}}) {
+        out += "],\"" + std::string(field) + "\":[";
+        for (std::size_t index = 0; index < KeyCount; ++index) {
+            const std::u16string_view caption =
+                index < LetterKeyCount ? row.substr(index, 1) : std::u16string_view(TonosCaption);
+            out += (index ? "," : "") + Shown(KeyAccessibleDescription(index, caption),
+                                              KeyAccessibleDescriptionLanguage(index));
+        }
+    }
+    out += "],\"waits\":{\"tonos\":" +
+           Shown(WaitAnnouncement(DeadKeyWait::Tonos, true), WaitAnnouncementLanguage()) +
+           ",\"dialytika\":" +
+           Shown(WaitAnnouncement(DeadKeyWait::Dialytika, true), WaitAnnouncementLanguage()) +
+           ",\"tonosOff\":" +
+           Shown(WaitAnnouncement(DeadKeyWait::Tonos, false), WaitAnnouncementLanguage()) +
+           ",\"dialytikaOff\":" +
+           Shown(WaitAnnouncement(DeadKeyWait::Dialytika, false), WaitAnnouncementLanguage()) + "}";
+    return out + ",\"errorBoxCaption\":" + Shown(ErrorBoxCaption(), WindowCaptionLanguage) +
            ",\"errorBoxButton\":" + Shown(ErrorBoxButton(), ErrorBoxButtonLanguage()) +
            ",\"htmlSample\":" + Shown(HtmlSample(), HtmlSampleLanguage()) + "}";
 }

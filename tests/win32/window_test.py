@@ -19,6 +19,8 @@ import unittest
 
 from quorvel_testing.display import (DEADLINE, Program, parse_options, run_tests_on_display,
                                      start, wait_for, wait_until, wine_environment)
+from quorvel_testing import greek
+from quorvel_testing.greek import encoded
 
 # What Active Accessibility calls the kinds of controls, and the states tested here.
 ROLE_TEXT, ROLE_PUSHBUTTON, ROLE_CHECKBUTTON, ROLE_RADIOBUTTON = 0x2A, 0x2B, 0x2C, 0x2D
@@ -36,11 +38,6 @@ OWN_TEXTS_LOCALE = "ru_RU.UTF-8"
 LANGUAGES = [(OWN_TEXTS_LOCALE, "ru"), ("C", "en"), ("en_US.UTF-8", "en"), ("el_GR.UTF-8", "el")]
 
 options = None
-
-
-def encoded(text):
-    """The references of the Greek letters and tonos signs these tests type."""
-    return "".join(f"&#{ord(c)};" if 0x0384 <= ord(c) <= 0x03CE else c for c in text)
 
 
 def decoded(text):
@@ -428,9 +425,13 @@ class WindowTest(unittest.TestCase):
             self.assertEqual(seen[name]["description"],
                              described[name]["accessibleDescription"], name)
             self.assertEqual(seen[name]["role"], ROLE_RADIOBUTTON, name)
-        for name, read_only in (("In_Memo", False), ("Out_Memo", True), ("Type_Edit", True)):
+        # The keyboard types into the typing line: it is no read-only box to a screen reader,
+        # and its description says how to type.
+        for name, read_only in (("In_Memo", False), ("Out_Memo", True), ("Type_Edit", False)):
             self.assertEqual(seen[name]["role"], ROLE_TEXT, name)
             self.assertEqual(bool(seen[name]["state"] & STATE_READONLY), read_only, name)
+        self.assertEqual(seen["Type_Edit"]["description"],
+                         described["Type_Edit"]["accessibleDescription"])
 
         self.choose("RadioButton2")
         wait_for(lambda: self.refresh() and len(self.keys()) == 29, "the keys")
@@ -442,6 +443,8 @@ class WindowTest(unittest.TestCase):
                 self.assertEqual(seen[index]["role"],
                                  ROLE_CHECKBUTTON if key["toggle"] else ROLE_PUSHBUTTON)
                 self.assertEqual(seen[index]["action"], "Press")
+                # Each letter key names its key of a US keyboard.
+                self.assertEqual(seen[index]["description"] or "", key["description"])
                 # The keys never take the focus.
                 self.assertFalse(seen[index]["state"] & (STATE_FOCUSABLE | STATE_CHECKED))
         rows = [
@@ -465,6 +468,19 @@ class WindowTest(unittest.TestCase):
                          f"shift {'on' if shift_on else 'off'}, the first key named {first_name}")
                 self.assertEqual(self.text("Out_Memo"), encoded(typed))
                 self.assertEqual(self.state["focus"], self.id_of("Type_Edit"))
+        # Shift relabels keys 18 to 24, and their descriptions follow; a dead key's wait is
+        # told as the typing line's description, the letter alone as it ends.
+        self.press_accessibly(SHIFT)
+        wait_for(lambda: self.accessible()[18]["description"] == keys[18]["upperDescription"],
+                 "key 18 described for Τ")
+        self.press_accessibly(SHIFT)
+        waits = wine.names["waits"]
+        for key, told in (("shift+47", waits["dialytika"]), ("31", ""), ("47", waits["tonos"]),
+                          ("Escape", waits["tonosOff"])):
+            self.press_keys(key)
+            wait_for(lambda: (self.accessible()["Type_Edit"]["description"] or "") == told,
+                     f"the line described as {told!r}")
+        self.wait_text("Type_Edit", "αϊ")
         self.close_and_check_exit()
 
     def test_a_dll_planted_beside_the_program_is_never_loaded(self):
@@ -646,7 +662,7 @@ class WindowTest(unittest.TestCase):
             ("Shift+T is tau, Shift+W sigma", ["shift+28", "shift+25"], "α" + letters + "ΤΣ"),
             ("the tonos key then a vowel, then the sign", ["47", "32", "47", "65"],
              "α" + letters + "ΤΣό΄"),
-            ("keys without a letter type nothing", ["10", "24", "36", "59", "shift+47"],
+            ("keys without a letter type nothing", ["10", "24", "36", "59"],
              "α" + letters + "ΤΣό΄"),
             ("space and backspace", ["65", "38", "22"], "α" + letters + "ΤΣό΄ "),
             ("Caps Lock", ["Caps_Lock", "38", "shift+38", "Caps_Lock", "38"],
@@ -672,6 +688,47 @@ class WindowTest(unittest.TestCase):
         # Keystrokes leave the captions as the toggles have them.
         self.assertEqual("".join(self.control(i)["text"] for i in range(25)),
                          "αβγδεζηθικλμνξοπρσςτυφχψω")
+        # Ctrl+Shift+A by its place selects the line, as Ctrl+A does.
+        self.press_keys("ctrl+shift+38")
+        wait_for(lambda: self.refresh_control("Type_Edit")["selection"] == [0, len(typed)],
+                 "the line selected")
+        # A held `;` or Shift+`;`, as the X server repeats it and Wine reports the repeats
+        # (WM_KEYDOWN with the repeat bit), starts its wait once: the vowel after it takes the
+        # accent, and no sign comes before it.
+        for held, vowel, adds in (("47", "32", "ό"), ("shift+47", "29", "ϋ")):
+            self.xdotool("keydown", held)
+            time.sleep(1.0)
+            self.xdotool("keyup", held)
+            self.press_keys(vowel)
+            typed += adds
+            self.wait_text("Type_Edit", typed)
+        # The words that need the dialytika.
+        for word, us_keys in greek.WORDS.items():
+            self.press_keys(*greek.x_keys(" " + us_keys))
+            typed += " " + word
+            self.wait_text("Type_Edit", typed)
+        self.assertEqual(self.text("Out_Memo"), encoded(typed))
+        self.close_and_check_exit()
+
+    def test_words_with_the_dialytika_type_under_a_russian_x_layout(self):
+        """Under `setxkbmap ru`, once the window is open (the server goes back to its own
+        keymap when its last client leaves), the same keys type the same words."""
+        self.choose("RadioButton2")
+        wait_for(lambda: self.refresh() and len(self.keys()) == 29, "the keys")
+        subprocess.run(["setxkbmap", "ru"], env=wine.env, check=True)
+        self.addCleanup(subprocess.run, ["setxkbmap", "us"], env=wine.env)
+        keymap = subprocess.run(["xkbcomp", "-w0", "-xkb", wine.env["DISPLAY"], "-"],
+                                env=wine.env, check=True, capture_output=True,
+                                text=True).stdout
+        first = re.search(r"key <AC01> \{[^}]*?= \[\s*(\w+)", keymap).group(1)
+        if first == "a":
+            self.skipTest("the X server keeps its keymap: setxkbmap ru left a")
+        typed = ""
+        for word, us_keys in greek.WORDS.items():
+            self.press_keys(*greek.x_keys(us_keys + " "))
+            typed += word + " "
+            self.wait_text("Type_Edit", typed)
+        self.assertEqual(self.text("Out_Memo"), encoded(typed))
         self.close_and_check_exit()
 
 
