@@ -196,6 +196,19 @@ private slots:
         QCOMPARE(recorder.shown.size(), 2);
     }
 
+    // The box quotes a long number by its two ends, whatever its length.
+    void longInvalidNumberShowsItsEndsInTheBox() {
+        ExceptionRecorder recorder;
+        QTest::mouseClick(form->RadioButton3, Qt::LeftButton);
+        ClickInto(form->In_Memo);
+        QGuiApplication::clipboard()->setText(QStringLiteral("&#1%1x;").arg(QString(10000, '0')));
+        QTest::keySequence(form->In_Memo, QKeySequence::Paste);
+        QCOMPARE(recorder.shown.size(), 1);
+        QCOMPARE(recorder.shown.back().second,
+                 QStringLiteral("''1%1%2x'' is not a valid integer value.")
+                     .arg(QString(124, '0'), QChar(0x2026) + QString(96, '0')));
+    }
+
 private:
     std::unique_ptr<QtWindow> form;
 };
