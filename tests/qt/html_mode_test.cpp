@@ -61,7 +61,7 @@ private slots:
     void selectionShowsTheSampleAndAnEmptyOutput() {
         ExceptionRecorder recorder;
         QStringList outputs;
-        connect(form->Out_Memo, &QPlainTextEdit::textChanged, form.get(),
+        connect(form->Out_Memo, &OutputView::textChanged, form.get(),
                 [this, &outputs] { outputs.append(OutText(*form)); });
 
         QTest::mouseClick(form->RadioButton3, Qt::LeftButton);
