@@ -7,6 +7,7 @@
 #include "qt/fonts.h"
 #include "qt/group_box.h"
 #include "qt/guarded.h"
+#include "qt/input_box.h"
 #include "qt/key_panel.h"
 #include "qt/output_view.h"
 #include "qt/splitter.h"
@@ -138,7 +139,7 @@ QtWindow::QtWindow(QWidget *parent)
     Splitter1 = Described(new Splitter(this), Control::Splitter1);
     SetBackground(Splitter1, QPalette::Button, ButtonFace());
 
-    In_Memo = Described(new QPlainTextEdit(this), Control::In_Memo);
+    In_Memo = Described(new InputBox(this), Control::In_Memo);
     In_Memo->setFrameStyle(QFrame::Panel | QFrame::Raised);
     In_Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     In_Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
