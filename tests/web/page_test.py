@@ -28,6 +28,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SHIFT, TONOS, BACKSPACE, SPACE = 26, 27, 28, 25
 # What HTML -> Greek decodes to "Η ζωή".
 HTML_SAMPLE = "Paste HTML code like: &#919; &#950;&#969;&#942;  here..."
+# A number text of ten thousand digits, and the error box that quotes it by its two ends:
+# 127 characters of the message's start and 128 of its end.
+LONG_BAD_NUMBER = "&#1" + "0" * 10000 + "x;"
+LONG_BAD_NUMBER_MESSAGE = ("''1" + "0" * 124 + "\u2026" + "0" * 96 +
+                           "x'' is not a valid integer value.")
 # A page of this size shows the whole window, the keys included.
 WIDTH, HEIGHT = 600, 400
 # Phones held upright, as CSS pixels and device pixels to the CSS pixel.
@@ -431,6 +436,8 @@ class ModeTest(PageTest):
              "''93a7'' is not a valid integer value.", "Escape"),
             ("invalid number, closed by OK", "&#12x;", "Η ζωή",
              "''12x'' is not a valid integer value.", "OK"),
+            # A long one is quoted by its two ends.
+            ("long invalid number", LONG_BAD_NUMBER, "Η ζωή", LONG_BAD_NUMBER_MESSAGE, "OK"),
             ("mended", "&#945;&#946;", "αβ", None, None),
         ]
         for name, pasted, output, error, closing in rows:
