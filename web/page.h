@@ -50,6 +50,10 @@ void ReplaceRange(int element, std::size_t start, std::size_t end, std::u16strin
 // only then.
 void FollowScrolling(int element);
 void SetSelection(int element, std::size_t start, std::size_t end);
+// A paste or a drop into a box that would make its value longer than `most` units is not let
+// in: the box keeps its value, and the window hears `code` with that length as the Pointer's
+// detail.
+void LimitInput(int element, std::size_t most, int code);
 void Focus(int element);
 void ShowModal(int dialog);
 

@@ -610,6 +610,28 @@ class ModeTest(PageTest):
         self.assertEqual(heights[0], heights[1])
         self.assertGreater(heights[2], 5)
 
+    def test_a_paste_longer_than_the_page_takes_is_refused_and_the_boxes_keep_their_text(self):
+        # A browser lays a textarea's whole text out, and tens of millions of units take
+        # gigabytes: a tab that runs out of memory is lost with what it holds. A paste that
+        # would make In_Memo longer than the page takes (web/web_window.cpp) is refused with
+        # the error box, and both boxes keep their text.
+        most = 16 << 20
+        self.choose("RadioButton1")
+        self.click("In_Memo")
+        self.paste("αβ")
+        self.wait_value("Out_Memo", "&#945;&#946;")
+        self.browser.put_long_on_clipboard("λόγος και ", most - 1)
+        self.browser.key("v", ctrl=True)
+        wait_for(lambda: self.displayed("ErrorBox"), "the error box")
+        self.assertEqual(self.text_of("ErrorBoxText"),
+                         f"The text is too long for the page: In_Memo would hold {most + 1} "
+                         f"characters, and takes at most {most}.")
+        self.browser.key("Escape")
+        wait_for(lambda: not self.displayed("ErrorBox"), "the error box to close")
+        self.assertEqual(self.focused(), "In_Memo")
+        self.assertEqual(self.value("In_Memo"), "αβ")
+        self.assertEqual(self.value("Out_Memo"), "&#945;&#946;")
+
     def test_out_memo_selects_and_copies_its_own_text(self):
         text = "Η ζωή\n\tκαι  το\u00a0φως \u2028x\u2029\U0001F600 τέλος\n\n"
         self.choose("RadioButton1")
