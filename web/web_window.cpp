@@ -36,7 +36,7 @@ enum EventCode : int {
 // The most units In_Memo takes in by a paste or a drop. A browser's own text box lays its whole
 // text out, which for tens of millions of units takes gigabytes (docs/web.md): past this, the
 // tab may run out of memory and be lost, and the paste is refused instead.
-constexpr std::size_t kMostInputUnits = 16u << 20;
+constexpr std::size_t kMostInputUnits = 8u << 20;
 
 std::u16string Ascii(std::string_view text) {
     return {text.begin(), text.end()};

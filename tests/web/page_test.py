@@ -615,7 +615,7 @@ class ModeTest(PageTest):
         # gigabytes: a tab that runs out of memory is lost with what it holds. A paste that
         # would make In_Memo longer than the page takes (web/web_window.cpp) is refused with
         # the error box, and both boxes keep their text.
-        most = 16 << 20
+        most = 8 << 20
         self.choose("RadioButton1")
         self.click("In_Memo")
         self.paste("αβ")
