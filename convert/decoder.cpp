@@ -41,12 +41,7 @@ namespace {
 BadNumber BadNumberOf(std::u16string_view text) {
     constexpr std::size_t kKept = BadNumber::kKeptCharacters;
     BadNumber bad;
-    std::size_t startEnd = 0;
-    for (std::size_t kept = 0; kept < kKept && startEnd < text.size(); ++kept)
-        startEnd = CharacterAfter(text, startEnd);
-    std::size_t endStart = text.size();
-    for (std::size_t kept = 0; kept < kKept && endStart > startEnd; ++kept)
-        endStart = CharacterBefore(text, endStart);
+    const auto [startEnd, endStart] = FindCharacterEnds(text, kKept, kKept);
     // Longer than both ends: at least one more character between them.
     bad.cut = endStart > startEnd;
     if (!bad.cut) {

@@ -8,12 +8,7 @@
 std::u16string ExceptionDisplayText(std::u16string_view message) {
     constexpr std::size_t kHead = (MostShownCharacters - 1) / 2;
     constexpr std::size_t kTail = MostShownCharacters - 1 - kHead;
-    std::size_t headEnd = 0;
-    for (std::size_t kept = 0; kept < kHead && headEnd < message.size(); ++kept)
-        headEnd = CharacterAfter(message, headEnd);
-    std::size_t tailStart = message.size();
-    for (std::size_t kept = 0; kept < kTail && tailStart > headEnd; ++kept)
-        tailStart = CharacterBefore(message, tailStart);
+    const auto [headEnd, tailStart] = FindCharacterEnds(message, kHead, kTail);
     // The ellipsis takes the place of one character: a message of one more than the two ends
     // is shown whole.
     const bool cut = tailStart > headEnd && CharacterAfter(message, headEnd) < tailStart;
