@@ -84,9 +84,14 @@ struct BareBox {
 // Somewhere near the middle to type into: inside a word, or right after "&#9" of a reference,
 // so that each keystroke changes one character of the result.
 int TypingPosition(const std::u16string &input, bool decode, int round) {
-    const std::size_t middle = input.size() / 2 + static_cast<std::size_t>(round) * 997;
+    // Within the second half of the text however short it is: past its end, HTML -> Greek
+    // would type into the first reference until its number is no longer valid.
+    const std::size_t half = std::max<std::size_t>(1, input.size() / 2);
+    const std::size_t middle = half + static_cast<std::size_t>(round) * 997 % half;
     if (!decode) return static_cast<int>(middle);
-    return static_cast<int>(input.find(u"&#9", middle) + 3);
+    std::size_t at = input.find(u"&#9", middle);
+    if (at == input.npos) at = input.find(u"&#9");
+    return static_cast<int>(at + 3);
 }
 
 std::u16string Convert(const std::u16string &input, bool decode) {
