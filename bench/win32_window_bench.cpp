@@ -265,8 +265,9 @@ int wmain(int argc, wchar_t **argv) {
     const std::vector<Scenario> scenarios = {
         {"Copy -> Paste", "prose, a line break every few hundred characters", false,
          FirstBytes(prose, bytes, false)},
-        {"Copy -> Paste", "one long paragraph", false,
-         FirstBytes(GreekProse(bytes, false), bytes, false)},
+        // Wine's edit control takes minutes to lay out a paragraph of more than a few KiB.
+        {"Copy -> Paste", "one long paragraph, of at most 4 KiB", false,
+         FirstBytes(GreekProse(bytes, false), std::min<std::size_t>(bytes, 4096), false)},
         {"HTML -> Greek", "the prose encoded (its line breaks are dropped: one paragraph out)",
          true, FirstBytes(EncodeEntities(prose), bytes, true)},
     };
