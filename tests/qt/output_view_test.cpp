@@ -10,10 +10,13 @@
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -211,6 +214,45 @@ private slots:
         view->SetText(std::u16string(20000, u'x'));
         view->ShowPosition(kEdge);
         QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, CentreOf(*view, kEdge));
+        QCOMPARE(view->SelectedText().size(), 20000);
+    }
+
+    // A click right after a double click selects the paragraph, line break and all.
+    void tripleClickSelectsTheParagraph() {
+        const std::u16string paragraph = Repeat(u"λόγος και ", 1000) + u"\n";
+        view->SetText(u"πρώτη\n" + paragraph + u"τρίτη");
+        const std::size_t inside = 6 + TextPieces::AimedPieceUnits + 3;
+        view->ShowPosition(inside);
+        const QPoint point = CentreOf(*view, inside);
+        QWidget *viewport = view->viewport();
+        QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, point);
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, point);
+        QCOMPARE(view->SelectedText(), ToQString(paragraph));
+    }
+
+    // The context menu copies the selection and selects all.
+    void contextMenuCopiesAndSelectsAll() {
+        const std::u16string text(20000, u'x');
+        view->SetText(text);
+        view->SetSelection(kEdge - 3, kEdge + 3);
+        const auto choose = [this](int action) {
+            QTimer::singleShot(0, [action] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                QVERIFY(menu != nullptr);
+                QList<QAction *> actions;
+                for (QAction *item : menu->actions())
+                    if (!item->isSeparator()) actions.append(item);
+                QCOMPARE(actions.size(), 2);
+                actions[action]->trigger();
+                menu->close();
+            });
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                    view->viewport()->mapToGlobal(QPoint(10, 10)));
+            QCoreApplication::sendEvent(view->viewport(), &event);
+        };
+        choose(0);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("xxxxxx"));
+        choose(1);
         QCOMPARE(view->SelectedText().size(), 20000);
     }
 
