@@ -117,7 +117,8 @@ bench: deps
 # The engine timed natively and as the Windows program under Wine, side by side, then the
 # Windows window typing and pasting into a large text on a display of its own (figures under
 # Wine are indicative only, and Wine's edit control lays a long text out so slowly that the
-# window is timed at WINDOW_BENCH_BYTES, 16 KiB unless told). Not part of the tests.
+# window is timed at WINDOW_BENCH_BYTES, 16 KiB unless told, and one long paragraph at 4 KiB at
+# most). Not part of the tests.
 WINDOW_BENCH_BYTES ?= 16384
 bench-windows: deps
 	$(CMAKE) --preset release

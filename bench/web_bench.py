@@ -5,7 +5,7 @@ own input handler and until the browser has drawn the next frame, beside a plain
 the same text.
 
     web_bench.py --page build/web --probe web_probe.js [--node node] [--bytes 1048576]
-                 [--scenarios 3] [--engines chromium,firefox,webkit]
+                 [--scenarios 4] [--engines chromium,firefox,webkit]
                  [--lighthouse build/node-tools/node_modules]
 
 The handler's time is measured from the input event's arrival at the window to its return
@@ -214,6 +214,12 @@ class Bench:
             encoded = driver.script(OUT_MEMO_TEXT)
         references = first_bytes(encoded.replace("\n", "&#10;\n"), size)
         references = references[:references.rfind(";") + 1]
+        # The references of one long paragraph: one long line in and one paragraph out.
+        with self.browser() as driver:
+            self.open(driver, "RadioButton1")
+            self.paste(driver, paragraph)
+            paragraph_references = first_bytes(driver.script(OUT_MEMO_TEXT), size)
+        paragraph_references = paragraph_references[:paragraph_references.rfind(";") + 1]
 
         def middle(text, round_, decode):
             at = len(text) // 2 + round_ * 997
@@ -224,6 +230,8 @@ class Bench:
             ("Copy -> Paste", "one long paragraph", "RadioButton1", paragraph, "\u03b1", False),
             ("HTML -> Greek", "references, line breaks also as &#10;", "RadioButton3", references,
              "4", True),
+            ("HTML -> Greek", "one long paragraph's references", "RadioButton3",
+             paragraph_references, "4", True),
         ]
         print(f"{self.engine}: In_Memo holds {size} bytes of text as UTF-8; the page is "
               f"{WIDTH} x {HEIGHT}. "
@@ -260,7 +268,7 @@ def main():
     parser.add_argument("--probe", required=True)
     parser.add_argument("--node", default="node")
     parser.add_argument("--bytes", type=int, default=1 << 20)
-    parser.add_argument("--scenarios", type=int, default=3, help="how many of the three to run")
+    parser.add_argument("--scenarios", type=int, default=4, help="how many of the four to run")
     parser.add_argument("--engines", default=",".join(browser.ENGINES),
                         help="the engines to time, by name, comma-separated")
     parser.add_argument("--lighthouse", metavar="MODULES",

@@ -1,7 +1,8 @@
 // The Windows window with a large text in In_Memo: how long one more typed character and one
 // paste of the whole text take until Out_Memo is up to date and both boxes are painted,
-// beside plain edit controls doing the same with the whole result. Runs on a display (under
-// Wine: QUORVEL_WINE_DISPLAY=1 scripts/wine-run.sh ...).
+// beside plain edit controls doing the same with the whole result, and beside a plain edit
+// control with nothing behind it given the same text and keystroke (what the system's box
+// itself costs). Runs on a display (under Wine: QUORVEL_WINE_DISPLAY=1 scripts/wine-run.sh ...).
 //
 //     win32-window-bench [BYTES]   (default 1048576: 1 MiB of text as a UTF-8 file holds it)
 #include "convert/entities.h"
@@ -110,9 +111,14 @@ HWND PlainBox(HWND like) {
 // Somewhere near the middle to type into: inside a word, or right after "&#9" of a reference,
 // so that each keystroke changes one character of the result.
 std::size_t TypingPosition(const std::u16string &input, bool decode, int round) {
-    const std::size_t middle = input.size() / 2 + static_cast<std::size_t>(round) * 997;
+    // Within the second half of the text however short it is: past its end, HTML -> Greek
+    // would type into the first reference until its number is no longer valid.
+    const std::size_t half = std::max<std::size_t>(1, input.size() / 2);
+    const std::size_t middle = half + static_cast<std::size_t>(round) * 997 % half;
     if (!decode) return middle;
-    return input.find(u"&#9", middle) + 3;
+    std::size_t at = input.find(u"&#9", middle);
+    if (at == input.npos) at = input.find(u"&#9");
+    return at + 3;
 }
 
 struct Row {
@@ -120,6 +126,24 @@ struct Row {
     Timings ours;
     Timings reference;
 };
+
+// Median of `rounds` keystrokes typed into `box` at the scenario's places; `after` runs after
+// each, inside the timing.
+template <class After>
+Timings TypeInto(HWND box, HWND shown, bool decode, wchar_t keystroke, After after) {
+    std::vector<double> typing;
+    for (int round = 0; round < kKeystrokes; ++round) {
+        const std::size_t at = TypingPosition(TextOf(box), decode, round);
+        SendMessageW(box, EM_SETSEL, at, static_cast<LPARAM>(at));
+        Settle(shown);
+        Stopwatch watch;
+        SendMessageW(box, WM_CHAR, keystroke, 1);
+        after();
+        Settle(shown);
+        typing.push_back(watch.Milliseconds());
+    }
+    return Summarise(typing);
+}
 
 std::vector<Row> Measure(HINSTANCE instance, const std::u16string &input, bool decode) {
     const wchar_t keystroke = decode ? L'4' : static_cast<wchar_t>(0x03B1);
@@ -159,22 +183,15 @@ std::vector<Row> Measure(HINSTANCE instance, const std::u16string &input, bool d
         Settle(nullptr);
     }
 
-    // One more character typed, against a plain pair that replaces the whole result.
-    std::vector<double> typing;
+    // One more character typed, against a plain pair that replaces the whole result, and
+    // against a plain box alone.
+    Timings typing;
     {
         Window window = NewWindow(instance, decode);
         SetClipboardText(input);
         SendMessageW(window.in, WM_PASTE, 0, 0);
         Settle(window.main->Window());
-        for (int round = 0; round < kKeystrokes; ++round) {
-            const std::size_t at = TypingPosition(TextOf(window.in), decode, round);
-            SendMessageW(window.in, EM_SETSEL, at, static_cast<LPARAM>(at));
-            Settle(window.main->Window());
-            Stopwatch watch;
-            SendMessageW(window.in, WM_CHAR, keystroke, 1);
-            Settle(window.main->Window());
-            typing.push_back(watch.Milliseconds());
-        }
+        typing = TypeInto(window.in, window.main->Window(), decode, keystroke, [] {});
         std::u16string expected;
         const std::u16string result = Convert(TextOf(window.in), decode);
         if (!HeldAsWin32Edit(result, expected)) expected = result;
@@ -183,31 +200,28 @@ std::vector<Row> Measure(HINSTANCE instance, const std::u16string &input, bool d
         Settle(nullptr);
     }
 
-    std::vector<double> replacing;
     HWND in = PlainBox(GetDesktopWindow());
     MoveWindow(in, 0, 0, 400, 110, TRUE);
+    SetWindowTextW(in, ToWide(input).c_str());
+    Settle(in);
+    const Timings bare = TypeInto(in, in, decode, keystroke, [] {});
     HWND out = PlainBox(GetDesktopWindow());
     MoveWindow(out, 0, 130, 400, 90, TRUE);
     SetWindowTextW(in, ToWide(input).c_str());
     Settle(in);
-    for (int round = 0; round < kKeystrokes; ++round) {
-        const std::size_t at = TypingPosition(TextOf(in), decode, round);
-        SendMessageW(in, EM_SETSEL, at, static_cast<LPARAM>(at));
-        Settle(in);
-        Stopwatch watch;
-        SendMessageW(in, WM_CHAR, keystroke, 1);
+    const Timings replacing = TypeInto(in, out, decode, keystroke, [&] {
         std::u16string result = Convert(TextOf(in), decode), held;
         if (HeldAsWin32Edit(result, held)) result.swap(held);
         SetWindowTextW(out, ToWide(result).c_str());
-        Settle(out);
-        replacing.push_back(watch.Milliseconds());
-    }
+    });
     DestroyWindow(in);
     DestroyWindow(out);
-    return {{"one more character", Summarise(typing), Summarise(replacing)},
-            {"paste of the whole text", Summarise(paste), Summarise(freshBox)},
-            {"paste into a plain box (no handler; in the reference column)", Summarise(paste),
-             Summarise(plainPaste)}};
+    return {
+        {"one more character", typing, replacing},
+        {"one more character in a plain box (no handler; in the reference column)", typing, bare},
+        {"paste of the whole text", Summarise(paste), Summarise(freshBox)},
+        {"paste into a plain box (no handler; in the reference column)", Summarise(paste),
+         Summarise(plainPaste)}};
 }
 
 // The longest start of `text` whose UTF-8 form fits `bytes`, ending after a whole reference
@@ -248,10 +262,12 @@ int wmain(int argc, wchar_t **argv) {
     const std::size_t bytes = argc > 1 ? std::wcstoull(argv[1], nullptr, 10) : std::size_t{1} << 20;
 
     const std::u16string prose = WithCrLf(GreekProse(bytes));
-    // No one long paragraph: Wine's edit control takes minutes to lay one out at these sizes.
     const std::vector<Scenario> scenarios = {
         {"Copy -> Paste", "prose, a line break every few hundred characters", false,
          FirstBytes(prose, bytes, false)},
+        // Wine's edit control takes minutes to lay out a paragraph of more than a few KiB.
+        {"Copy -> Paste", "one long paragraph, of at most 4 KiB", false,
+         FirstBytes(GreekProse(bytes, false), std::min<std::size_t>(bytes, 4096), false)},
         {"HTML -> Greek", "the prose encoded (its line breaks are dropped: one paragraph out)",
          true, FirstBytes(EncodeEntities(prose), bytes, true)},
     };

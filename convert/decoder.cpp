@@ -37,28 +37,11 @@ namespace {
     ThrowNotAnInteger(std::u16string_view(text));
 }
 
-// Where the character that ends at `end` starts, a pair of surrogates being one.
-std::size_t CharacterBefore(std::u16string_view text, std::size_t end) {
-    return end >= 2 && IsLowSurrogate(text[end - 1]) && IsHighSurrogate(text[end - 2]) ? end - 2
-                                                                                       : end - 1;
-}
-
-std::size_t CharacterAfter(std::u16string_view text, std::size_t at) {
-    return at + 1 < text.size() && IsHighSurrogate(text[at]) && IsLowSurrogate(text[at + 1])
-               ? at + 2
-               : at + 1;
-}
-
 // The number text as data: whole, or its two ends, read where it stands.
 BadNumber BadNumberOf(std::u16string_view text) {
     constexpr std::size_t kKept = BadNumber::kKeptCharacters;
     BadNumber bad;
-    std::size_t startEnd = 0;
-    for (std::size_t kept = 0; kept < kKept && startEnd < text.size(); ++kept)
-        startEnd = CharacterAfter(text, startEnd);
-    std::size_t endStart = text.size();
-    for (std::size_t kept = 0; kept < kKept && endStart > startEnd; ++kept)
-        endStart = CharacterBefore(text, endStart);
+    const auto [startEnd, endStart] = FindCharacterEnds(text, kKept, kKept);
     // Longer than both ends: at least one more character between them.
     bad.cut = endStart > startEnd;
     if (!bad.cut) {

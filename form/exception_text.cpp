@@ -6,7 +6,21 @@
 #include <utility>
 
 std::u16string ExceptionDisplayText(std::u16string_view message) {
-    std::u16string text(message);
+    constexpr std::size_t kHead = (MostShownCharacters - 1) / 2;
+    constexpr std::size_t kTail = MostShownCharacters - 1 - kHead;
+    const auto [headEnd, tailStart] = FindCharacterEnds(message, kHead, kTail);
+    // The ellipsis takes the place of one character: a message of one more than the two ends
+    // is shown whole.
+    const bool cut = tailStart > headEnd && CharacterAfter(message, headEnd) < tailStart;
+    std::u16string text;
+    if (cut) {
+        text.reserve(headEnd + 2 + message.size() - tailStart);
+        text.append(message.substr(0, headEnd));
+        text += u'\u2026';
+        text.append(message.substr(tailStart));
+    } else {
+        text.assign(message);
+    }
     if (!message.empty() && message.back() > u'.') text += u'.';
     return text;
 }

@@ -6,8 +6,10 @@
 #include "qt/fonts.h"
 #include "qt/group_box.h"
 #include "qt/guarded.h"
+#include "qt/input_box.h"
 #include "qt/key_panel.h"
 #include "qt/key_reader.h"
+#include "qt/output_view.h"
 #include "qt/splitter.h"
 #include "qt/text_io.h"
 
@@ -212,22 +214,19 @@ QtWindow::QtWindow(QWidget *parent)
     Splitter1 = Described(new Splitter(this), Control::Splitter1);
     SetBackground(Splitter1, QPalette::Button, ButtonFace());
 
-    In_Memo = Described(new QPlainTextEdit(this), Control::In_Memo);
+    In_Memo = Described(new InputBox(this), Control::In_Memo);
     In_Memo->setFrameStyle(QFrame::Panel | QFrame::Raised);
     In_Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     In_Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Tab moves to the next control, as in every box of the window.
     In_Memo->setTabChangesFocus(true);
 
-    Out_Memo = Described(new QPlainTextEdit(this), Control::Out_Memo);
+    // Read-only, laying out only the part of the result it shows; the keyboard moves through the
+    // result and selects in it, as the mouse does, and Tab moves on.
+    Out_Memo = Described(new OutputView(this), Control::Out_Memo);
     Out_Memo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Out_Memo->setReadOnly(true);
-    Out_Memo->setUndoRedoEnabled(false);
     Out_Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Out_Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Out_Memo->setTabChangesFocus(true);
-    // Read-only, but the keyboard moves through the result and selects in it, as the mouse does.
-    Out_Memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     SetBackground(Out_Memo, QPalette::Base, ButtonFace());
     Splitter1->SetSizedControl(Out_Memo);
     outMemoHeight_ = Out_Memo->height();
@@ -253,6 +252,7 @@ QtWindow::QtWindow(QWidget *parent)
     new FocusFrame(this, {In_Memo, Out_Memo, Type_Edit});
 
     // Qt paints every widget through a back buffer, so the window is double-buffered already.
+    // Out_Memo is given its text as In_Memo's document holds a text, so that both boxes agree.
     form_ = std::make_unique<TForm1>(static_cast<Controls &>(*this), BoxKind::QtDocument);
 
     connect(RadioButton1, &QRadioButton::toggled, this, Guarded([this](bool checked) {
@@ -290,7 +290,7 @@ void QtWindow::ReadText(TextBox box, std::u16string &text) const {
         ReadMemo(In_Memo, text);
         return;
     case TextBox::Out_Memo:
-        ReadMemo(Out_Memo, text);
+        text.assign(Out_Memo->Text());
         return;
     case TextBox::Type_Edit: {
         const QString value = Type_Edit->text();
@@ -387,10 +387,13 @@ void QtWindow::SetCaret(TextBox box, std::size_t position) {
         Type_Edit->setCursorPosition(ToInt(position));
         return;
     }
-    QPlainTextEdit *memo = box == TextBox::In_Memo ? In_Memo : Out_Memo;
-    QTextCursor cursor = memo->textCursor();
+    if (box == TextBox::Out_Memo) {
+        Out_Memo->SetSelection(position, position);
+        return;
+    }
+    QTextCursor cursor = In_Memo->textCursor();
     cursor.setPosition(ToInt(position));
-    memo->setTextCursor(cursor);
+    In_Memo->setTextCursor(cursor);
 }
 
 void QtWindow::SelectAll(TextBox box) {
@@ -422,26 +425,12 @@ void QtWindow::Copy(TextBox box) {
 }
 
 void QtWindow::ReplaceOutput(std::size_t start, std::size_t end, std::u16string_view held) {
-    QTextDocument *document = Out_Memo->document();
-    const auto length = static_cast<std::size_t>(document->characterCount() - 1);
-    if (start == 0 && end == length && !held.empty()) {
-        Out_Memo->setPlainText(ToQString(held));
-    } else if (start != end || !held.empty()) {
-        QTextCursor cursor(document);
-        // Inside an edit block a cursor does not lay out the paragraph it moves to (to find
-        // its x position), which costs more than the edit itself in a large document.
-        cursor.beginEditBlock();
-        cursor.setPosition(ToInt(start));
-        cursor.setPosition(ToInt(end), QTextCursor::KeepAnchor);
-        cursor.insertText(ToQString(held));
-        cursor.endEditBlock();
-    }
-    // An edit after the caret leaves it where it was; setting it costs a layout pass.
-    if (const QTextCursor caret = Out_Memo->textCursor();
-        caret.position() != 0 || caret.hasSelection())
-        Out_Memo->setTextCursor(QTextCursor(document));
+    if (start == 0 && end == Out_Memo->Text().size() && !held.empty())
+        Out_Memo->SetText(held);
+    else
+        Out_Memo->Replace(start, end, held);
+    Out_Memo->SetSelection(0, 0, false);
     Out_Memo->verticalScrollBar()->setValue(0);
-    Out_Memo->horizontalScrollBar()->setValue(0);
 }
 
 void QtWindow::CreateKey(std::size_t index) {

@@ -15,6 +15,7 @@
 #include <string_view>
 
 class KeyPanel;
+class OutputView;
 class QKeyEvent;
 class QGroupBox;
 class QLineEdit;
@@ -39,7 +40,7 @@ public:
     KeyPanel *Key(std::size_t index) const;
 
     QPlainTextEdit *In_Memo = nullptr;
-    QPlainTextEdit *Out_Memo = nullptr;
+    OutputView *Out_Memo = nullptr;
     QGroupBox *GroupBox1 = nullptr;
     QRadioButton *RadioButton1 = nullptr;
     QRadioButton *RadioButton2 = nullptr;

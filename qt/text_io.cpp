@@ -1,6 +1,7 @@
 #include "qt/text_io.h"
 
 #include "form/line_breaks.h"
+#include "qt/output_view.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -49,11 +50,22 @@ std::u16string ReadText(const QLineEdit *edit) {
     return ToU16(edit->text());
 }
 
+std::u16string ReadText(const OutputView *view) {
+    return view->Text();
+}
+
 void SetTextIfChanged(QPlainTextEdit *memo, std::u16string_view text) {
     std::u16string held;
     const std::u16string_view given =
         HeldAsQtDocument(text, held) ? std::u16string_view(held) : text;
     if (ReadText(memo) != given) memo->setPlainText(ToQString(given));
+}
+
+void SetTextIfChanged(OutputView *view, std::u16string_view text) {
+    std::u16string held;
+    const std::u16string_view given =
+        HeldAsQtDocument(text, held) ? std::u16string_view(held) : text;
+    if (view->Text() != given) view->SetText(given);
 }
 
 void SetTextIfChanged(QLineEdit *edit, std::u16string_view text) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+class OutputView;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -24,9 +25,12 @@ QString MemoText(const QPlainTextEdit *memo);
 void ReadMemo(const QPlainTextEdit *memo, std::u16string &text);
 std::u16string ReadText(const QPlainTextEdit *memo);
 std::u16string ReadText(const QLineEdit *edit);
+std::u16string ReadText(const OutputView *view);
 
 // Writes a box's whole text, raising its change signal only when the text differs from what
 // the box holds; a memo compares the text in the form its document holds it (CR LF, CR, LF
 // and U+2029 are one line break there, see HeldAsQtDocument).
 void SetTextIfChanged(QPlainTextEdit *memo, std::u16string_view text);
 void SetTextIfChanged(QLineEdit *edit, std::u16string_view text);
+// The output view holds a text as the memo's document would, for the two boxes to agree.
+void SetTextIfChanged(OutputView *view, std::u16string_view text);

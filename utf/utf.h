@@ -12,6 +12,38 @@ constexpr bool IsLowSurrogate(char32_t unit) {
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
+// Where the character that starts at `at` ends, and where the one that ends at `end` starts,
+// in UTF-16: a high surrogate followed by a low one is one character, every other unit one
+// of its own. Both need a character on that side (`at` < the size, `end` > 0).
+// Example: u"a\xD83D\xDE00" -> CharacterAfter(text, 1) == 3, CharacterBefore(text, 3) == 1.
+constexpr std::size_t CharacterAfter(std::u16string_view text, std::size_t at) {
+    return at + 1 < text.size() && IsHighSurrogate(text[at]) && IsLowSurrogate(text[at + 1])
+               ? at + 2
+               : at + 1;
+}
+constexpr std::size_t CharacterBefore(std::u16string_view text, std::size_t end) {
+    return end >= 2 && IsLowSurrogate(text[end - 1]) && IsHighSurrogate(text[end - 2]) ? end - 2
+                                                                                       : end - 1;
+}
+
+// Where the first `head` characters of a text end, and where its last `tail` characters start,
+// counting these no further back than that end: a text of at most `head` + `tail` characters
+// has both at the same place or the second just after the first. Only the characters counted
+// are read. Example: u"abcdef", 2, 2 -> {2, 4}; u"abc", 2, 2 -> {2, 3}.
+struct CharacterEnds {
+    std::size_t headEnd = 0;
+    std::size_t tailStart = 0;
+};
+constexpr CharacterEnds FindCharacterEnds(std::u16string_view text, std::size_t head,
+                                          std::size_t tail) {
+    CharacterEnds ends{0, text.size()};
+    for (std::size_t kept = 0; kept < head && ends.headEnd < text.size(); ++kept)
+        ends.headEnd = CharacterAfter(text, ends.headEnd);
+    for (std::size_t kept = 0; kept < tail && ends.tailStart > ends.headEnd; ++kept)
+        ends.tailStart = CharacterBefore(text, ends.tailStart);
+    return ends;
+}
+
 // Whether a byte of UTF-8 continues a character (10xxxxxx) rather than starting one; inline
 // for the byte loops that ask it. Example: 0xA9 -> true; 0xCE, 'a' -> false.
 constexpr bool IsUtf8Continuation(unsigned char byte) {

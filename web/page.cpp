@@ -23,6 +23,7 @@ void PageReplaceRange(int element, std::size_t start, std::size_t end, const cha
                       std::size_t length);
 void PageFollowScrolling(int element);
 void PageSetSelection(int element, std::size_t start, std::size_t end);
+void PageLimitInput(int element, std::size_t most, int code);
 void PageFocus(int element);
 void PageCopy(int element);
 void PageShowModal(int dialog);
@@ -122,6 +123,10 @@ void SetSelection(int element, std::size_t start, std::size_t end) {
 
 void Copy(int element) {
     PageCopy(element);
+}
+
+void LimitInput(int element, std::size_t most, int code) {
+    PageLimitInput(element, most, code);
 }
 
 void Focus(int element) {

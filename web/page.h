@@ -53,6 +53,10 @@ void SetSelection(int element, std::size_t start, std::size_t end);
 // Puts what is selected in a box on the clipboard, as the browser's own copy would, with each
 // unit as the box holds it (see MakeTextView).
 void Copy(int element);
+// A paste or a drop into a box that would make its value longer than `most` units is not let
+// in: the box keeps its value, and the window hears `code` with that length as the Pointer's
+// detail.
+void LimitInput(int element, std::size_t most, int code);
 void Focus(int element);
 void ShowModal(int dialog);
 

@@ -354,6 +354,23 @@ var PageLibrary = {
     selection.setBaseAndExtent(from[0], from[1], to[0], to[1]);
   },
 
+  // A paste or a drop that would make the box's value longer than `most` units is refused
+  // before the browser takes it in, and reported with the length the value would have had:
+  // a browser's own box of tens of millions of units takes gigabytes to lay out, and the tab
+  // that runs out of memory is lost with all it holds.
+  PageLimitInput: function (handle, most, code) {
+    var box = Page.elements[handle];
+    var refuse = function (event, data) {
+      var text = data ? data.getData('text/plain') : '';
+      var length = box.value.length - (box.selectionEnd - box.selectionStart) + text.length;
+      if (length <= most) return;
+      event.preventDefault();
+      _PageEvent(handle, code, 0, length, 0, 0);
+    };
+    box.addEventListener('paste', function (event) { refuse(event, event.clipboardData); });
+    box.addEventListener('drop', function (event) { refuse(event, event.dataTransfer); });
+  },
+
   PageFocus: function (handle) {
     Page.elements[handle].focus();
   },

@@ -30,7 +30,13 @@ enum EventCode : int {
     kBoxKey,
     kTypingLineInput,
     kTypingLineLeft,
+    kInputRefused,
 };
+
+// The most units In_Memo takes in by a paste or a drop. A browser's own text box lays its whole
+// text out, which for tens of millions of units takes gigabytes (docs/web.md): past this, the
+// tab may run out of memory and be lost, and the paste is refused instead.
+constexpr std::size_t kMostInputUnits = 8u << 20;
 
 std::u16string Ascii(std::string_view text) {
     return {text.begin(), text.end()};
@@ -38,6 +44,13 @@ std::u16string Ascii(std::string_view text) {
 
 std::u16string Number(int value) {
     return Ascii(std::to_string(value));
+}
+
+// Why a paste was not let in.
+std::u16string InputRefusedMessage(int length) {
+    return u"The text is too long for the page: In_Memo would hold " +
+           Ascii(std::to_string(length)) + u" characters, and takes at most " +
+           Ascii(std::to_string(kMostInputUnits));
 }
 
 std::u16string_view ColorOf(KeyColor color) {
@@ -163,6 +176,7 @@ void WebWindow::MakeControl(const ControlDescription &control) {
         page::ListenKeys(elements.named, kBoxKey, true);
         page::Listen(elements.named, "input", kInputChanged);
         page::Listen(elements.named, "click", kClicked);
+        page::LimitInput(elements.named, kMostInputUnits, kInputRefused);
         break;
     case ControlKind::ReadOnlyMemo:
         // Not a textarea: Chromium rewrites a textarea's whole text on every write of it, so
@@ -344,6 +358,7 @@ void WebWindow::Dispatch(int element, int code, const page::Pointer &pointer) {
     }
     if (element == ElementsOf(Control::In_Memo).named) {
         if (code == kInputChanged) form_->BoxEdited(TextBox::In_Memo);
+        if (code == kInputRefused) throw Exception(InputRefusedMessage(pointer.detail));
         if (code == kClicked)
             form_->BoxPointer(TextBox::In_Memo, PointerOf(PointerAction::Click, pointer));
         return;

@@ -25,6 +25,8 @@ from quorvel_testing import greek
 from quorvel_testing.display import DEADLINE, parse_options, run_tests_on_display, start, wait_for
 
 SHIFT, TONOS, BACKSPACE = 26, 27, 28
+# Where Out_Memo's view cuts a paragraph that holds no space (TextPieces::AimedPieceUnits).
+PIECE = 4096
 
 # The locale each language's window starts in (its LANG), by the language that describe-window
 # is given for the texts expected. No locale but C need be made on the machine: Qt takes the
@@ -319,6 +321,75 @@ class AtspiWindowTest(WindowTestCase):
         do_action(by_name[self.keys[SHIFT]["accessibleName"]], "Press")
         wait_for(lambda: key_18.description == self.keys[18]["upperDescription"],
                  "key 18 described for Τ")
+
+    def test_a_long_output_reads_back_whole_across_the_pieces_it_is_drawn_in(self):
+        # Out_Memo lays its text out in pieces; a paragraph without a space is cut every
+        # PIECE units (TextPieces::AimedPieceUnits). Nothing of that reaches a screen reader.
+        self.focus_window()
+        do_action(self.named("RadioButton1"), "Toggle")
+        memo = self.named("In_Memo")
+        wait_for(lambda: pyatspi.STATE_FOCUSED in states(memo), "In_Memo focused")
+        typed = "α" * 3000
+        self.paste(typed)
+        output = self.named("Out_Memo")
+        expected = "&#945;" * 3000
+        wait_for(lambda: text_of(output) == expected, "the output read back whole")
+        self.assertEqual(text_of(memo), typed)
+
+        # One more letter at In_Memo's end is told as an insertion at the output's end.
+        inserted = []
+
+        def heard(event):
+            if event.source == output:
+                inserted.append((event.detail1, event.any_data))
+        pyatspi.Registry.registerEventListener(heard, "object:text-changed:insert")
+        self.addCleanup(pyatspi.Registry.deregisterEventListener, heard,
+                        "object:text-changed:insert")
+        context = GLib.MainContext.default()
+
+        def heard_insertion():
+            while context.iteration(False):
+                pass
+            return inserted
+        self.xdotool("key", "ctrl+End")
+        self.paste("β")
+        self.assertEqual(wait_for(heard_insertion, "an insertion into Out_Memo"),
+                         [(len(expected), "&#946;")])
+        expected += "&#946;"
+        self.assertEqual(text_of(memo), typed + "β")
+        self.assertEqual(text_of(output), expected)
+
+        # The caret steps over a piece's end one unit a key, and a selection across it reads
+        # and copies as the text.
+        do_action(output, "SetFocus")
+        wait_for(lambda: pyatspi.STATE_FOCUSED in states(output), "Out_Memo focused")
+        text = output.queryText()
+        text.setCaretOffset(PIECE - 2)
+        wait_for(lambda: text.caretOffset == PIECE - 2, "the caret set")
+        for offset in range(PIECE - 1, PIECE + 3):
+            self.xdotool("key", "Right")
+            wait_for(lambda: text.caretOffset == offset, f"the caret at {offset}")
+        self.xdotool("key", "shift+Left", "shift+Left", "shift+Left", "shift+Left")
+        wait_for(lambda: text.getSelection(0) == (PIECE - 2, PIECE + 2), "four units selected")
+        self.assertEqual(text.getText(PIECE - 2, PIECE + 2), expected[PIECE - 2:PIECE + 2])
+        self.xdotool("key", "ctrl+c")
+        wait_for(lambda: self.clipboard() == expected[PIECE - 2:PIECE + 2], "the copy")
+        # Its lines as drawn end where the piece ends, and begin there again, adding nothing.
+        line, start, end = text.getTextAtOffset(PIECE - 1, pyatspi.TEXT_BOUNDARY_LINE_START)
+        self.assertEqual((line, end), (expected[start:PIECE], PIECE))
+        line, start, end = text.getTextAtOffset(PIECE, pyatspi.TEXT_BOUNDARY_LINE_START)
+        self.assertEqual((line, start), (expected[PIECE:end], PIECE))
+
+    def paste(self, pasted):
+        """Pastes through the clipboard: typing letters that the keyboard map lacks races with
+        the map's change."""
+        subprocess.run(["xclip", "-selection", "clipboard"], input=pasted, text=True,
+                       env=session.env, check=True)
+        self.xdotool("key", "ctrl+v")
+
+    def clipboard(self):
+        return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=session.env,
+                              capture_output=True, text=True).stdout
 
     def test_tab_moves_between_the_boxes_and_arrows_within_the_radio_group(self):
         self.focus_window()

@@ -56,6 +56,29 @@ private slots:
         QCOMPARE(ToQString(ExceptionDisplayText(message.toStdU16String())), shown);
     }
 
+    // A message longer than a box shows keeps its two ends around an ellipsis, the end whole
+    // however long the start.
+    void cutsALongMessageAroundAnEllipsis_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        const QString digits = QStringLiteral("0123456789");
+        QTest::newRow("most characters shown whole")
+            << digits.repeated(25) + QStringLiteral("abcdef") << digits.repeated(25) + "abcdef.";
+        QTest::newRow("one character more keeps both ends")
+            << QStringLiteral("<") + digits.repeated(25) + QStringLiteral("abcde>")
+            << QStringLiteral("<") + digits.repeated(12) + QStringLiteral("012345") +
+                   QChar(0x2026) + QStringLiteral("89") + digits.repeated(12) +
+                   QStringLiteral("abcde>.");
+        const QString face = QString::fromUtf16(u"\U0001F600");
+        QTest::newRow("surrogate pairs count as one character and stay whole")
+            << face.repeated(300) << face.repeated(127) + QChar(0x2026) + face.repeated(128) + ".";
+        QTest::newRow("a number text of a million digits")
+            << QStringLiteral("''%1'' is not a valid integer value").arg(QString(1000000, '9'))
+            << QStringLiteral("''%1%2%3'' is not a valid integer value.")
+                   .arg(QString(125, '9'), QChar(0x2026), QString(97, '9'));
+    }
+    void cutsALongMessageAroundAnEllipsis() { appendsFullStopAfterCodesAboveIt(); }
+
     void showsEachKindOfException() {
         ExceptionRecorder recorder;
         const QString title = QStringLiteral("\"Quorvel\"");

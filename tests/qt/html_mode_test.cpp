@@ -61,7 +61,7 @@ private slots:
     void selectionShowsTheSampleAndAnEmptyOutput() {
         ExceptionRecorder recorder;
         QStringList outputs;
-        connect(form->Out_Memo, &QPlainTextEdit::textChanged, form.get(),
+        connect(form->Out_Memo, &OutputView::textChanged, form.get(),
                 [this, &outputs] { outputs.append(OutText(*form)); });
 
         QTest::mouseClick(form->RadioButton3, Qt::LeftButton);
@@ -194,6 +194,19 @@ private slots:
         QCOMPARE(InText(*form), QStringLiteral("&#93;"));
         QCOMPARE(OutText(*form), QStringLiteral("]"));
         QCOMPARE(recorder.shown.size(), 2);
+    }
+
+    // The box quotes a long number by its two ends, whatever its length.
+    void longInvalidNumberShowsItsEndsInTheBox() {
+        ExceptionRecorder recorder;
+        QTest::mouseClick(form->RadioButton3, Qt::LeftButton);
+        ClickInto(form->In_Memo);
+        QGuiApplication::clipboard()->setText(QStringLiteral("&#1%1x;").arg(QString(10000, '0')));
+        QTest::keySequence(form->In_Memo, QKeySequence::Paste);
+        QCOMPARE(recorder.shown.size(), 1);
+        QCOMPARE(recorder.shown.back().second,
+                 QStringLiteral("''1%1%2x'' is not a valid integer value.")
+                     .arg(QString(124, '0'), QChar(0x2026) + QString(96, '0')));
     }
 
 private:

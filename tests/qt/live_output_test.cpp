@@ -100,7 +100,7 @@ private slots:
         QTest::mouseClick(decode ? form->RadioButton3 : form->RadioButton1, Qt::LeftButton);
         ClickInto(form->In_Memo);
         QPlainTextEdit *const in = form->In_Memo;
-        QPlainTextEdit *const out = form->Out_Memo;
+        OutputView *const out = form->Out_Memo;
 
         std::mt19937 draws(20261215);
         auto below = [&draws](qsizetype bound) {
@@ -151,8 +151,8 @@ private slots:
             QPlainTextEdit whole;
             whole.setPlainText(ToQString(expected));
             QCOMPARE(ToQString(ReadText(out)), ToQString(ReadText(&whole)));
-            QCOMPARE(out->textCursor().position(), 0);
-            QVERIFY(!out->textCursor().hasSelection());
+            QCOMPARE(out->Position(), 0u);
+            QVERIFY(!out->HasSelection());
             QCOMPARE(out->verticalScrollBar()->value(), 0);
         }
         // The series reached the outcomes that matter: an output long enough to scroll, so that

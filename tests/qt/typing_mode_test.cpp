@@ -272,7 +272,7 @@ private slots:
         form->Type_Edit->selectAll();
         const QString outputBefore = form->Out_Memo->toPlainText();
         QSignalSpy typingLineChanges(form->Type_Edit, &QLineEdit::textChanged);
-        QSignalSpy outputChanges(form->Out_Memo, &QPlainTextEdit::textChanged);
+        QSignalSpy outputChanges(form->Out_Memo, &OutputView::textChanged);
 
         QTest::mouseClick(Key(key), Qt::LeftButton);
 

@@ -398,7 +398,7 @@ private slots:
     }
 
     void typingLineEncodesOnlyWhenItsTextChanges() {
-        QSignalSpy outputChanges(form->Out_Memo, &QPlainTextEdit::textChanged);
+        QSignalSpy outputChanges(form->Out_Memo, &OutputView::textChanged);
         SetTextIfChanged(form->Type_Edit, u"αβ ");
         QCOMPARE(ReadText(form->Out_Memo), u"&#945;&#946; "s);
         SetTextIfChanged(form->Type_Edit, u"αβ ");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qt/exception_display.h"
+#include "qt/output_view.h"
 #include "qt/qt_window.h"
 
 #include <QAbstractScrollArea>

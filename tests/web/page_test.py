@@ -28,6 +28,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SHIFT, TONOS, BACKSPACE, SPACE = 26, 27, 28, 25
 # What HTML -> Greek decodes to "Η ζωή".
 HTML_SAMPLE = "Paste HTML code like: &#919; &#950;&#969;&#942;  here..."
+# A number text of ten thousand digits, and the error box that quotes it by its two ends:
+# 127 characters of the message's start and 128 of its end.
+LONG_BAD_NUMBER = "&#1" + "0" * 10000 + "x;"
+LONG_BAD_NUMBER_MESSAGE = ("''1" + "0" * 124 + "\u2026" + "0" * 96 +
+                           "x'' is not a valid integer value.")
 # A page of this size shows the whole window, the keys included.
 WIDTH, HEIGHT = 600, 400
 # Phones held upright, as CSS pixels and device pixels to the CSS pixel.
@@ -436,6 +441,8 @@ class ModeTest(PageTest):
              "''93a7'' is not a valid integer value.", "Escape"),
             ("invalid number, closed by OK", "&#12x;", "Η ζωή",
              "''12x'' is not a valid integer value.", "OK"),
+            # A long one is quoted by its two ends.
+            ("long invalid number", LONG_BAD_NUMBER, "Η ζωή", LONG_BAD_NUMBER_MESSAGE, "OK"),
             ("mended", "&#945;&#946;", "αβ", None, None),
         ]
         for name, pasted, output, error, closing in rows:
@@ -607,6 +614,28 @@ class ModeTest(PageTest):
             "return [o.scrollHeight, box.scrollHeight, o.childNodes.length]")
         self.assertEqual(heights[0], heights[1])
         self.assertGreater(heights[2], 5)
+
+    def test_a_paste_longer_than_the_page_takes_is_refused_and_the_boxes_keep_their_text(self):
+        # A browser lays a textarea's whole text out, and tens of millions of units take
+        # gigabytes: a tab that runs out of memory is lost with what it holds. A paste that
+        # would make In_Memo longer than the page takes (web/web_window.cpp) is refused with
+        # the error box, and both boxes keep their text.
+        most = 8 << 20
+        self.choose("RadioButton1")
+        self.click("In_Memo")
+        self.paste("αβ")
+        self.wait_value("Out_Memo", "&#945;&#946;")
+        self.browser.put_long_on_clipboard("λόγος και ", most - 1)
+        self.browser.key("v", ctrl=True)
+        wait_for(lambda: self.displayed("ErrorBox"), "the error box")
+        self.assertEqual(self.text_of("ErrorBoxText"),
+                         f"The text is too long for the page: In_Memo would hold {most + 1} "
+                         f"characters, and takes at most {most}.")
+        self.browser.key("Escape")
+        wait_for(lambda: not self.displayed("ErrorBox"), "the error box to close")
+        self.assertEqual(self.focused(), "In_Memo")
+        self.assertEqual(self.value("In_Memo"), "αβ")
+        self.assertEqual(self.value("Out_Memo"), "&#945;&#946;")
 
     def test_out_memo_selects_and_copies_its_own_text(self):
         text = "Η ζωή\n\tκαι  το\u00a0φως \u2028x\u2029\U0001F600 τέλος\n\n"

@@ -29,6 +29,11 @@ STATE_FOCUSED, STATE_CHECKED, STATE_READONLY, STATE_FOCUSABLE = 0x4, 0x10, 0x40,
 # The keys with a role, by their indexes in the keyboard's rows.
 SHIFT, TONOS, BACKSPACE, SPACE = 26, 27, 28, 25
 HTML_SAMPLE = "Paste HTML code like: &#919; &#950;&#969;&#942;  here..."
+# A number text of ten thousand digits, and the error box that quotes it by its two ends:
+# 127 characters of the message's start and 128 of its end.
+LONG_BAD_NUMBER = "&#1" + "0" * 10000 + "x;"
+LONG_BAD_NUMBER_MESSAGE = ("''1" + "0" * 124 + "\u2026" + "0" * 96 +
+                           "x'' is not a valid integer value.")
 
 # Wine gives the user one UI language, that of the locale (see wine_environment); C gives
 # en-US, as Windows has no C locale, and so the window's English texts. Russian is one of the
@@ -335,6 +340,8 @@ class WindowTest(unittest.TestCase):
             # A ";" before the first "&#" gives no result: the output stays.
             ("no result", "a; &#945;", "Η ζωή", None),
             ("invalid number", "&#93a7;", "Η ζωή", "''93a7'' is not a valid integer value."),
+            # A long one is quoted by its two ends.
+            ("long invalid number", LONG_BAD_NUMBER, "Η ζωή", LONG_BAD_NUMBER_MESSAGE),
             ("mended", "&#945;&#946;", "αβ", None),
         ]
         for name, pasted, output, error in rows:

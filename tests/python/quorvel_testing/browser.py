@@ -124,6 +124,18 @@ class Browser:
         """Puts a text on the clipboard, as a user copying it elsewhere would."""
         raise NotImplementedError
 
+    def put_long_on_clipboard(self, part, length):
+        """Puts `part` (a text without surrogates) repeated to `length` code units on the
+        clipboard: a text of millions of units, too large to hand the page as a list of
+        units, is made in the page."""
+        error = self.async_script(
+            "const done = arguments[2]; let text = arguments[0];"
+            "while (text.length < arguments[1]) text += text;"
+            "navigator.clipboard.writeText(text.slice(0, arguments[1]))"
+            "  .then(() => done(null), (e) => done(String(e)));", part, length)
+        if error:
+            raise AssertionError(f"the clipboard was not written: {error}")
+
     def resize(self, width, height):
         """The page's client area `width` x `height` CSS pixels, one device pixel each."""
         raise NotImplementedError

@@ -158,7 +158,13 @@ class WebKit(SeleniumBrowser):
     def put_on_clipboard(self, code_units):
         # xclip stays behind to hand the text over; the paste waits until the display's
         # clipboard holds it, rather than the text before.
-        wanted = clipboard_text(code_units).encode("utf-8")
+        self.put_on_clipboard_bytes(clipboard_text(code_units).encode("utf-8"))
+
+    def put_long_on_clipboard(self, part, length):
+        # The page may not write the clipboard here: the display's is given the text.
+        self.put_on_clipboard_bytes((part * (length // len(part) + 1))[:length].encode("utf-8"))
+
+    def put_on_clipboard_bytes(self, wanted):
         subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=wanted, check=True,
                        env=self.environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_until(self.clipboard, lambda held: held == wanted,
