@@ -1,5 +1,6 @@
 #include "web/web_window.h"
 
+#include "exceptions/exceptions.h"
 #include "form/exception_text.h"
 #include "form/form1.h"
 #include "form/guard.h"
